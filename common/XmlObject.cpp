@@ -1,0 +1,151 @@
+#include "common/XmlObject.h"
+
+#include <pugixml.hpp>
+
+#include "common/VokError.h"
+#include "common/xmldef.h"
+
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+}
+
+// Commands and replies nest a few levels; a limit keeps hostile input from exhausting the stack.
+constexpr int maximumDepth = 200;
+
+XmlObject FromNode(const pugi::xml_node& node, int depth) {
+    if (depth > maximumDepth)
+        throw VokError("Invalid XML", "elements nested deeper than " + std::to_string(maximumDepth), "");
+    XmlObject element;
+    element.SetTag(node.name());
+    for (const pugi::xml_attribute& attribute : node.attributes())
+        element.SetAttribute(attribute.name(), std::string(attribute.value()));
+    std::string content;
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_element)
+            element.AddObject(FromNode(child, depth + 1));
+        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            content += child.value();
+    }
+    element.SetContent(content);
+    return element;
+}
+
+}  // namespace
+
+XmlObject::XmlObject(const std::string& text) {
+    pugi::xml_document document;
+    pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        throw VokError("Invalid XML", std::string(result.description()) + " at offset " + std::to_string(result.offset), "");
+    pugi::xml_node root = document.document_element();
+    if (!root)
+        throw VokError("Invalid XML", "no element found", "");
+    *this = FromNode(root, 0);
+}
+
+std::string XmlObject::GetXmlString() const {
+    std::string out;
+    Write(out);
+    return out;
+}
+
+void XmlObject::Write(std::string& out) const {
+    if (tag.empty()) {
+        for (const XmlObject& child : children) child.Write(out);
+        return;
+    }
+    out += '<';
+    out += tag;
+    for (const Attribute& attribute : attributes) {
+        out += ' ';
+        out += attribute.first;
+        out += "=\"";
+        AppendEscaped(out, attribute.second);
+        out += '"';
+    }
+    if (content.empty() && children.empty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    AppendEscaped(out, content);
+    for (const XmlObject& child : children) child.Write(out);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+std::string XmlObject::GetAttributeValue(const std::string& name, const std::string& fallback) const {
+    for (const Attribute& attribute : attributes)
+        if (attribute.first == name) return attribute.second;
+    return fallback;
+}
+
+void XmlObject::SetAttribute(const std::string& name, const std::string& text) {
+    for (Attribute& attribute : attributes) {
+        if (attribute.first == name) {
+            attribute.second = text;
+            return;
+        }
+    }
+    attributes.emplace_back(name, text);
+}
+
+void XmlObject::SetAttribute(const std::string& name, int number) { SetAttribute(name, std::to_string(number)); }
+void XmlObject::SetAttribute(const std::string& name, unsigned int number) { SetAttribute(name, std::to_string(number)); }
+void XmlObject::SetAttribute(const std::string& name, long number) { SetAttribute(name, std::to_string(number)); }
+void XmlObject::SetAttribute(const std::string& name, unsigned long number) { SetAttribute(name, std::to_string(number)); }
+
+bool XmlObject::FindAttribute(const std::string& name) const {
+    for (const Attribute& attribute : attributes)
+        if (attribute.first == name) return true;
+    return false;
+}
+
+void XmlObject::RemoveAttribute(const std::string& name) {
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (it->first == name) {
+            attributes.erase(it);
+            return;
+        }
+    }
+}
+
+XmlObject::Objects XmlObject::FindObjects(const std::string& childTag) const {
+    Objects found;
+    for (const XmlObject& child : children)
+        if (child.tag == childTag) found.push_back(child);
+    return found;
+}
+
+const XmlObject* XmlObject::FindFirstMatch(const std::string& matchTag, const std::string& text) const {
+    if (tag == matchTag && (text.empty() || content == text)) return this;
+    for (const XmlObject& child : children)
+        if (const XmlObject* match = child.FindFirstMatch(matchTag, text)) return match;
+    return nullptr;
+}
+
+void XmlObject::AddProperty(const std::string& name, const std::string& caption, const std::string& value, int category) {
+    XmlObject property;
+    property.SetTag(xmldef::property);
+    property.SetAttribute(xmldef::name, name);
+    property.SetAttribute(xmldef::caption, caption);
+    property.SetAttribute(xmldef::value, value);
+    property.SetAttribute(xmldef::category, category);
+    AddObject(property);
+}
+
+void XmlObject::AddProperty(const std::string& name, const std::string& caption, int value, int category) {
+    AddProperty(name, caption, std::to_string(value), category);
+}

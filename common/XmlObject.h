@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+// One XML element: tag, text content, ordered attributes and ordered children. A cheap,
+// copyable value; every getter takes a fallback or returns empty instead of throwing.
+class XmlObject {
+public:
+    using Attribute = std::pair<std::string, std::string>;
+    using Objects = std::vector<XmlObject>;
+
+    XmlObject() = default;
+    // Parses the root element of `text`; raises VokError naming the offset when it is not well-formed XML.
+    explicit XmlObject(const std::string& text);
+
+    // Serialises compactly with & < > " ' escaped. An empty tag writes only the children.
+    std::string GetXmlString() const;
+
+    const std::string& GetTag() const { return tag; }
+    void SetTag(const std::string& newTag) { tag = newTag; }
+    const std::string& GetContent() const { return content; }
+    void SetContent(const std::string& text) { content = text; }
+
+    Objects::const_iterator BeginObjects() const { return children.begin(); }
+    Objects::const_iterator EndObjects() const { return children.end(); }
+    Objects::iterator BeginObjects() { return children.begin(); }
+    Objects::iterator EndObjects() { return children.end(); }
+    const Objects& GetObjects() const { return children; }
+    // Appends a copy of `child`.
+    void AddObject(const XmlObject& child) { children.push_back(child); }
+
+    const std::vector<Attribute>& GetAttributes() const { return attributes; }
+    // The attribute's value, or `fallback` when the element has no such attribute.
+    std::string GetAttributeValue(const std::string& name, const std::string& fallback = "") const;
+    // Replaces the value in place when the attribute exists, else appends it.
+    void SetAttribute(const std::string& name, const std::string& text);
+    void SetAttribute(const std::string& name, const char* text) { SetAttribute(name, std::string(text ? text : "")); }
+    // Integers are written in base 10.
+    void SetAttribute(const std::string& name, int number);
+    void SetAttribute(const std::string& name, unsigned int number);
+    void SetAttribute(const std::string& name, long number);
+    void SetAttribute(const std::string& name, unsigned long number);
+    // False when absent.
+    bool FindAttribute(const std::string& name) const;
+    // Removes the attribute; no effect when absent.
+    void RemoveAttribute(const std::string& name);
+
+    // Copies of the direct children with that tag, in order; empty when there are none.
+    Objects FindObjects(const std::string& childTag) const;
+    // The first element of the tree (this one included, depth first) with that tag and, when
+    // `text` is not empty, that content; null when there is none.
+    const XmlObject* FindFirstMatch(const std::string& matchTag, const std::string& text) const;
+
+    // Appends a property child (category 0, or xafTechnical for technicians' facts).
+    void AddProperty(const std::string& name, const std::string& caption, const std::string& value, int category);
+    void AddProperty(const std::string& name, const std::string& caption, int value, int category);
+
+private:
+    void Write(std::string& out) const;
+
+    std::string tag;
+    std::string content;
+    std::vector<Attribute> attributes;
+    Objects children;
+};

@@ -1,0 +1,61 @@
+#include "common/optstream.h"
+
+optstream::optstream(const char* path) : file(path, std::ios::binary | std::ios::out | std::ios::trunc) {}
+
+optstream::~optstream() { close(); }
+
+void optstream::close() {
+    if (file.is_open()) file.close();
+}
+
+void optstream::WriteBytes(const void* data, std::size_t size) {
+    file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+optstream& optstream::operator<<(int value) {
+    WriteBytes(&value, sizeof value);
+    return *this;
+}
+
+optstream& optstream::operator<<(unsigned long value) {
+    WriteBytes(&value, sizeof value);
+    return *this;
+}
+
+optstream& optstream::operator<<(bool value) {
+    char byte = value ? 1 : 0;
+    WriteBytes(&byte, 1);
+    return *this;
+}
+
+optstream& optstream::operator<<(const std::string& value) {
+    *this << static_cast<unsigned long>(value.size());
+    WriteBytes(value.data(), value.size());
+    return *this;
+}
+
+optstream& optstream::operator<<(const Persistent* object) {
+    if (!object) return *this << static_cast<int>(nullEntry);
+    auto known = written.find(object);
+    if (known != written.end()) {
+        *this << static_cast<int>(referenceEntry);
+        return *this << known->second;
+    }
+    WriteObject(*object);
+    return *this;
+}
+
+optstream& optstream::operator<<(const Persistent& object) {
+    WriteObject(object);
+    return *this;
+}
+
+void optstream::WriteObject(const Persistent& object) {
+    unsigned long index = written.size();
+    written.emplace(&object, index);
+    *this << static_cast<int>(objectEntry);
+    *this << object.GetRealClassName();
+    *this << static_cast<int>(object.Version());
+    // ReadAndWrite is not const because one function serves both directions.
+    const_cast<Persistent&>(object).ReadAndWrite(*this, writeDirection, object.Version());
+}
