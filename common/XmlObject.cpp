@@ -51,6 +51,8 @@ XmlObject::XmlObject(const std::string& text) {
     pugi::xml_node root = document.document_element();
     if (!root)
         throw VokError("Invalid XML", "no element found", "");
+    for (pugi::xml_node next = root.next_sibling(); next; next = next.next_sibling())
+        if (next.type() == pugi::node_element) throw VokError("Invalid XML", "more than one root element", "");
     *this = FromNode(root, 0);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+// The component library as a host sees it: loaded with dlopen, driven through its ten C
+// functions. Every reply is copied and freed through the library's release functions at once.
+class ComponentLibrary {
+public:
+    using Callback = char* (*)(const char*);
+
+    // Raises std::runtime_error naming the library or the missing function.
+    explicit ComponentLibrary(const std::string& path);
+    ~ComponentLibrary();
+    ComponentLibrary(const ComponentLibrary&) = delete;
+    ComponentLibrary& operator=(const ComponentLibrary&) = delete;
+
+    void InitializeTranslator(const std::string& catalogPath);
+    void Initialize(const std::string& configXml);
+    void Uninitialize(const std::string& configXml);
+    bool IsInitialized();
+    std::string SetCallback(Callback callback);
+    std::string Execute(const std::string& commandXml);
+    const std::string& Path() const { return path; }
+
+private:
+    template <class Function>
+    Function Resolve(const char* name);
+
+    std::string path;
+    void* handle = nullptr;
+    void (*initialize)(const char*) = nullptr;
+    void (*uninitialize)(const char*) = nullptr;
+    bool (*isInitialized)() = nullptr;
+    char* (*setCallback)(Callback) = nullptr;
+    char* (*executeXMLCommand)(const char*) = nullptr;
+    void (*freeLastExecuteXMLCommandResult)() = nullptr;
+    void (*freeLastSetCallbackResult)() = nullptr;
+    void (*initializeTCTranslator)(const char*) = nullptr;
+};

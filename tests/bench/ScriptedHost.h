@@ -1,0 +1,33 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A host's event callback for tests: records every event text in order and answers each
+// operator prompt ("diagPrompt") with the next scripted answer (a button number), or with
+// a custom reply function. One instance is active at a time (the callback is a plain function).
+class ScriptedHost {
+public:
+    ScriptedHost();
+    ~ScriptedHost();
+
+    // The function to hand to SetCallback.
+    static char* Callback(const char* xml);
+
+    void AnswerPrompts(std::vector<std::string> answers);
+    // Called for every event before recording; a non-empty result is the reply.
+    void OnEvent(std::function<std::string(const std::string&)> handler);
+    std::vector<std::string> Events() const;
+    // The events whose root tag is `tag`.
+    std::vector<std::string> EventsTagged(const std::string& tag) const;
+
+private:
+    char* Handle(const char* xml);
+
+    mutable std::mutex mutex;
+    std::vector<std::string> events;
+    std::deque<std::string> answers;
+    std::function<std::string(const std::string&)> handler;
+};

@@ -1,0 +1,35 @@
+#include "tests/bench/TempDirectory.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+TempDirectory::TempDirectory() {
+    char pattern[] = "/tmp/rodadev-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TempDirectory::WriteFile(const std::string& name, const std::string& content) const {
+    std::string file = path + "/" + name;
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) previous = buffer;
+    if (chdir(path.c_str()) != 0) throw std::runtime_error("chdir failed: " + path);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    if (!previous.empty() && chdir(previous.c_str()) != 0) {
+    }
+}

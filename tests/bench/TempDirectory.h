@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+// A fresh directory under /tmp, removed with everything in it when the object goes.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::string& Path() const { return path; }
+    // Writes `content` to a file in the directory and returns its path.
+    std::string WriteFile(const std::string& name, const std::string& content) const;
+
+private:
+    std::string path;
+};
+
+// Changes the working directory for the lifetime of the object.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path);
+    ~WorkingDirectory();
+
+private:
+    std::string previous;
+};
