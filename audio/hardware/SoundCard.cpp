@@ -1,0 +1,114 @@
+#include "audio/hardware/SoundCard.h"
+
+#include <atomic>
+
+#include "audio/component/TestCatalog.h"
+#include "audio/component/audioxml.h"
+#include "audio/hardware/MidiCopy.h"
+#include "audio/hardware/Mixer.h"
+#include "audio/hardware/RecordingSource.h"
+#include "audio/hardware/WavePlayer.h"
+#include "common/Translator.h"
+#include "common/VokError.h"
+#include "common/XmlObject.h"
+#include "common/xmldef.h"
+#include "core/ClassRegistrar.h"
+#include "test/Test.h"
+
+ClassRegistrar<SoundCard> SoundCardClassRegistrar;
+
+namespace {
+std::atomic<RecordingSource*> recordingSource{nullptr};
+}
+
+SoundCard::SoundCard(const std::string& name) : Device(name, true) {}
+
+SoundCard::SoundCard(const SoundCard& other)
+    : Device(other),
+      SoundCardChannels(other),
+      pciLocationKnown(other.pciLocationKnown),
+      bus(other.bus),
+      device(other.device),
+      function(other.function) {}
+
+void SoundCard::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
+
+void SoundCard::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
+
+std::string SoundCard::GetClassName() const { return audioxml::soundCard; }
+
+void SoundCard::SetBusDevFn(int busNumber, int deviceNumber, int functionNumber) {
+    bus = busNumber;
+    device = deviceNumber;
+    function = functionNumber;
+}
+
+void SoundCard::SetOutputVolume(Output output, unsigned short percent) { SetOutputVolume(output, percent, percent); }
+
+void SoundCard::SetOutputVolume(Output output, Volume volume) {
+    SetOutputVolume(output, static_cast<unsigned short>(VolumeToPercent(volume)));
+}
+
+void SoundCard::SetOutputVolume(Output output, unsigned short left, unsigned short right) {
+    SetVolume(OutputLineName(output), left, right);
+}
+
+void SoundCard::SetInputVolume(Input input, unsigned short percent) { SetInputVolume(input, percent, percent); }
+
+void SoundCard::SetInputVolume(Input input, Volume volume) {
+    SetInputVolume(input, static_cast<unsigned short>(VolumeToPercent(volume)));
+}
+
+void SoundCard::SetInputVolume(Input input, unsigned short left, unsigned short right) {
+    SetVolume(InputLineName(input), left, right);
+}
+
+unsigned short SoundCard::GetOutputVolume(Output output) {
+    return static_cast<unsigned short>(GetVolume(OutputLineName(output)) & 0xFFFF);
+}
+
+unsigned short SoundCard::GetInputVolume(Input input) {
+    return static_cast<unsigned short>(GetVolume(InputLineName(input)) & 0xFFFF);
+}
+
+void SoundCard::SetInputLine(Input input) { SelectLine(InputLineName(input)); }
+
+void SoundCard::SetMute(Output, bool) {}
+
+void SoundCard::SetMute(Input, bool) {}
+
+bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file) {
+    RecordingSource* source = recordingSource;
+    if (!source || !data || !size) return false;
+    return source->Fill(data, size, file ? file : "");
+}
+
+void SoundCard::WavePlay(std::string file, bool) { RunWavePlayer(file); }
+
+void SoundCard::WavePlay(int, bool) {
+    throw VokError("Function not implemented", "Soundcard::WavePlay(int frequency, bool wait)", "");
+}
+
+void SoundCard::WaveRecord(std::string file, int milliseconds, bool stereo) {
+    RecordingSource* source = recordingSource;
+    if (!source) throw VokError("Function not implemented", "Soundcard::WaveRecord", "");
+    source->Record(file, milliseconds, stereo);
+}
+
+void SoundCard::MidiPlay(std::string file, bool) { CopyMidiToSequencer(file); }
+
+void SoundCard::SetRecordingSource(RecordingSource* source) { recordingSource = source; }
+
+void SoundCard::DoID(XmlObject& element, bool) {
+    element.SetAttribute(xmldef::category, Translate("Multimedia"));
+    if (pciLocationKnown) {
+        element.AddProperty(audioxml::bus, Translate("Bus"), bus, 0);
+        element.AddProperty(audioxml::device, Translate("Device"), device, 0);
+        element.AddProperty(audioxml::function, Translate("Function"), function, 0);
+    }
+    for (SoundCardTestCreator create : SoundCardTestCreators()) {
+        Test* test = create(this);
+        AddTest(test);
+        element.AddObject(XmlObject(test->GetXmlString()));
+    }
+}

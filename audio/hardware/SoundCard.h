@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include "audio/hardware/SoundCardTypes.h"
+#include "device/Device.h"
+
+class RecordingSource;
+
+// The machine's sound card: a device with its mixer, wave playback, MIDI playback and
+// (through a recording source, when one is installed) recording.
+class SoundCard : public Device, public SoundCardChannels {
+public:
+    SoundCard() = default;
+    // Numbered: "Audio1" becomes "Audio0", "Audio1", ... as the component has room.
+    explicit SoundCard(const std::string& name);
+    SoundCard(const SoundCard& other);
+
+    void ReadAndWrite(ptstream& stream, direction dir, unsigned int version) override;
+    void CopyFromPointer(const Persistent* other) override;
+    std::string GetRealClassName() const override { return "SoundCard"; }
+    Persistent* CreateCopy() const override { return new SoundCard(*this); }
+    std::string GetClassName() const override;
+    void DoID(XmlObject& element, bool catalog) override;
+
+    // PCI location found by discovery; the caller sets whether it is known.
+    void SetBusDevFn(int busNumber, int deviceNumber, int functionNumber);
+    void SetPciLocationKnown(bool known) { pciLocationKnown = known; }
+    bool IsPciLocationKnown() const { return pciLocationKnown; }
+    int GetBus() const { return bus; }
+    int GetDeviceNumber() const { return device; }
+    int GetFunction() const { return function; }
+
+    void SetOutputVolume(Output output, unsigned short percent);
+    void SetOutputVolume(Output output, Volume volume);
+    void SetOutputVolume(Output output, unsigned short left, unsigned short right);
+    void SetInputVolume(Input input, unsigned short percent);
+    void SetInputVolume(Input input, Volume volume);
+    void SetInputVolume(Input input, unsigned short left, unsigned short right);
+    // Left level in the low byte, right in the high byte; 0 without a mixer.
+    unsigned short GetOutputVolume(Output output);
+    unsigned short GetInputVolume(Input input);
+    // Makes the input the only recording source.
+    void SetInputLine(Input input);
+    // Muting is not available here: the levels stay as they are.
+    void SetMute(Output output, bool mute);
+    void SetMute(Input input, bool mute);
+    bool MidiCapable() { return false; }
+    void WaveOpen() {}
+    void WaveClose() {}
+
+    // The samples of the last recording; false (arguments untouched) when there is none.
+    bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
+    // Plays the file with the "play" program and returns when it has ended, whatever `wait` says.
+    void WavePlay(std::string file, bool wait);
+    // Tone synthesis is not available: raises "Function not implemented".
+    void WavePlay(int frequency, bool wait);
+    // Raises "Function not implemented" unless a recording source is installed.
+    void WaveRecord(std::string file, int milliseconds, bool stereo);
+    // Copies the file to the sequencer device and returns when done, whatever `wait` says.
+    void MidiPlay(std::string file, bool wait);
+
+    // Installs the process's recording source (not owned); null goes back to no recording.
+    static void SetRecordingSource(RecordingSource* source);
+
+private:
+    bool pciLocationKnown = false;
+    int bus = 0;
+    int device = 0;
+    int function = 0;
+};
