@@ -1,9 +1,16 @@
 #include "audio/component/AudioTestComponent.h"
 
+#include <memory>
+
+#include "audio/component/SoundCardDiscovery.h"
+#include "audio/component/SystemSpeaker.h"
+#include "audio/component/audioxml.h"
+#include "audio/hardware/SoundCard.h"
 #include "common/Translator.h"
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "core/ClassRegistrar.h"
+#include "core/Exports.h"
 
 ClassRegistrar<AudioTestComponent> AudioTestComponentClassRegistrar;
 
@@ -18,15 +25,26 @@ void AudioTestComponent::Initialize() {
     TranslatorAddCatalog("rodadev");
 }
 
-std::string AudioTestComponent::Catalog() {
+std::string AudioTestComponent::ID() {
+    if (pTestComponent) pTestComponent->PurgeDevices();
+    auto* speaker = new SystemSpeaker(audioxml::intspk);
+    speaker->SetCaption(Translate("Internal speaker"));
+    if (!devices.insert(speaker).second) delete speaker;
+    IdentifySoundCards(devices);
     XmlObject result;
-    result.SetTag(xmldef::catResult);
+    result.SetTag(xmldef::idResult);
+    for (Device* device : devices) result.AddObject(XmlObject(device->ID(false)));
     return result.GetXmlString();
 }
 
-std::string AudioTestComponent::ID() {
-    PurgeDevices();
+std::string AudioTestComponent::Catalog() {
     XmlObject result;
-    result.SetTag(xmldef::idResult);
+    result.SetTag(xmldef::catResult);
+    SystemSpeaker speaker(audioxml::intspk);
+    speaker.SetCaption(Translate("Internal speaker"));
+    result.AddObject(XmlObject(speaker.ID(true)));
+    SoundCard card("Audio1");
+    card.SetCaption(Translate("Audio device"));
+    result.AddObject(XmlObject(card.ID(true)));
     return result.GetXmlString();
 }

@@ -1,0 +1,85 @@
+#include "audio/component/SoundCardDiscovery.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "audio/hardware/Mixer.h"
+#include "audio/hardware/SoundCard.h"
+#include "common/Debug.h"
+#include "common/HardwareAccess.h"
+#include "common/StringUtils.h"
+#include "common/Translator.h"
+
+namespace {
+
+// The driver's identification record of the OSS mixer interface (92 bytes).
+struct MixerInfo {
+    char id[16];
+    char name[32];
+    int modifyCounter;
+    int reserved[10];
+};
+static_assert(sizeof(MixerInfo) == 92, "SOUND_MIXER_INFO exchanges a 92-byte record");
+
+constexpr unsigned long soundMixerInfo = 0x805C4D65UL;
+constexpr int multimediaBaseClass = 0x04;
+constexpr int baseClassOffset = 11;
+
+std::string FinalName(const std::string& driverName, const std::string& pciName) {
+    if (driverName.find("Unknown") == std::string::npos) return driverName;
+    return pciName.empty() ? "Onboard Sound Device" : pciName;
+}
+
+}  // namespace
+
+bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
+    for (int b = 0; b <= 255; ++b)
+        for (int d = 0; d <= 31; ++d)
+            for (int f = 0; f <= 7; ++f) {
+                if (dvmGetPciConfigBYTE(b, d, f, baseClassOffset) != multimediaBaseClass) continue;
+                *bus = b;
+                *device = d;
+                *function = f;
+                if (!dvmGetPCIDeviceName(*name, dvmGetPciConfigWORD(b, d, f, 0), dvmGetPciConfigWORD(b, d, f, 1),
+                                         dvmGetPciConfigWORD(b, d, f, 22), dvmGetPciConfigWORD(b, d, f, 23)))
+                    dbgprintf("[pci] audio device found from pci, but no name available!\n");
+                dbgprintf("[pci] name: %s\n", name->c_str());
+                return true;
+            }
+    return false;
+}
+
+bool GetNameViaDriver(std::string path, std::string* name) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    MixerInfo info;
+    std::memset(&info, 0, sizeof info);
+    bool answered = ::ioctl(fd, soundMixerInfo, &info) != -1;
+    ::close(fd);
+    if (!answered) return false;
+    // A driver need not end its name with a zero byte within the field.
+    *name = std::string(info.name, strnlen(info.name, sizeof info.name));
+    dbgprintf("[driver] name: %s\n", name->c_str());
+    return true;
+}
+
+void IdentifySoundCards(DeviceSet& devices) {
+    std::string pciName, driverName;
+    int bus = 0, device = 0, function = 0;
+    bool located = GetNameViaPCI(&pciName, &bus, &device, &function);
+    GetNameViaDriver(mixer_device, &driverName);
+    std::string finalName = FinalName(driverName, pciName);
+    dbgprintf("driver = %s, pci = %s, final=%s\n", driverName.c_str(), pciName.c_str(), finalName.c_str());
+    if (finalName.empty()) return;
+    const int cardNumber = 1;  // a machine gets at most one card
+    auto* card = new SoundCard(strprintf("Audio%d", cardNumber));
+    card->SetCaption(Translate("Audio device") + strprintf(" %d", cardNumber));
+    card->SetDescription(finalName);
+    if (located) {
+        card->SetPciLocationKnown(true);
+        card->SetBusDevFn(bus, device, function);
+    }
+    if (!devices.insert(card).second) delete card;
+}
