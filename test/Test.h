@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,16 @@ public:
 protected:
     // Sends the text of CreateEventObject(diagUpdate) to the host, when there is a component.
     void SendUpdate();
+    // Steps of Run: the retry count, set-up, parameters, the tries and clean-up.
+    std::string RunTries(XmlObject& request);
+    // True when the last try passed; raises the last try's VokError.
+    bool RunTryLoop(XmlObject& request);
+    // Notes the processor the body ran on and lets the thread run on every processor again.
+    void RecordProcessor();
+    // The failed result for whatever a run raised.
+    std::string HandleRunFailure(std::exception_ptr failure);
+    // The built-in retry count of the catalog element.
+    static XmlObject RetriesParameterElement();
 
     std::string name;
     Device* device = nullptr;

@@ -10,7 +10,6 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "core/ClassRegistrar.h"
-#include "core/Exports.h"
 
 ClassRegistrar<AudioTestComponent> AudioTestComponentClassRegistrar;
 
@@ -26,7 +25,7 @@ void AudioTestComponent::Initialize() {
 }
 
 std::string AudioTestComponent::ID() {
-    if (pTestComponent) pTestComponent->PurgeDevices();
+    PurgeDevices();
     auto* speaker = new SystemSpeaker(audioxml::intspk);
     speaker->SetCaption(Translate("Internal speaker"));
     if (!devices.insert(speaker).second) delete speaker;
