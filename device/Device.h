@@ -91,4 +91,15 @@ protected:
     std::vector<Interface> interfaces;
     std::vector<Diagnosis*> diagnoses;
     std::vector<Property*> properties;
+
+private:
+    // The steps of ID between Initialize and Uninitialize.
+    void Identify(XmlObject& element, bool catalog);
+    // Runs one diagnosis with its two events, appends its findings and returns its state.
+    std::string RunOneDiagnosis(Diagnosis& diagnosis, XmlObject& command, const std::string& deviceText,
+                                XmlObject& result);
+    // The "diagUpdate" event of RunDiagnosis; nothing without a component.
+    void SendDiagnosisProgress(std::size_t percent);
+    // The caption, or the name when there is no caption.
+    std::string DisplayName() const;
 };
