@@ -1,0 +1,3 @@
+#include "test/ThreadID.h"
+
+pthread_t GetThreadID() { return pthread_self(); }

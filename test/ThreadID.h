@@ -1,0 +1,5 @@
+#pragma once
+#include <pthread.h>
+
+// The POSIX identity of the calling thread.
+pthread_t GetThreadID();
