@@ -1,0 +1,101 @@
+#include "audio/tests/loopback/LoopbackFixture.h"
+
+#include <cstring>
+
+#include "audio/component/audioxml.h"
+#include "audio/hardware/Ted1998.h"
+#include "common/Translator.h"
+#include "parameter/BooleanParameter.h"
+#include "parameter/EnumerationParameter.h"
+#include "parameter/NumericParameter.h"
+#include "parameter/StringParameter.h"
+
+namespace loopback {
+
+namespace {
+
+struct OptionCaption {
+    const char* option;
+    const char* caption;
+};
+
+// One caption per option name, whichever test offers the option.
+constexpr OptionCaption optionCaptions[] = {
+    {audioxml::SelectMic, "Mic"},
+    {audioxml::SelectLine, "Line"},
+    {audioxml::SelectCD, "CD"},
+    {audioxml::SelectAux, "Aux"},
+    {audioxml::SelectMono, "Mono"},
+    {audioxml::SelectStereo, "Stereo"},
+    {audioxml::SelectNA, "N/A"},
+    {audioxml::SelectSpeaker, "Speaker"},
+    {audioxml::SelectHeadphone, "Headphone"},
+    {audioxml::SelectHpLoCombo, "HpLoCombo"},
+    {audioxml::SelectAutoMuteHP, "AutoMuteHP"},
+    {audioxml::SelectBoth, "Both"},
+};
+
+struct OptionInput {
+    const char* option;
+    SoundCard::Input input;
+};
+
+constexpr OptionInput optionInputs[] = {
+    {audioxml::SelectMic, SoundCard::Mic},
+    {audioxml::SelectLine, SoundCard::Line},
+    {audioxml::SelectCD, SoundCard::Input::CD},
+    {audioxml::SelectAux, SoundCard::Aux},
+};
+
+std::string CaptionOf(const char* option) {
+    for (const OptionCaption& entry : optionCaptions)
+        if (std::strcmp(entry.option, option) == 0) return Translate(entry.caption);
+    return Translate(option);
+}
+
+}  // namespace
+
+bool WriteRelay(Ted1998& ted, const std::string& option, std::initializer_list<RelaySetting> table) {
+    for (const RelaySetting& setting : table) {
+        if (option != setting.option) continue;
+        ted.TedOutport(relayRegister, setting.word);
+        return true;
+    }
+    return false;
+}
+
+bool InputOfOption(const std::string& option, SoundCard::Input& input) {
+    for (const OptionInput& entry : optionInputs) {
+        if (option != entry.option) continue;
+        input = entry.input;
+        return true;
+    }
+    return false;
+}
+
+bool IsStereo(const EnumerationParameter& format) { return format.GetValue() == audioxml::SelectStereo; }
+
+void Configure(NumericParameter<int>& parameter, const char* name, const char* caption, int defaultValue,
+               int minimum, int maximum) {
+    parameter.Set(name, Translate(caption), Translate(caption), defaultValue, minimum, maximum);
+}
+
+void Configure(BooleanParameter& parameter, const char* name, const char* caption, bool defaultValue) {
+    parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
+}
+
+void Configure(StringParameter& parameter, const char* name, const char* caption, const char* defaultValue) {
+    parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
+}
+
+void Configure(EnumerationParameter& parameter, const char* name, const char* caption, const char* defaultValue,
+               std::initializer_list<const char*> options) {
+    parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
+    if (!parameter.GetOptions().empty()) return;
+    for (const char* option : options) {
+        std::string optionCaption = CaptionOf(option);
+        parameter.AddOption(option, optionCaption, optionCaption);
+    }
+}
+
+}  // namespace loopback
