@@ -1,0 +1,62 @@
+#include "tests/bench/BenchFixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+// umockdev cannot create a node again in the bed that once had it.
+template <class Fake>
+void RequireFirst(const std::unique_ptr<Fake>& fake, const char* what) {
+    if (fake) throw std::logic_error(std::string("a bench test adds its ") + what + " once");
+}
+
+}  // namespace
+
+void BenchFixture::SetUp() {
+    try {
+        bed = std::make_unique<BenchTestbed>();
+    } catch (const std::exception& error) {
+        FAIL() << error.what();
+    }
+}
+
+FakeMixer& BenchFixture::AddMixer(const std::string& nodeName) {
+    RequireFirst(mixer, "mixer");
+    mixer = std::make_unique<FakeMixer>(*bed, nodeName);
+    return *mixer;
+}
+
+FakeConsole& BenchFixture::AddConsole(FakeConsole::Presence presence) {
+    RequireFirst(console, "console");
+    console = std::make_unique<FakeConsole>(*bed, presence);
+    return *console;
+}
+
+FakeSequencer& BenchFixture::AddSequencer() {
+    RequireFirst(sequencer, "sequencer");
+    sequencer = std::make_unique<FakeSequencer>(*bed);
+    return *sequencer;
+}
+
+FakeToneDevice& BenchFixture::AddToneDevice(int eventNumber, FakeToneDevice::Kind kind) {
+    toneDevices.push_back(std::make_unique<FakeToneDevice>(*bed, eventNumber, kind));
+    return *toneDevices.back();
+}
+
+SimulatedPorts& BenchFixture::AddPorts(SimulatedPorts::Fixture fixture) {
+    RequireFirst(ports, "port space");
+    ports = std::make_unique<SimulatedPorts>(fixture);
+    return *ports;
+}
+
+FakePlayer& BenchFixture::AddPlayer(const FakePlayer::Options& options) {
+    RequireFirst(player, "player");
+    player = std::make_unique<FakePlayer>(options);
+    return *player;
+}
+
+BenchDebugLog& BenchFixture::CaptureDebugOutput() {
+    RequireFirst(debugLog, "debug log");
+    debugLog = std::make_unique<BenchDebugLog>();
+    return *debugLog;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "tests/bench/BenchDebugLog.h"
+#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeConsole.h"
+#include "tests/bench/FakeMixer.h"
+#include "tests/bench/FakePlayer.h"
+#include "tests/bench/FakeSequencer.h"
+#include "tests/bench/FakeToneDevice.h"
+#include "tests/bench/SimulatedPorts.h"
+
+// A test with the simulated machine at hand: a fresh umockdev bed, and whichever fake devices
+// the test adds. Nothing is there unless added, as on the machines here (no mixer, no
+// sequencer, no speaker input device); the real console is there, so a test that sounds tones
+// adds a console, present or absent. Everything goes again after the test, fakes first.
+// A fixture that overrides SetUp calls this one first.
+class BenchFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    BenchTestbed& Bed() { return *bed; }
+    // Each kind is added once per test (tone devices once per event number): umockdev cannot
+    // create a node again in the bed that once had it.
+    FakeMixer& AddMixer(const std::string& nodeName = "mixer");
+    FakeConsole& AddConsole(FakeConsole::Presence presence = FakeConsole::Presence::Present);
+    FakeSequencer& AddSequencer();
+    FakeToneDevice& AddToneDevice(int eventNumber, FakeToneDevice::Kind kind = FakeToneDevice::Kind::Speaker);
+    SimulatedPorts& AddPorts(SimulatedPorts::Fixture fixture = SimulatedPorts::Fixture::Indirect);
+    FakePlayer& AddPlayer(const FakePlayer::Options& options = FakePlayer::Options());
+    BenchDebugLog& CaptureDebugOutput();
+
+private:
+    std::unique_ptr<BenchTestbed> bed;
+    // Declared after the bed, so they go before it.
+    std::unique_ptr<FakeMixer> mixer;
+    std::unique_ptr<FakeConsole> console;
+    std::unique_ptr<FakeSequencer> sequencer;
+    std::vector<std::unique_ptr<FakeToneDevice>> toneDevices;
+    std::unique_ptr<SimulatedPorts> ports;
+    std::unique_ptr<FakePlayer> player;
+    std::unique_ptr<BenchDebugLog> debugLog;
+};
