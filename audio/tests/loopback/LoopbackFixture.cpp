@@ -1,6 +1,7 @@
 #include "audio/tests/loopback/LoopbackFixture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/Ted1998.h"
@@ -9,6 +10,7 @@
 #include "parameter/EnumerationParameter.h"
 #include "parameter/NumericParameter.h"
 #include "parameter/StringParameter.h"
+#include "test/Test.h"
 
 namespace loopback {
 
@@ -97,5 +99,28 @@ void Configure(EnumerationParameter& parameter, const char* name, const char* ca
         parameter.AddOption(option, optionCaption, optionCaption);
     }
 }
+
+SoundCard& CardOf(const Test& test) {
+    SoundCard* card = dynamic_cast<SoundCard*>(test.GetDevice());
+    if (!card) throw VokError("Device not found", test.GetName(), "");
+    return *card;
+}
+
+void PlayAndRecord(SoundCard& card, const char* toneFile, int milliseconds, bool stereo, unsigned char*& data,
+                   unsigned int& length) {
+    card.WavePlay(toneFile, false);
+    Record(card, milliseconds, stereo, data, length);
+}
+
+void Record(SoundCard& card, int milliseconds, bool stereo, unsigned char*& data, unsigned int& length) {
+    card.WaveRecord(recordingFile, milliseconds, stereo);
+    // The card's fetch takes a writable name; it never keeps it.
+    std::vector<char> file(recordingFile, recordingFile + sizeof recordingFile);
+    if (!card.FillWaveDataPtr(&data, &length, file.data())) throw VokError("Record failed", "", "");
+}
+
+bool AnotherTryFollows(const Test& test) { return test.GetCurrentTry() <= test.GetRetries() && !test.IsCanceled(); }
+
+void ShowNotice(Test& test, const std::string& text) { test.PromptUser(text, Translate("OK"), "", "", ""); }
 
 }  // namespace loopback

@@ -3,20 +3,22 @@
 #include <string>
 
 #include "audio/hardware/SoundCard.h"
+#include "common/VokError.h"
 
 class BooleanParameter;
 class EnumerationParameter;
 class StringParameter;
 class Ted1998;
+class Test;
 template <class T>
 class NumericParameter;
 
-// The test fixture's relay register, the card inputs and files the loopback measurement tests
-// name, and the set-up of their parameters, kept in one place so that all eight of them
-// (FrequencyResponseTest, HarmonicDistortionTest, VolumeLoopbackToMicTest,
+// What every loopback measurement test has in common, kept in one place so that the eight of
+// them (FrequencyResponseTest, HarmonicDistortionTest, VolumeLoopbackToMicTest,
 // InternalLoopbackToLineTest, MicNoiseTest, HeadphoneMuteLineTest, FidelityCrosstalkTest and
-// LineMuteSpeakerTest) use the same words for the same things. Each test keeps its own order of
-// mixer and relay steps; recording and the recovery from a failed try are in LoopbackSteps.h.
+// LineMuteSpeakerTest) name the fixture's relays, the inputs and the files alike, set up their
+// parameters, record and recover from a failed try the same way. Each test keeps its own order
+// of mixer and relay steps; only the vocabulary and the recovery are here.
 namespace loopback {
 
 // The fixture register whose relays route the card's jacks; the tests never use the other one.
@@ -28,9 +30,11 @@ inline constexpr unsigned char relayHpLoCombo = 0x05;
 inline constexpr unsigned char relayAutoMuteHP = 0x40;
 inline constexpr unsigned char relaySpeakerAutoMuteHP = 0x44;
 
-// Reference tones played out of the card; each file holds a steady tone of its name
-// (the 1000 Hz one is LoopbackSteps.h's referenceToneFile).
+// Every measurement is recorded into this file, whatever the test.
+inline constexpr char recordingFile[] = "tempfile.wav";
+// Reference tones played out of the card; each file holds a steady tone of its name.
 inline constexpr char tone500File[] = "500M208L.WAV";
+inline constexpr char tone1000File[] = "1KM208L.WAV";
 inline constexpr char tone2500File[] = "2K5M208L.WAV";
 inline constexpr char tone5000File[] = "5KM208L.WAV";
 inline constexpr char tone10000File[] = "10KM208L.WAV";
@@ -67,5 +71,38 @@ void Configure(BooleanParameter& parameter, const char* name, const char* captio
 void Configure(StringParameter& parameter, const char* name, const char* caption, const char* defaultValue);
 void Configure(EnumerationParameter& parameter, const char* name, const char* caption, const char* defaultValue,
                std::initializer_list<const char*> options);
+
+// The test's device as the sound card it must be; raises "Device not found" for none or another.
+SoundCard& CardOf(const Test& test);
+
+// Plays `toneFile` without waiting, records `milliseconds` into recordingFile and fetches the
+// samples into the test's buffer members; raises "Record failed" when none can be fetched and
+// passes on the card's own errors ("Function not implemented" without a recorder).
+void PlayAndRecord(SoundCard& card, const char* toneFile, int milliseconds, bool stereo, unsigned char*& data,
+                   unsigned int& length);
+// The same without playing anything first.
+void Record(SoundCard& card, int milliseconds, bool stereo, unsigned char*& data, unsigned int& length);
+
+// True while the run will try the body again after this try fails: not on the last try, and
+// not once the run was cancelled (the next try would not start).
+bool AnotherTryFollows(const Test& test);
+
+// Shows `text` with the single choice "OK" (translated) and waits for the operator.
+void ShowNotice(Test& test, const std::string& text);
+
+// Runs the measuring steps of a try. A VokError from them leaves as a plain copy, but first the
+// card and fixture are put back (cleanUp) and, when another try follows, the operator is shown
+// `retryText` (a null text shows nothing). Other exceptions pass untouched, without clean-up.
+template <class Measure, class CleanUp>
+void MeasureOrCleanUp(Test& test, Measure measure, CleanUp cleanUp, const std::string* retryText) {
+    try {
+        measure();
+    } catch (const VokError& error) {
+        VokError copy(error);
+        cleanUp();
+        if (retryText && AnotherTryFollows(test)) ShowNotice(test, *retryText);
+        throw copy;
+    }
+}
 
 }  // namespace loopback
