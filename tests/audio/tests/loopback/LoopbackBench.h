@@ -47,7 +47,7 @@ protected:
 
     // Runs the test as the host's run command would, with these attributes besides the names;
     // returns the result element.
-    XmlObject RunTest(Test& test, const std::map<std::string, std::string>& attributes = {}) {
+    XmlObject RunTest(::Test& test, const std::map<std::string, std::string>& attributes = {}) {
         XmlObject request;
         request.SetTag(xmldef::runTest);
         request.SetAttribute(xmldef::device, card.GetName());
