@@ -1,6 +1,15 @@
 #include "audio/component/TestCatalog.h"
 
+#include "audio/component/SystemSpeaker.h"
+#include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/interactive/MixerVolumeTest.h"
+#include "audio/tests/interactive/RandomToneTest.h"
+#include "audio/tests/interactive/ToneTest.h"
+#include "audio/tests/interactive/WaveChannelTest.h"
+#include "audio/tests/interactive/WavePlayTest.h"
+#include "audio/tests/interactive/WaveRecordTest.h"
+#include "audio/tests/interactive/WaveVolumeTest.h"
 #include "audio/tests/loopback/FidelityCrosstalkTest.h"
 #include "audio/tests/loopback/HeadphoneMuteLineTest.h"
 #include "audio/tests/loopback/LineMuteSpeakerTest.h"
@@ -8,15 +17,23 @@
 
 const std::vector<SoundCardTestCreator>& SoundCardTestCreators() {
     static const std::vector<SoundCardTestCreator> creators = {
+        [](SoundCard* card) -> Test* { return new MixerVolumeTest(card, audioxml::mixerVolumeTest); },
+        [](SoundCard* card) -> Test* { return new WavePlayTest(card, audioxml::wavePlayTest); },
+        [](SoundCard* card) -> Test* { return new WaveVolumeTest(card, audioxml::waveVolumeTest); },
+        [](SoundCard* card) -> Test* { return new WaveRecordTest(card, audioxml::waveRecordTest); },
         [](SoundCard* card) -> Test* { return new MicNoiseTest(card); },
         [](SoundCard* card) -> Test* { return new HeadphoneMuteLineTest(card); },
         [](SoundCard* card) -> Test* { return new FidelityCrosstalkTest(card); },
         [](SoundCard* card) -> Test* { return new LineMuteSpeakerTest(card); },
+        [](SoundCard* card) -> Test* { return new WaveChannelTest(card); },
     };
     return creators;
 }
 
 const std::vector<SpeakerTestCreator>& SpeakerTestCreators() {
-    static const std::vector<SpeakerTestCreator> creators = {};
+    static const std::vector<SpeakerTestCreator> creators = {
+        [](SystemSpeaker* speaker) -> Test* { return new ToneTest(speaker, audioxml::continuousToneTest); },
+        [](SystemSpeaker* speaker) -> Test* { return new RandomToneTest(speaker); },
+    };
     return creators;
 }

@@ -1,0 +1,37 @@
+#include "audio/tests/interactive/WaveChannelPrompt.h"
+
+#include <cxxabi.h>
+#include <vector>
+
+#include "test/Test.h"
+
+namespace {
+constexpr int numberButtons = 6;
+}
+
+WaveChannelPrompt::WaveChannelPrompt(Test* test) : test(test) {}
+
+WaveChannelPrompt::~WaveChannelPrompt() { stop(); }
+
+void WaveChannelPrompt::run() {
+    if (!test) {
+        answer = noAnswer;
+        return;
+    }
+    std::vector<std::string> buttons;
+    for (int number = 1; number <= numberButtons; ++number) buttons.push_back(std::to_string(number));
+    // An exception leaving run() would end the thread without marking it finished, and the
+    // test would play on for ever waiting for it.
+    try {
+        answer = test->PromptUser(caption, buttons, "button", "500", "200");
+    } catch (const abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+        answer = noAnswer;
+    }
+}
+
+void WaveChannelPrompt::RethrowFailure() const {
+    if (failure) std::rethrow_exception(failure);
+}

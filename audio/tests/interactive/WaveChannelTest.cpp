@@ -1,0 +1,159 @@
+#include "audio/tests/interactive/WaveChannelTest.h"
+
+#include <algorithm>
+
+#include "audio/component/audioxml.h"
+#include "audio/hardware/SoundCard.h"
+#include "audio/tests/interactive/OutputLevels.h"
+#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/interactive/WaveChannelPrompt.h"
+#include "common/StringUtils.h"
+#include "common/TimeUtils.h"
+#include "common/Translator.h"
+#include "common/VokError.h"
+#include "common/cRandomNumber.h"
+#include "core/ClassRegistrar.h"
+
+ClassRegistrar<WaveChannelTest> WaveChannelTestClassRegistrar;
+
+namespace {
+
+// The voice files; the file at position n says the number n + 1, which is button n.
+const char* const soundFiles[] = {"WAVE1.WAV", "WAVE2.WAV", "WAVE3.WAV", "WAVE4.WAV", "WAVE5.WAV", "WAVE6.WAV"};
+constexpr int soundFileCount = sizeof(soundFiles) / sizeof(soundFiles[0]);
+constexpr unsigned int replayPauseMilliseconds = 1000;
+
+struct ChannelSequence {
+    char letter;
+    unsigned int progress;
+    const char* caption;
+    const char* failure;
+    bool left;
+    bool right;
+};
+
+// Left, right and both, in the order they run.
+const ChannelSequence channelSequences[] = {
+    {'L', 25, "testing left channel...", "No output from left  channel", true, false},
+    {'R', 50, "testing right channel...", "No output from Right channel", false, true},
+    {'M', 75, "testing multi channel...", "No output from both  channels", true, true},
+};
+
+}  // namespace
+
+WaveChannelTest::WaveChannelTest(Device* device) : Test(audioxml::waveChannelTest, device) {}
+
+WaveChannelTest::WaveChannelTest(const WaveChannelTest& other)
+    : Test(other),
+      leftChannel(other.leftChannel),
+      rightChannel(other.rightChannel),
+      multiChannel(other.multiChannel),
+      volume(other.volume),
+      promptDelay(other.promptDelay),
+      savedMaster(other.savedMaster),
+      savedWave(other.savedWave) {
+    // Test's copy points at the original's members, which go with the original.
+    parameters = ParameterList();
+    if (!other.parameters.GetParameters().empty()) ListParameters();
+}
+
+void WaveChannelTest::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
+    Test::ReadAndWrite(stream, dir, 0);
+}
+
+void WaveChannelTest::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
+
+SoundCard* WaveChannelTest::dev() const { return dynamic_cast<SoundCard*>(device); }
+
+void WaveChannelTest::SetParameters() {
+    leftChannel.Set(audioxml::leftChannel, Translate("Left channel"), Translate("Left channel"), true);
+    rightChannel.Set(audioxml::rightChannel, Translate("Right channel"), Translate("Right channel"), true);
+    multiChannel.Set(audioxml::multiChannel, Translate("Multi channel"), Translate("Multi channel"), true);
+    volume.Set(audioxml::volume, Translate("Volume"), Translate("Volume"), 70, 0, 100);
+    promptDelay.Set(audioxml::promptDelay, Translate("Prompt Delay"), Translate("Prompt Delay"), 3, 1, 30);
+    ListParameters();
+    caption = Translate("Wave channel test");
+    description = Translate("Tests the audio wave channel");
+    interactive = true;
+    requiresMedia = false;
+    requiresEquipment = false;
+    requiresWindow = false;
+    quick = false;
+    complete = true;
+    localOnly = false;
+    singleThread = true;
+    fieldtest = false;
+}
+
+void WaveChannelTest::ListParameters() {
+    AddParameter(&leftChannel);
+    AddParameter(&rightChannel);
+    AddParameter(&multiChannel);
+    AddParameter(&volume);
+    AddParameter(&promptDelay);
+}
+
+void WaveChannelTest::Setup() {
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    savedMaster = card.GetOutputVolume(SoundCard::Master);
+    savedWave = card.GetOutputVolume(SoundCard::Wave);
+    card.WaveOpen();
+    card.SetMute(SoundCard::Master, false);
+    card.SetMute(SoundCard::Wave, false);
+}
+
+void WaveChannelTest::Cleanup() {
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    card.WaveClose();
+    RestoreOutputLevel(card, SoundCard::Wave, savedWave);
+    RestoreOutputLevel(card, SoundCard::Master, savedMaster);
+    SetOperationCaption("");
+}
+
+bool WaveChannelTest::DoRun(const XmlObject&) {
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    int percent = volume.GetValue();
+    Setup();
+    // Whatever ends the run, the levels go back first.
+    try {
+        TestChannels(card, percent);
+    } catch (...) {
+        Cleanup();
+        throw;
+    }
+    Cleanup();
+    return true;
+}
+
+void WaveChannelTest::TestChannels(SoundCard& card, int percent) {
+    const BooleanParameter* enabled[] = {&leftChannel, &rightChannel, &multiChannel};
+    for (int i = 0; i < 3; ++i) {
+        if (!enabled[i]->GetValue()) continue;
+        const ChannelSequence& sequence = channelSequences[i];
+        SetProgress(sequence.progress, 100);
+        SetOperationCaption(sequence.caption);
+        unsigned short left = static_cast<unsigned short>(sequence.left ? percent : 0);
+        unsigned short right = static_cast<unsigned short>(sequence.right ? percent : 0);
+        card.SetOutputVolume(SoundCard::Master, left, right);
+        card.SetOutputVolume(SoundCard::Wave, left, right);
+        if (TestWaveChannel(sequence.letter)) throw VokError(sequence.failure, "", "");
+    }
+}
+
+bool WaveChannelTest::TestWaveChannel(char channel) {
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    WaveChannelPrompt prompt(this);
+    unsigned int delaySeconds = static_cast<unsigned int>(std::max(0, promptDelay.GetValue()));
+    cRandomNumber random(RAND_FR_CLOCK);
+    int index = random.GetRandomNumber(soundFileCount - 1);
+    prompt.SetCaption(strprintf("[%c] ", channel) + Translate("Enter number you are hearing"));
+    // Without a thread of its own the prompt is answered here, and the file plays once.
+    if (!prompt.start()) prompt.go();
+    SleepMS(delaySeconds * 1000);
+    do {
+        card.WavePlay(soundFiles[index], true);
+        SleepMS(replayPauseMilliseconds);
+    } while (!prompt.isFinished());
+    prompt.RethrowFailure();
+    return prompt.GetResult() != index;
+}

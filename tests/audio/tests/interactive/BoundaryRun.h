@@ -1,0 +1,74 @@
+#pragma once
+// Runs of the interactive tests through the built library, as a host makes them: the bench's
+// mixer (so a card "Audio0" is found), console and player, and a scripted host that answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "tests/bench/BenchPaths.h"
+#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/ComponentBoundary.h"
+#include "tests/bench/FakeConsole.h"
+#include "tests/bench/FakeMixer.h"
+#include "tests/bench/FakePlayer.h"
+#include "tests/bench/ScriptedHost.h"
+#include "tests/bench/TempDirectory.h"
+
+class BoundaryRun : public ::testing::Test {
+protected:
+    static constexpr char card[] = "Audio0";
+    static constexpr char speaker[] = "intspk0";
+
+    void SetUp() override {
+        mixer = std::make_unique<FakeMixer>(bed);
+        console = std::make_unique<FakeConsole>(bed);
+        component = std::make_unique<ComponentBoundary>();
+        component->Initialize("<config component=\"vudozeraze.so\"/>");
+        component->Register(&ScriptedHost::Callback);
+        XmlObject devices(component->Execute("<id/>"));
+        ASSERT_EQ(devices.FindObjects("device").size(), 2u) << devices.GetXmlString();
+    }
+
+    void TearDown() override { component.reset(); }
+
+    // The result of one run; `attributes` are added to the run command as they are.
+    XmlObject Run(const std::string& device, const std::string& test, const std::string& attributes = "") {
+        return XmlObject(component->Execute("<runTest device=\"" + device + "\" test=\"" + test + "\" " +
+                                            attributes + "/>"));
+    }
+
+    void Cancel(const std::string& device, const std::string& test) {
+        component->Execute("<cancelTest device=\"" + device + "\" test=\"" + test + "\"/>");
+    }
+
+    // The description of the result's error element; empty when it has none.
+    static std::string ErrorOf(const XmlObject& result) {
+        std::vector<XmlObject> errors = result.FindObjects("error");
+        return errors.empty() ? "" : errors.front().GetAttributeValue("description", "");
+    }
+
+    static std::string StateOf(const XmlObject& result) { return result.GetAttributeValue("currentState", ""); }
+
+    // The progress events' percentages and operation captions, in order.
+    std::vector<std::string> Progress() const {
+        std::vector<std::string> steps;
+        for (const std::string& event : host.EventsTagged("diagUpdate")) {
+            XmlObject update(event);
+            steps.push_back(update.GetAttributeValue("percentComplete", "") + " " +
+                            update.GetAttributeValue("OperationCaption", ""));
+        }
+        return steps;
+    }
+
+    // Declared in this order so that the component goes first and the bed last.
+    BenchTestbed bed;
+    std::unique_ptr<FakeMixer> mixer;
+    std::unique_ptr<FakeConsole> console;
+    FakePlayer player;
+    WorkingDirectory media{BinaryDirectory() + "/media"};
+    ScriptedHost host;
+    std::unique_ptr<ComponentBoundary> component;
+};
