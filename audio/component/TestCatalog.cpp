@@ -11,9 +11,13 @@
 #include "audio/tests/interactive/WaveRecordTest.h"
 #include "audio/tests/interactive/WaveVolumeTest.h"
 #include "audio/tests/loopback/FidelityCrosstalkTest.h"
+#include "audio/tests/loopback/FrequencyResponseTest.h"
+#include "audio/tests/loopback/HarmonicDistortionTest.h"
 #include "audio/tests/loopback/HeadphoneMuteLineTest.h"
+#include "audio/tests/loopback/InternalLoopbackToLineTest.h"
 #include "audio/tests/loopback/LineMuteSpeakerTest.h"
 #include "audio/tests/loopback/MicNoiseTest.h"
+#include "audio/tests/loopback/VolumeLoopbackToMicTest.h"
 
 const std::vector<SoundCardTestCreator>& SoundCardTestCreators() {
     static const std::vector<SoundCardTestCreator> creators = {
@@ -21,6 +25,10 @@ const std::vector<SoundCardTestCreator>& SoundCardTestCreators() {
         [](SoundCard* card) -> Test* { return new WavePlayTest(card, audioxml::wavePlayTest); },
         [](SoundCard* card) -> Test* { return new WaveVolumeTest(card, audioxml::waveVolumeTest); },
         [](SoundCard* card) -> Test* { return new WaveRecordTest(card, audioxml::waveRecordTest); },
+        [](SoundCard* card) -> Test* { return new HarmonicDistortionTest(card); },
+        [](SoundCard* card) -> Test* { return new FrequencyResponseTest(card); },
+        [](SoundCard* card) -> Test* { return new VolumeLoopbackToMicTest(card); },
+        [](SoundCard* card) -> Test* { return new InternalLoopbackToLineTest(card); },
         [](SoundCard* card) -> Test* { return new MicNoiseTest(card); },
         [](SoundCard* card) -> Test* { return new HeadphoneMuteLineTest(card); },
         [](SoundCard* card) -> Test* { return new FidelityCrosstalkTest(card); },

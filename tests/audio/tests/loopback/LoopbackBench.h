@@ -67,6 +67,19 @@ protected:
         return errors.empty() ? "" : errors.front().GetContent();
     }
 
+    // What the test said about its failure: the error's content without the device description
+    // and the processor note that the run sequence puts around it.
+    std::string ErrorReport(const XmlObject& result) const {
+        std::string text = ErrorText(result);
+        std::string head = card.GetDescription() + ", ";
+        if (!card.GetDescription().empty() && text.rfind(head, 0) == 0) text.erase(0, head.size());
+        std::size_t note = text.rfind("Ran on CPU ");
+        if (note == std::string::npos) return text;
+        text.erase(note);
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0) text.erase(text.size() - 2);
+        return text;
+    }
+
     // The messages of the prompts the operator was shown, in order.
     std::vector<std::string> PromptMessages() const {
         std::vector<std::string> messages;
