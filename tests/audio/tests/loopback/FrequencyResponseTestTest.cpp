@@ -50,6 +50,23 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
     return first;
 }
 
+// Each parameter of a catalog element as name|caption|type|default[|min..max][|option=caption...].
+std::vector<std::string> CatalogParameters(const XmlObject& element) {
+    std::vector<std::string> parameters;
+    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
+        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
+                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
+                           parameter.GetAttributeValue(xmldef::type, "") + "|" +
+                           parameter.GetAttributeValue(xmldef::defaultValue, "");
+        if (parameter.FindAttribute(xmldef::max))
+            text += "|" + parameter.GetAttributeValue(xmldef::min, "") + ".." + parameter.GetAttributeValue(xmldef::max, "");
+        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
+            text += "|" + option.GetAttributeValue(xmldef::name, "") + "=" + option.GetAttributeValue(xmldef::caption, "");
+        parameters.push_back(text);
+    }
+    return parameters;
+}
+
 class FrequencyResponse : public LoopbackBench {
 protected:
     void SetUp() override {
@@ -77,18 +94,7 @@ TEST_F(FrequencyResponse, CatalogShowsTheSevenParametersInOrderWithTheirDefaults
     for (const char* flag : {xmldef::requiresMedia, xmldef::requiresEquipment, xmldef::requiresWindow, xmldef::quick,
                              xmldef::localOnly, xmldef::fieldtest})
         EXPECT_EQ(element.GetAttributeValue(flag, ""), "0") << flag;
-    std::vector<std::string> parameters;
-    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
-        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::type, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::defaultValue, "");
-        if (parameter.FindAttribute(xmldef::max))
-            text += "|" + parameter.GetAttributeValue(xmldef::min, "") + ".." + parameter.GetAttributeValue(xmldef::max, "");
-        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
-            text += "|" + option.GetAttributeValue(xmldef::name, "") + "=" + option.GetAttributeValue(xmldef::caption, "");
-        parameters.push_back(text);
-    }
+    std::vector<std::string> parameters = CatalogParameters(element);
     EXPECT_THAT(parameters,
                 ElementsAre("retries|Retries|int|1|0..5", "minPowerdB|MinPowerdB|int|60|0..100", "extFreq|ExtFreq|bool|1",
                             "dynamicPower|Dynamic power|int|10|0..100",
@@ -98,7 +104,8 @@ TEST_F(FrequencyResponse, CatalogShowsTheSevenParametersInOrderWithTheirDefaults
                             "FBTRelay|FBTRelay|enum|SelectNA|SelectNA=N/A|SelectSpeaker=Speaker|SelectHeadphone=Headphone|"
                             "SelectHpLoCombo=HpLoCombo|SelectAutoMuteHP=AutoMuteHP"));
     RunTest(test);
-    EXPECT_EQ(XmlObject(test.GetXmlString()).FindObjects(xmldef::parameter).size(), 8u) << "each listed once after a run";
+    RunTest(test);
+    EXPECT_EQ(CatalogParameters(XmlObject(test.GetXmlString())), parameters) << "each listed once, options too";
 }
 
 TEST_F(FrequencyResponse, PlaysFourReferenceTonesAndRecordsHalfASecondOfEach) {

@@ -27,6 +27,7 @@ public:
 
     void CalculateSignalPower(int stride, int first, unsigned int frequency, long double* result) override {
         calls.push_back(strprintf("%d/%d@%u", stride, first, frequency));
+        if (cancelWhileMeasuring) Cancel();
         if (levels.empty()) return HarmonicDistortionTest::CalculateSignalPower(stride, first, frequency, result);
         *result = levels.front();
         levels.pop_front();
@@ -34,6 +35,7 @@ public:
 
     std::deque<long double> levels;
     std::vector<std::string> calls;
+    bool cancelWhileMeasuring = false;
 };
 
 std::vector<std::string> SetupWrites(int input) {
@@ -170,6 +172,15 @@ TEST_F(HarmonicDistortion, RetryPromptOnlyWhenAnotherTryFollows) {
         std::vector<std::string> prompts = PromptMessages();
         EXPECT_EQ(std::vector<std::string>(prompts.begin() + before, prompts.end()), row.prompts) << row.retries;
     }
+}
+
+TEST_F(HarmonicDistortion, CancelledTryAsksNothingSinceNoTryFollows) {
+    test.levels = {50};
+    test.cancelWhileMeasuring = true;
+    XmlObject result = RunTest(test, {{xmldef::retries, "2"}});
+    EXPECT_EQ(State(result), xmldef::canceled);
+    EXPECT_THAT(PromptMessages(), IsEmpty());
+    EXPECT_EQ(recorder.Requests().size(), 1u);
 }
 
 TEST_F(HarmonicDistortion, RemovePromptFollowsTheCleanupOfAPassOnlyWhenAsked) {
