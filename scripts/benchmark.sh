@@ -18,9 +18,12 @@ min_time=${MIN_TIME:-0.2}
 cmake --build "$build" --target rodadev_benchmarks --parallel "${JOBS:-2}" >&2
 
 results=$build/benchmark-results.json
-# The progress goes to standard error; the table is all that standard output carries.
+# The progress goes to standard error; the table is all that standard output carries. The
+# repetitions of all benchmarks are run interleaved in random order, so that a burst of load from
+# other users of the machine falls on a figure and its reference alike.
 LD_PRELOAD=libumockdev-preload.so.0 "$build/rodadev_benchmarks" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_min_time="$min_time" --benchmark_out="$results" --benchmark_out_format=json "$@" >&2
 
 # Google Benchmark writes one "key": value pair a line; the medians are the entries named *_median.
