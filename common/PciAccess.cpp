@@ -1,8 +1,9 @@
 #include "common/HardwareAccess.h"
 
 #include <cstdlib>
+#include <cstdint>
 #include <exception>
-#include <memory>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -15,9 +16,22 @@ namespace {
 struct PciState {
     std::mutex mutex;
     std::optional<PciBus> bus;
-    // Kept open once used: loading the ID database costs more than a lookup.
-    std::unique_ptr<PciLibrary> names;
+    // Answers already looked up, by vendor and device (nullopt: unknown). The ID database takes
+    // about 2 MiB once loaded, which a host's process should not carry for one name, so each
+    // lookup loads it and lets it go; this cache spares repeated identifications the reload.
+    std::map<std::uint32_t, std::optional<std::string>> names;
 };
+
+std::optional<std::string> LookUp(std::uint16_t vendor, std::uint16_t device) {
+    std::string name;
+    try {
+        PciLibrary library;
+        if (library.LookupDeviceName(name, vendor, device)) return name;
+    } catch (const std::exception& error) {
+        dbgprintf("[pci] name lookup failed: %s\n", error.what());
+    }
+    return std::nullopt;
+}
 
 PciState& State() {
     static PciState state;
@@ -68,11 +82,12 @@ bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t 
                          std::uint16_t subsystemVendor, std::uint16_t subsystem) {
     PciState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    try {
-        if (!state.names) state.names = std::make_unique<PciLibrary>();
-        if (state.names->LookupDeviceName(name, vendor, device)) return true;
-    } catch (const std::exception& error) {
-        dbgprintf("[pci] name lookup failed: %s\n", error.what());
+    const std::uint32_t key = static_cast<std::uint32_t>(vendor) << 16 | device;
+    auto known = state.names.find(key);
+    if (known == state.names.end()) known = state.names.emplace(key, LookUp(vendor, device)).first;
+    if (known->second) {
+        name = *known->second;
+        return true;
     }
     dbgprintf("[pci] no name for %04x:%04x (subsystem %04x:%04x)\n", vendor, device, subsystemVendor,
               subsystem);
