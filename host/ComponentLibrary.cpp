@@ -34,6 +34,8 @@ Function ComponentLibrary::Resolve(const char* name) {
     return reinterpret_cast<Function>(symbol);
 }
 
+std::string ComponentLibrary::FileName() const { return path.substr(path.find_last_of('/') + 1); }
+
 void ComponentLibrary::InitializeTranslator(const std::string& catalogPath) { initializeTCTranslator(catalogPath.c_str()); }
 
 void ComponentLibrary::Initialize(const std::string& configXml) { initialize(configXml.c_str()); }
@@ -50,8 +52,26 @@ std::string ComponentLibrary::SetCallback(Callback callback) {
 }
 
 std::string ComponentLibrary::Execute(const std::string& commandXml) {
+    BeginCall();
     char* reply = executeXMLCommand(commandXml.c_str());
     std::string text = reply ? reply : "";
-    freeLastExecuteXMLCommandResult();
+    EndCall();
     return text;
+}
+
+void ComponentLibrary::BeginCall() {
+    std::lock_guard<std::mutex> lock(callMutex);
+    ++callsUnderWay;
+}
+
+// The release function frees the most recent reply, whoever it belongs to. While a test runs
+// on one thread and a cancel request is answered on another, the test's reply may land on top
+// of the cancel's; so replies are released only once no call is under way, when every reply
+// handed out has been copied.
+void ComponentLibrary::EndCall() {
+    std::lock_guard<std::mutex> lock(callMutex);
+    --callsUnderWay;
+    ++repliesHeld;
+    if (callsUnderWay > 0) return;
+    for (; repliesHeld > 0; --repliesHeld) freeLastExecuteXMLCommandResult();
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
-// The component library as a host sees it: loaded with dlopen, driven through its ten C
-// functions. Every reply is copied and freed through the library's release functions at once.
+// The component library as a host sees it: loaded with dlopen, driven through its C functions.
+// Every reply is copied before it is released through the library's release functions.
+// Execute may be called from several threads at once (a cancel request while a test runs).
 class ComponentLibrary {
 public:
     using Callback = char* (*)(const char*);
@@ -21,10 +23,14 @@ public:
     std::string SetCallback(Callback callback);
     std::string Execute(const std::string& commandXml);
     const std::string& Path() const { return path; }
+    // The library's file name, which the component expects in its "component" attributes.
+    std::string FileName() const;
 
 private:
     template <class Function>
     Function Resolve(const char* name);
+    void BeginCall();
+    void EndCall();
 
     std::string path;
     void* handle = nullptr;
@@ -36,4 +42,8 @@ private:
     void (*freeLastExecuteXMLCommandResult)() = nullptr;
     void (*freeLastSetCallbackResult)() = nullptr;
     void (*initializeTCTranslator)(const char*) = nullptr;
+
+    std::mutex callMutex;
+    int callsUnderWay = 0;
+    int repliesHeld = 0;
 };

@@ -1,94 +1,45 @@
-// rodadev-host: loads the audio test component and sends it commands, as a diagnostics host does.
-#include <cstdio>
-#include <cstring>
+// rodadev-host: loads the audio test component and drives it, as a diagnostics host does.
+#include <clocale>
+#include <csignal>
+#include <exception>
 #include <iostream>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
-#include "common/StringUtils.h"
-#include "common/XmlObject.h"
-#include "common/xmldef.h"
-#include "host/ComponentLibrary.h"
+#include "host/CommandLine.h"
+#include "host/ExitStatus.h"
+#include "host/HostProgram.h"
+#include "host/PreloadRelaunch.h"
+#include "host/UsageError.h"
+#include "host/UsageText.h"
 
 namespace {
 
-constexpr int usageError = 64;
-
-void PrintUsage(std::ostream& out) {
-    out << "usage: rodadev-host [--lib PATH] COMMAND\n"
-           "  version        ask the component for its diagnostics version\n"
-           "  send XML       send one XML command and print the reply\n"
-           "options:\n"
-           "  --lib PATH     the component library (default: vudozeraze.so next to this program)\n"
-           "  -h, --help     this text\n";
-}
-
-std::string DefaultLibraryPath() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return RODADEV_DEFAULT_LIB;
-    std::string path(self, static_cast<std::size_t>(length));
-    return path.substr(0, path.find_last_of('/') + 1) + RODADEV_DEFAULT_LIB;
-}
-
-// Every event is shown as it arrives; the reply buffer is new[] because the component frees it.
-char* PrintEvent(const char* xml) {
-    std::cout << "event: " << (xml ? xml : "") << std::endl;
-    return stringdup("<reply/>");
-}
-
-struct Options {
-    std::string library = DefaultLibraryPath();
-    std::vector<std::string> words;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        if (word == "--lib" && i + 1 < argc) options.library = argv[++i];
-        else if (word.rfind("--lib=", 0) == 0) options.library = word.substr(6);
-        else if (word == "-h" || word == "--help") return false;
-        else if (!word.empty() && word[0] == '-' && options.words.empty()) throw std::invalid_argument("unknown option " + word);
-        else options.words.push_back(word);
-    }
-    return true;
-}
-
-std::string CommandFor(const std::vector<std::string>& words) {
-    if (words.size() == 1 && words[0] == "version") return "<getDiagVersion/>";
-    if (words.size() == 2 && words[0] == "send") return words[1];
-    throw std::invalid_argument(words.empty() ? "no command given" : "unknown command " + words[0]);
-}
+// A reader that went away (`| head`) must not kill the host before it has put the component
+// and the bench away; writes then just fail. A handler, unlike SIG_IGN, is not inherited by
+// the players the component starts.
+void IgnoreBrokenPipe(int) {}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    std::string command;
+    // The language of the component's messages comes from the environment, as gettext has it;
+    // numbers stay in the C form the component's XML and its parsers expect.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    std::signal(SIGPIPE, &IgnoreBrokenPipe);
+    HostOptions options;
     try {
-        if (!ParseOptions(argc, argv, options)) {
+        options = CommandLine::Parse(argc, argv);
+        if (options.help) {
             PrintUsage(std::cout);
-            return 0;
+            return exitstatus::passed;
         }
-        command = CommandFor(options.words);
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "rodadev-host: " << error.what() << "\n";
-        PrintUsage(std::cerr);
-        return usageError;
-    }
-    try {
-        ComponentLibrary component(options.library);
-        XmlObject config;
-        config.SetTag("config");
-        config.SetAttribute(xmldef::component, options.library.substr(options.library.find_last_of('/') + 1));
-        component.Initialize(config.GetXmlString());
-        component.SetCallback(&PrintEvent);
-        std::cout << component.Execute(command) << std::endl;
-        component.Uninitialize("<config/>");
+        if (options.simulate) RelaunchUnderPreload(argv);
+    } catch (const UsageError& error) {
+        std::cerr << "rodadev-host: " << error.what() << std::endl;
+        return exitstatus::usage;
     } catch (const std::exception& error) {
-        std::cerr << "rodadev-host: " << error.what() << "\n";
-        return 1;
+        std::cerr << "rodadev-host: " << error.what() << std::endl;
+        return exitstatus::failed;
     }
-    return 0;
+    return HostProgram(options).Run();
 }

@@ -1,0 +1,149 @@
+#include "host/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+#include "host/HostPaths.h"
+#include "host/UsageError.h"
+
+namespace {
+
+const char* const valueOptions[] = {"--lib",      "--media",  "--catalogs", "--persist", "--bench-log", "--bench-driver",
+                                    "--answer",   "--retries", "--loop",    "--junit",   "--json"};
+
+bool IsValueOption(const std::string& name) {
+    for (const char* option : valueOptions)
+        if (name == option) return true;
+    return false;
+}
+
+int Number(const std::string& option, const std::string& text, int minimum, int maximum) {
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    bool whole = !text.empty() && *end == '\0' && errno == 0;
+    if (!whole || value < minimum || value > maximum)
+        throw UsageError(option + " takes a number from " + std::to_string(minimum) +
+                         (maximum == INT_MAX ? " up" : " to " + std::to_string(maximum)) + ", not '" + text + "'");
+    return static_cast<int>(value);
+}
+
+// The arguments a command takes after its name: at least `minimum`, and more when `more`.
+struct CommandShape {
+    std::size_t minimum;
+    bool more;
+    const char* synopsis;
+};
+
+const std::map<std::string, CommandShape>& Commands() {
+    static const std::map<std::string, CommandShape> commands = {
+        {"catalog", {0, false, "catalog"}},
+        {"identify", {0, false, "identify"}},
+        {"run", {2, true, "run DEVICE TEST [NAME=VALUE ...]"}},
+        {"diagnose", {1, false, "diagnose DEVICE"}},
+        {"send", {1, true, "send XML [XML ...]"}},
+        {"version", {0, false, "version"}},
+    };
+    return commands;
+}
+
+}  // namespace
+
+HostOptions CommandLine::Parse(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return CommandLine(std::move(arguments)).Parse();
+}
+
+CommandLine::CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+
+HostOptions CommandLine::Parse() {
+    bool optionsEnded = false;
+    while (next < arguments.size()) {
+        std::string word = arguments[next++];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        bool isOption = !optionsEnded && word.size() > 1 && word[0] == '-';
+        if (!isOption || !TakeOption(word)) options.words.push_back(word);
+    }
+    if (options.library.empty()) options.library = DefaultLibraryPath();
+    if (!options.help) Check();
+    return options;
+}
+
+bool CommandLine::TakeOption(const std::string& word) {
+    std::string::size_type equals = word.find('=');
+    std::string name = word.substr(0, equals);
+    if (equals != std::string::npos) {
+        if (!IsValueOption(name)) throw UsageError("option " + name + " takes no value");
+        return TakeValueOption(name, word.substr(equals + 1));
+    }
+    if (IsValueOption(name)) return TakeValueOption(name, NextValue(name));
+    if (TakeFlag(name)) return true;
+    throw UsageError("unknown option " + word + " (rodadev-host --help lists the options)");
+}
+
+bool CommandLine::TakeFlag(const std::string& name) {
+    if (name == "-h" || name == "--help") options.help = true;
+    else if (name == "--debug") options.debug = true;
+    else if (name == "--simulate") options.simulate = true;
+    else if (name == "--xml") options.xml = true;
+    else if (name == "--brief") options.brief = true;
+    else if (name == "-v" || name == "--verbose") options.verbose = true;
+    else return false;
+    return true;
+}
+
+bool CommandLine::TakeValueOption(const std::string& name, const std::string& value) {
+    if (value.empty() && name != "--bench-driver") throw UsageError("option " + name + " needs a value");
+    if (name == "--lib") options.library = AbsolutePath(value);
+    else if (name == "--media") options.mediaDirectory = AbsolutePath(value);
+    else if (name == "--catalogs") options.catalogDirectory = AbsolutePath(value);
+    else if (name == "--persist") options.persistFile = AbsolutePath(value);
+    else if (name == "--bench-log") options.benchLog = AbsolutePath(value);
+    else if (name == "--bench-driver") options.benchDriver = value;
+    else if (name == "--junit") options.junitFile = AbsolutePath(value);
+    else if (name == "--json") options.jsonFile = AbsolutePath(value);
+    else if (name == "--answer") options.answers.push_back(Number(name, value, 0, INT_MAX));
+    else if (name == "--retries") options.retries = Number(name, value, 0, 5);
+    else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
+    return true;
+}
+
+std::string CommandLine::NextValue(const std::string& name) {
+    if (next >= arguments.size()) throw UsageError("option " + name + " needs a value");
+    return arguments[next++];
+}
+
+void CommandLine::Check() const {
+    CheckCommand();
+    CheckOptionsFit(options.words[0]);
+    if (!options.mediaDirectory.empty() && !IsDirectory(options.mediaDirectory))
+        throw UsageError("--media " + options.mediaDirectory + " is not a directory");
+    if (!options.catalogDirectory.empty() && !IsDirectory(options.catalogDirectory))
+        throw UsageError("--catalogs " + options.catalogDirectory + " is not a directory");
+}
+
+void CommandLine::CheckCommand() const {
+    if (options.words.empty()) throw UsageError("no command given (rodadev-host --help lists the commands)");
+    auto found = Commands().find(options.words[0]);
+    if (found == Commands().end())
+        throw UsageError("unknown command " + options.words[0] + " (rodadev-host --help lists the commands)");
+    const CommandShape& shape = found->second;
+    std::size_t given = options.words.size() - 1;
+    if (given < shape.minimum || (!shape.more && given > shape.minimum))
+        throw UsageError(std::string("usage: rodadev-host [OPTIONS] ") + shape.synopsis);
+}
+
+void CommandLine::CheckOptionsFit(const std::string& command) const {
+    bool run = command == "run";
+    if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() || !options.jsonFile.empty()))
+        throw UsageError("--retries, --loop, --junit and --json go with the run command only");
+    if (options.brief && command != "catalog" && command != "identify")
+        throw UsageError("--brief goes with the catalog and identify commands only");
+    if (!options.simulate && (!options.benchLog.empty() || !options.benchDriver.empty()))
+        throw UsageError("--bench-log and --bench-driver go with --simulate only");
+}

@@ -1,0 +1,63 @@
+#include "host/EventConsole.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+
+#include "common/StringUtils.h"
+#include "common/VokError.h"
+#include "common/xmldef.h"
+
+namespace {
+const char emptyReply[] = "<reply/>";
+}  // namespace
+
+std::atomic<EventConsole*> EventConsole::current{nullptr};
+
+EventConsole::EventConsole(OperatorConsole& console, PromptAnswerer& answerer) : console(console), answerer(answerer) {
+    current = this;
+}
+
+EventConsole::~EventConsole() { current = nullptr; }
+
+char* EventConsole::Callback(const char* xml) {
+    try {
+        EventConsole* receiver = current;
+        std::string reply = receiver && xml ? receiver->Handle(xml) : emptyReply;
+        // stringdup allocates with new[], as the component's delete[] requires.
+        return stringdup(reply);
+    } catch (abi::__forced_unwind&) {
+        throw;  // a prompt thread being stopped must finish unwinding
+    } catch (...) {
+        // A null reply reads as an empty answer; an exception here would cross the C boundary.
+        return nullptr;
+    }
+}
+
+std::string EventConsole::Handle(const std::string& xml) {
+    if (rawEventsShown) console.Line("event " + xml);
+    XmlObject event;
+    try {
+        event = XmlObject(xml);
+    } catch (const VokError&) {
+        console.Line("rodadev-host: the component sent an event that is not XML: " + xml);
+        return emptyReply;
+    }
+    const std::string& tag = event.GetTag();
+    if (tag == xmldef::diagPrompt) return answerer.Reply(event);
+    if (tag == xmldef::diagEvent) ShowLogEntry(event);
+    else if (tag == xmldef::diagUpdate) ShowProgress(event);
+    return emptyReply;
+}
+
+void EventConsole::ShowLogEntry(const XmlObject& entry) {
+    if (!eventLogShown) return;
+    std::string line = "* " + entry.GetAttributeValue(xmldef::caption, "");
+    std::string description = entry.GetAttributeValue(xmldef::description, "");
+    if (!description.empty()) line += ": " + description;
+    console.Line(line);
+}
+
+void EventConsole::ShowProgress(const XmlObject& update) {
+    int percent = std::atoi(update.GetAttributeValue(xmldef::percentComplete, "0").c_str());
+    console.Progress(percent, update.GetAttributeValue(xmldef::OperationCaption, ""));
+}

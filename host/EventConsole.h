@@ -1,0 +1,39 @@
+#pragma once
+#include <atomic>
+#include <string>
+
+#include "common/XmlObject.h"
+#include "host/OperatorConsole.h"
+#include "host/PromptAnswerer.h"
+
+// The host's side of the component's event callback: event-log entries become lines,
+// progress events move the progress bar, prompts go to the answerer. The component may call
+// it from any of its threads. One instance receives the events at a time, from its
+// construction to its destruction.
+class EventConsole {
+public:
+    EventConsole(OperatorConsole& console, PromptAnswerer& answerer);
+    ~EventConsole();
+    EventConsole(const EventConsole&) = delete;
+    EventConsole& operator=(const EventConsole&) = delete;
+
+    // The function registered with SetCallback. Its reply is allocated with new[], because
+    // the component releases it with delete[]; nothing it meets escapes into the component.
+    static char* Callback(const char* xml);
+
+    // Event-log entries are shown or left out (progress and prompts always come through).
+    void ShowEventLog(bool shown) { eventLogShown = shown; }
+    // Every event, as the component sent it, is shown too.
+    void ShowRawEvents(bool shown) { rawEventsShown = shown; }
+
+private:
+    std::string Handle(const std::string& xml);
+    void ShowLogEntry(const XmlObject& entry);
+    void ShowProgress(const XmlObject& update);
+
+    static std::atomic<EventConsole*> current;
+    OperatorConsole& console;
+    PromptAnswerer& answerer;
+    std::atomic<bool> eventLogShown{true};
+    std::atomic<bool> rawEventsShown{false};
+};

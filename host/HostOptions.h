@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Everything the command line asked for. Paths are absolute: the host changes its working
+// directory to the media directory before it loads the component.
+struct HostOptions {
+    std::string library;
+    // Empty: stay in the directory the host was started in.
+    std::string mediaDirectory;
+    // Empty: the component's texts stay untranslated.
+    std::string catalogDirectory;
+    std::string persistFile;
+    bool debug = false;
+    bool simulate = false;
+    std::string benchLog;
+    std::string benchDriver;
+    bool xml = false;
+    bool brief = false;
+    bool verbose = false;
+    bool help = false;
+    // Button numbers for the prompts, in the order the prompts come.
+    std::vector<int> answers;
+    std::optional<int> retries;
+    int loops = 1;
+    std::string junitFile;
+    std::string jsonFile;
+    // The command and its arguments.
+    std::vector<std::string> words;
+};

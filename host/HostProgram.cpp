@@ -1,0 +1,92 @@
+#include "host/HostProgram.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "host/EventConsole.h"
+#include "host/ExitStatus.h"
+#include "host/HostCommands.h"
+#include "host/HostPaths.h"
+#include "host/HostSession.h"
+#include "host/OperatorConsole.h"
+#include "host/PromptAnswerer.h"
+#include "host/UsageError.h"
+
+namespace {
+
+void ReportError(const std::string& message) {
+    std::string line = message;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "rodadev-host: " << line << std::endl;
+}
+
+// Commands whose standard output is the component's raw reply, kept clean for scripts.
+bool RawOutput(const HostOptions& options) { return options.xml || options.words.at(0) == "send"; }
+
+bool ShowsEventLog(const HostOptions& options) {
+    const std::string& command = options.words.at(0);
+    return command == "run" || command == "diagnose" || command == "send";
+}
+
+}  // namespace
+
+HostProgram::HostProgram(const HostOptions& options) : options(options) {}
+
+int HostProgram::Run() {
+    std::unique_ptr<SimulatedBench> bench;
+    int status = Guarded([&] {
+        EnterMediaDirectory();
+        bench = StartBench();
+        return WithComponent();
+    });
+    if (!bench || options.benchLog.empty()) return status;
+    int logStatus = Guarded([&] {
+        bench->WriteLog(options.benchLog);
+        return exitstatus::passed;
+    });
+    return status == exitstatus::passed ? logStatus : status;
+}
+
+void HostProgram::EnterMediaDirectory() const {
+    std::string directory = options.mediaDirectory.empty() ? DefaultMediaDirectory() : options.mediaDirectory;
+    if (directory.empty()) return;
+    if (chdir(directory.c_str()) != 0)
+        throw std::runtime_error("cannot change to the media directory " + directory + ": " + std::strerror(errno));
+}
+
+std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
+    if (!options.simulate) return nullptr;
+    std::string driver = options.benchDriver.empty() ? SimulatedBench::defaultDriverName : options.benchDriver;
+    try {
+        return std::make_unique<SimulatedBench>(driver);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
+    }
+}
+
+int HostProgram::WithComponent() {
+    bool raw = RawOutput(options);
+    OperatorConsole console(raw ? std::cerr : std::cout, raw ? STDERR_FILENO : STDOUT_FILENO);
+    PromptAnswerer answerer(console, options.answers);
+    EventConsole events(console, answerer);
+    events.ShowEventLog(ShowsEventLog(options));
+    events.ShowRawEvents(options.verbose);
+    HostSession session(options, &EventConsole::Callback);
+    return HostCommands(options, session, console, events, answerer).Dispatch();
+}
+
+int HostProgram::Guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const UsageError& error) {
+        ReportError(error.what());
+        return exitstatus::usage;
+    } catch (const std::exception& error) {
+        ReportError(error.what());
+        return exitstatus::failed;
+    }
+}

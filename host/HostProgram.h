@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "host/HostOptions.h"
+#include "host/SimulatedBench.h"
+
+// One invocation of rodadev-host after its command line was read: the media directory, the
+// simulated bench when asked for, the component session and the command, with every failure
+// turned into one line on standard error and the exit status.
+class HostProgram {
+public:
+    explicit HostProgram(const HostOptions& options);
+    int Run();
+
+private:
+    void EnterMediaDirectory() const;
+    std::unique_ptr<SimulatedBench> StartBench() const;
+    int WithComponent();
+    static int Guarded(const std::function<int()>& body);
+
+    const HostOptions& options;
+};

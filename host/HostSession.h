@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/ComponentLibrary.h"
+#include "host/HostOptions.h"
+
+// The component loaded and initialised for one command, in the order a host follows: the
+// translator, Initialize with the configuration, the callback; Uninitialize when it goes,
+// which saves the component to the persistent file when one is named.
+class HostSession {
+public:
+    // Raises UsageError when the library cannot be loaded or lacks a boundary function.
+    HostSession(const HostOptions& options, ComponentLibrary::Callback callback);
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    // The reply text; safe to call from a second thread while a command runs.
+    std::string Execute(const std::string& commandXml);
+    // The library's file name, as the component's commands carry it.
+    std::string ComponentName() const { return library->FileName(); }
+
+private:
+    static std::unique_ptr<ComponentLibrary> Load(const std::string& path);
+    std::string Configuration(bool initializing) const;
+
+    const HostOptions& options;
+    std::unique_ptr<ComponentLibrary> library;
+};

@@ -1,0 +1,84 @@
+#include "host/JunitReport.h"
+
+#include "common/XmlObject.h"
+#include "host/ReportText.h"
+
+namespace {
+
+XmlObject Element(const std::string& tag) {
+    XmlObject element;
+    element.SetTag(tag);
+    return element;
+}
+
+XmlObject Verdict(const RunOutcome& outcome) {
+    XmlObject verdict = Element(outcome.Undecided() ? "skipped" : "failure");
+    std::string message = outcome.Undecided() ? outcome.State() : outcome.ErrorDescription();
+    verdict.SetAttribute("message", XmlSafe(message.empty() ? outcome.State() : message));
+    if (!outcome.Undecided()) verdict.SetAttribute("type", XmlSafe(outcome.State()));
+    verdict.SetContent(XmlSafe(outcome.ErrorDetail()));
+    return verdict;
+}
+
+XmlObject Property(const std::string& name, const std::string& value) {
+    XmlObject property = Element("property");
+    property.SetAttribute("name", name);
+    property.SetAttribute("value", XmlSafe(value));
+    return property;
+}
+
+}  // namespace
+
+JunitReport::JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes)
+    : subject(subject), outcomes(outcomes) {}
+
+std::string JunitReport::Text() const {
+    XmlObject suite = SuiteElement();
+    for (const RunOutcome& outcome : outcomes) suite.AddObject(TestCase(outcome));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + suite.GetXmlString() + "\n";
+}
+
+XmlObject JunitReport::SuiteElement() const {
+    int failures = 0, skipped = 0;
+    double seconds = 0;
+    for (const RunOutcome& outcome : outcomes) {
+        failures += outcome.Failed() ? 1 : 0;
+        skipped += outcome.Undecided() ? 1 : 0;
+        seconds += outcome.Seconds();
+    }
+    XmlObject suite = Element("testsuite");
+    suite.SetAttribute("name", XmlSafe(subject.component + " " + subject.device));
+    suite.SetAttribute("tests", static_cast<int>(outcomes.size()));
+    suite.SetAttribute("failures", failures);
+    suite.SetAttribute("errors", 0);
+    suite.SetAttribute("skipped", skipped);
+    suite.SetAttribute("time", SecondsText(seconds));
+    XmlObject properties = Element("properties");
+    properties.AddObject(Property("device", subject.device));
+    properties.AddObject(Property("deviceCaption", subject.deviceCaption));
+    properties.AddObject(Property("testCaption", subject.testCaption));
+    suite.AddObject(properties);
+    return suite;
+}
+
+XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
+    XmlObject testcase = Element("testcase");
+    testcase.SetAttribute("classname", XmlSafe(subject.component + "." + subject.device));
+    testcase.SetAttribute("name", XmlSafe(CaseName(outcome)));
+    testcase.SetAttribute("time", SecondsText(outcome.Seconds()));
+    if (!outcome.Passed()) testcase.AddObject(Verdict(outcome));
+    if (!outcome.Output().empty()) {
+        XmlObject output = Element("system-out");
+        output.SetContent(XmlSafe(outcome.Output()));
+        testcase.AddObject(output);
+    }
+    return testcase;
+}
+
+void JunitReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }
+
+// Repeated runs of one test get their loop number, so that CI systems keep them apart.
+std::string JunitReport::CaseName(const RunOutcome& outcome) const {
+    if (outcomes.size() < 2) return subject.test;
+    return subject.test + " #" + std::to_string(outcome.Loop());
+}

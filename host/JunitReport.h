@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "host/RunOutcome.h"
+#include "host/RunSubject.h"
+
+// A run's results as a JUnit XML "testsuite" with one "testcase" per run: a failure carries
+// the error's description as its message and the detail as its text; canceled and blocked
+// runs are "skipped". CI systems read this file.
+class JunitReport {
+public:
+    JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes);
+    std::string Text() const;
+    // Raises std::runtime_error when the file cannot be written.
+    void Write(const std::string& path) const;
+
+private:
+    XmlObject SuiteElement() const;
+    XmlObject TestCase(const RunOutcome& outcome) const;
+    std::string CaseName(const RunOutcome& outcome) const;
+
+    const RunSubject& subject;
+    const std::vector<RunOutcome>& outcomes;
+};

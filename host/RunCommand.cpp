@@ -1,0 +1,115 @@
+#include "host/RunCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "common/XmlObject.h"
+#include "common/xmldef.h"
+#include "host/CancelWatcher.h"
+#include "host/ComponentReply.h"
+#include "host/ExitStatus.h"
+#include "host/Identification.h"
+#include "host/JsonReport.h"
+#include "host/JunitReport.h"
+#include "host/ReportText.h"
+
+namespace {
+
+// Takes the cancel hooks back from the answerer before the watcher they point to goes.
+struct CancelHooks {
+    CancelHooks(PromptAnswerer& answerer, CancelWatcher& watcher) : answerer(answerer) {
+        answerer.SetCancelHooks([&watcher] { return watcher.Requested(); }, [&watcher] { watcher.RequestCancel(); });
+    }
+    ~CancelHooks() { answerer.SetCancelHooks(nullptr, nullptr); }
+    PromptAnswerer& answerer;
+};
+
+std::string Named(const std::string& name, const std::string& caption) {
+    return caption.empty() || caption == name ? name : name + " (" + caption + ")";
+}
+
+}  // namespace
+
+RunCommand::RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console,
+                       EventConsole& events, PromptAnswerer& answerer)
+    : options(options), session(session), console(console), events(events), answerer(answerer) {}
+
+int RunCommand::Execute() {
+    RunRequest request = Prepare();
+    std::vector<RunOutcome> outcomes = RunLoops(request);
+    WriteReports(request.Subject(), outcomes);
+    return CombinedStatus(outcomes);
+}
+
+RunRequest RunCommand::Prepare() {
+    XmlObject identify;
+    identify.SetTag(xmldef::id);
+    identify.SetAttribute(xmldef::component, session.ComponentName());
+    // Discovery's own entries would only bury the run's.
+    events.ShowEventLog(false);
+    Identification identification(session.Execute(identify.GetXmlString()));
+    events.ShowEventLog(true);
+    return RunRequest(identification, session.ComponentName(),
+                      std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
+}
+
+std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
+    CancelWatcher watcher([this, &request] { Cancel(request); });
+    CancelHooks hooks(answerer, watcher);
+    std::vector<RunOutcome> outcomes;
+    for (int loop = 1; loop <= options.loops && !watcher.Requested(); ++loop) {
+        outcomes.push_back(RunOnce(request, loop));
+        if (outcomes.back().State() == xmldef::canceled) break;
+    }
+    return outcomes;
+}
+
+RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
+    Announce(request.Subject(), loop);
+    auto start = std::chrono::steady_clock::now();
+    std::string reply = session.Execute(request.Command(loop).GetXmlString());
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    console.EndProgress();
+    if (options.xml) std::cout << reply << std::endl;
+    RunOutcome outcome(reply, loop, elapsed.count());
+    PrintSummary(outcome);
+    return outcome;
+}
+
+void RunCommand::Cancel(const RunRequest& request) {
+    const RunSubject& subject = request.Subject();
+    console.Line("canceling " + subject.test + " on " + subject.device + " (Ctrl-C again quits at once)");
+    XmlObject reply = ParseReply(session.Execute(request.CancelCommand()));
+    if (IsErrorReply(reply) || reply.FindFirstMatch(xmldef::error, ""))
+        console.Line("rodadev-host: the component refused to cancel: " + reply.GetXmlString());
+}
+
+void RunCommand::Announce(const RunSubject& subject, int loop) const {
+    std::string line = "running " + Named(subject.test, subject.testCaption) + " on " +
+                       Named(subject.device, subject.deviceCaption);
+    if (options.loops > 1) line += ", loop " + std::to_string(loop) + " of " + std::to_string(options.loops);
+    console.Line(line);
+}
+
+void RunCommand::PrintSummary(const RunOutcome& outcome) const {
+    console.Line("result: " + outcome.State() + "  (test time " + outcome.TestTime() + ", " +
+                 SecondsText(outcome.Seconds()) + " s)");
+    if (!outcome.Output().empty()) console.Line("output: " + outcome.Output());
+    if (!outcome.HasError()) return;
+    console.Line("error: " + outcome.ErrorDescription());
+    if (!outcome.ErrorDetail().empty()) console.Line("detail: " + outcome.ErrorDetail());
+}
+
+void RunCommand::WriteReports(const RunSubject& subject, const std::vector<RunOutcome>& outcomes) const {
+    if (!options.junitFile.empty()) JunitReport(subject, outcomes).Write(options.junitFile);
+    if (!options.jsonFile.empty()) JsonReport(subject, outcomes).Write(options.jsonFile);
+}
+
+int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {
+    // No run at all: Ctrl-C came before the first one started.
+    if (outcomes.empty()) return exitstatus::canceled;
+    int status = exitstatus::passed;
+    for (const RunOutcome& outcome : outcomes) status = std::max(status, outcome.ExitStatus());
+    return status;
+}

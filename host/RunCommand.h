@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/EventConsole.h"
+#include "host/HostOptions.h"
+#include "host/HostSession.h"
+#include "host/OperatorConsole.h"
+#include "host/PromptAnswerer.h"
+#include "host/RunOutcome.h"
+#include "host/RunRequest.h"
+
+// `run DEVICE TEST [NAME=VALUE ...]`: identifies the devices, checks the request against what
+// was found, runs the test (--loop times) with Ctrl-C sending the cancel command, tells the
+// operator how each run ended and writes the --junit and --json reports.
+class RunCommand {
+public:
+    RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console, EventConsole& events,
+               PromptAnswerer& answerer);
+    // The exit status: the worst of the runs (canceled or blocked over failed over passed).
+    int Execute();
+
+private:
+    RunRequest Prepare();
+    std::vector<RunOutcome> RunLoops(const RunRequest& request);
+    RunOutcome RunOnce(const RunRequest& request, int loop);
+    void Cancel(const RunRequest& request);
+    void Announce(const RunSubject& subject, int loop) const;
+    void PrintSummary(const RunOutcome& outcome) const;
+    void WriteReports(const RunSubject& subject, const std::vector<RunOutcome>& outcomes) const;
+    static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
+
+    const HostOptions& options;
+    HostSession& session;
+    OperatorConsole& console;
+    EventConsole& events;
+    PromptAnswerer& answerer;
+};

@@ -1,0 +1,31 @@
+#include "host/RunOutcome.h"
+
+#include <stdexcept>
+
+#include "common/xmldef.h"
+#include "host/ComponentReply.h"
+#include "host/ExitStatus.h"
+
+RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loop(loop), seconds(seconds) {
+    XmlObject result = ParseReply(reply);
+    const XmlObject* error = IsErrorReply(result) ? &result : result.FindFirstMatch(xmldef::error, "");
+    state = IsErrorReply(result) ? xmldef::failed : result.GetAttributeValue(xmldef::currentState, "");
+    testTime = result.GetAttributeValue(xmldef::testTime, "");
+    for (const XmlObject& child : result.FindObjects(xmldef::output)) output += child.GetContent();
+    if (!error) return;
+    hasError = true;
+    errorDescription = error->GetAttributeValue(xmldef::description, "");
+    errorDetail = ::ErrorDetail(*error);
+}
+
+bool RunOutcome::Passed() const { return state == xmldef::passed; }
+
+bool RunOutcome::Undecided() const { return state == xmldef::canceled || state == xmldef::blocked; }
+
+bool RunOutcome::Failed() const { return !Passed() && !Undecided(); }
+
+int RunOutcome::ExitStatus() const {
+    if (Passed()) return exitstatus::passed;
+    if (Undecided()) return exitstatus::canceled;
+    return exitstatus::failed;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+// The facts of one finished run, read from the component's reply: the final state, the test
+// time, the output, and for a failure the error's description and detail. A reply that is
+// the component's error element instead of a result counts as a failure with that error.
+class RunOutcome {
+public:
+    RunOutcome(const std::string& reply, int loop, double seconds);
+
+    int Loop() const { return loop; }
+    // As the host measured it, with fractions.
+    double Seconds() const { return seconds; }
+    const std::string& State() const { return state; }
+    const std::string& TestTime() const { return testTime; }
+    const std::string& Output() const { return output; }
+    bool HasError() const { return hasError; }
+    const std::string& ErrorDescription() const { return errorDescription; }
+    const std::string& ErrorDetail() const { return errorDetail; }
+    bool Passed() const;
+    bool Failed() const;
+    // Canceled or blocked: no verdict.
+    bool Undecided() const;
+    // 0 passed, 1 failed (and anything unexpected), 2 canceled or blocked.
+    int ExitStatus() const;
+
+private:
+    int loop;
+    double seconds;
+    std::string state;
+    std::string testTime;
+    std::string output;
+    bool hasError = false;
+    std::string errorDescription;
+    std::string errorDetail;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "host/Identification.h"
+#include "host/RunSubject.h"
+
+// The run-test command for one device and test of the identification, with the operator's
+// NAME=VALUE assignments as attributes. Raises UsageError for a device or test the
+// identification does not list, and for an assignment that is malformed, names no parameter
+// of the test, is given twice, or gives a boolean or enumeration parameter a value it cannot
+// take. Integer values are left to the component, which reads them as expressions ("MAX-10").
+class RunRequest {
+public:
+    // `arguments`: DEVICE TEST [NAME=VALUE ...].
+    RunRequest(const Identification& identification, const std::string& component,
+               const std::vector<std::string>& arguments, std::optional<int> retries);
+
+    const RunSubject& Subject() const { return subject; }
+    // The command of the run with this loop number.
+    XmlObject Command(int loop) const;
+    std::string CancelCommand() const;
+
+private:
+    const XmlObject& FindTest(const XmlObject& device, const std::string& name) const;
+    void AddAssignment(const XmlObject& test, const std::string& text);
+    static void CheckValue(const XmlObject& parameter, const std::string& name, const std::string& value);
+
+    RunSubject subject;
+    std::vector<std::pair<std::string, std::string>> assignments;
+};

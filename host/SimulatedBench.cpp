@@ -1,0 +1,86 @@
+#include "host/SimulatedBench.h"
+
+#include "audio/hardware/Ted1998Identification.h"
+#include "common/StringUtils.h"
+#include "host/ReportText.h"
+
+namespace {
+
+// 50 percent on both sides, in the mixer's level word (left in the low byte).
+constexpr int restingLevel = 0x3232;
+
+PciDumpFunction HostBridge() {
+    PciDumpFunction bridge;
+    bridge.vendor = 0x8086;
+    bridge.deviceId = 0x3e30;
+    bridge.baseClass = 0x06;
+    return bridge;
+}
+
+// An audio function at 00:1f.3, with IDs the PCI database names.
+PciDumpFunction AudioFunction() {
+    PciDumpFunction audio;
+    audio.device = 0x1f;
+    audio.function = 3;
+    audio.vendor = 0x8086;
+    audio.deviceId = 0xa3f0;
+    audio.baseClass = 0x04;
+    audio.subClass = 0x03;
+    audio.subsystemVendor = 0x1028;
+    audio.subsystem = 0x0b87;
+    return audio;
+}
+
+// One argument as a shell would need it, so that a line shows blanks inside arguments.
+std::string ShellWord(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t'\"\\$") == std::string::npos) return argument;
+    std::string quoted = "'";
+    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+SimulatedBench::SimulatedBench(const std::string& driverName)
+    : mixer(bed), console(bed), sequencer(bed), pci({HostBridge(), AudioFunction()}) {
+    mixer.SetDriverName(driverName);
+    // A card comes up with its levels somewhere in the middle, not silent.
+    for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, restingLevel);
+    // Nothing may reach the machine's own input devices behind the simulated console.
+    bed.AddEmptyDirectory("/dev/input");
+}
+
+std::vector<std::string> SimulatedBench::LogLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& write : mixer.Writes()) lines.push_back("mixer " + write);
+    lines.push_back(strprintf("mixer recording-sources mask=0x%x", mixer.RecordingSources()));
+    for (unsigned long count : console.ToneCounts()) lines.push_back(strprintf("speaker count=%lu", count));
+    for (const std::string& line : PortLines()) lines.push_back(line);
+    lines.push_back(strprintf("sequencer bytes=%zu", sequencer.Received(0, std::chrono::milliseconds(0)).size()));
+    for (const std::string& line : PlayerLines()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SimulatedBench::PortLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& access : ports.Accesses()) lines.push_back("fixture " + access);
+    for (unsigned int number : {ted1998::registerA, ted1998::registerB})
+        lines.push_back(strprintf("fixture register 0x%x=0x%02x", number, ports.Register(number)));
+    return lines;
+}
+
+std::vector<std::string> SimulatedBench::PlayerLines() const {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& run : player.Runs()) {
+        std::string line = "player play";
+        for (const std::string& argument : run) line += " " + ShellWord(argument);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void SimulatedBench::WriteLog(const std::string& path) const {
+    std::string text;
+    for (const std::string& line : LogLines()) text += line + "\n";
+    WriteReportFile(path, text);
+}

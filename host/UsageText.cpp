@@ -1,0 +1,56 @@
+#include "host/UsageText.h"
+
+namespace {
+
+void PrintCommands(std::ostream& out) {
+    out << "usage: rodadev-host [OPTIONS] COMMAND [ARGUMENTS]\n"
+           "\n"
+           "Loads the audio test component and drives it as a diagnostics host does.\n"
+           "\n"
+           "commands:\n"
+           "  catalog                  every device kind the component knows, with its tests\n"
+           "  identify                 the devices found on this machine, with their tests\n"
+           "  run DEVICE TEST [NAME=VALUE ...]\n"
+           "                           identify, then run TEST on DEVICE with those parameters\n"
+           "  diagnose DEVICE          identify, then run the device's diagnoses\n"
+           "  send XML [XML ...]       send commands as they are and print the raw replies\n"
+           "  version                  the component's diagnostics version\n";
+}
+
+void PrintOptions(std::ostream& out) {
+    out << "\n"
+           "options:\n"
+           "  --lib PATH               the component library (default: vudozeraze.so beside this program)\n"
+           "  --media DIR              run in DIR, where the tests find their sound files\n"
+           "                           (default: the build's media directory beside this program,\n"
+           "                           else the current directory)\n"
+           "  --catalogs DIR           message catalogs (DIR/LANG/LC_MESSAGES/*.mo); the language\n"
+           "                           comes from LANGUAGE, LC_ALL, LC_MESSAGES or LANG\n"
+           "  --persist FILE           restore the component from FILE and save it there at the end\n"
+           "  --debug                  the component's debug output on standard error\n"
+           "  --xml                    print the component's raw reply instead of a listing\n"
+           "  --brief                  catalog and identify: devices and test names only\n"
+           "  -v, --verbose            also print every event as the component sends it\n"
+           "  --simulate               run on the simulated bench instead of this machine's hardware\n"
+           "  --bench-log FILE         with --simulate: write what the simulated hardware saw\n"
+           "  --bench-driver NAME      with --simulate: the driver name the simulated mixer reports\n"
+           "  -h, --help               this text\n"
+           "\n"
+           "run options:\n"
+           "  --answer N               answer the next prompt with choice N (0 is the first);\n"
+           "                           repeat it for later prompts; the rest are asked for\n"
+           "  --retries N              tries after a failed one (0 to 5; the component's default is 1)\n"
+           "  --loop N                 run the test N times\n"
+           "  --junit FILE             write the results as a JUnit testsuite\n"
+           "  --json FILE              write the results as JSON\n"
+           "\n"
+           "Ctrl-C during a run cancels the test; a second Ctrl-C quits at once.\n"
+           "exit status: 0 passed, 1 failed, 2 canceled or blocked, 64 usage error\n";
+}
+
+}  // namespace
+
+void PrintUsage(std::ostream& out) {
+    PrintCommands(out);
+    PrintOptions(out);
+}

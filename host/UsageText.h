@@ -1,0 +1,5 @@
+#pragma once
+#include <ostream>
+
+// rodadev-host --help.
+void PrintUsage(std::ostream& out);

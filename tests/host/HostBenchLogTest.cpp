@@ -1,0 +1,79 @@
+// --bench-log: what the simulated hardware saw during a command, one fact a line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/HostProcess.h"
+
+namespace {
+
+std::vector<std::string> BenchLog(std::vector<std::string> arguments) {
+    TempDirectory directory;
+    std::string log = directory.Path() + "/bench.log";
+    arguments.insert(arguments.begin(), {"--simulate", "--bench-log", log});
+    HostRun run = RunHost(arguments);
+    EXPECT_FALSE(run.timedOut);
+    std::vector<std::string> lines;
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// The position of the first line equal to `line` at or after `from`, or -1.
+long Find(const std::vector<std::string>& lines, const std::string& line, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i] == line) return static_cast<long>(i);
+    return -1;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(HostBenchLog, EveryLineNamesThePartThatSawIt) {
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        std::string part = line.substr(0, line.find(' '));
+        EXPECT_TRUE(part == "mixer" || part == "speaker" || part == "fixture" || part == "sequencer" || part == "player")
+            << line;
+    }
+}
+
+TEST(HostBenchLog, TellsTheMixerLevelsAndThePlayedFile) {
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    // Master and wave at three quarters for the playback.
+    EXPECT_GE(Find(lines, "mixer write ch=0 value=0x4b4b"), 0) << Joined(lines);
+    EXPECT_GE(Find(lines, "mixer write ch=4 value=0x4b4b"), 0) << Joined(lines);
+    EXPECT_GE(Find(lines, "player play tones.wav"), 0) << Joined(lines);
+    EXPECT_GE(Find(lines, "mixer recording-sources mask=0x0"), 0) << Joined(lines);
+}
+
+TEST(HostBenchLog, TellsTheSpeakerCountsInOrder) {
+    std::vector<std::string> lines =
+        BenchLog({"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "0", "--answer", "0"});
+    long tone = Find(lines, "speaker count=1190");
+    ASSERT_GE(tone, 0) << Joined(lines);
+    EXPECT_GT(Find(lines, "speaker count=0", static_cast<std::size_t>(tone)), tone) << "silenced after the tone";
+}
+
+TEST(HostBenchLog, TellsTheFixtureRelaysAndTheRecordingSource) {
+    std::vector<std::string> lines =
+        BenchLog({"run", "Audio0", "fidelityCrosstalkTest", "FBTRelay=SelectHpLoCombo", "--retries", "0"});
+    // The relay word for the headphone and line-out combination goes through the fixture's
+    // data register, and the relays are at rest again at the end.
+    long relay = Find(lines, "fixture outb 0x171 0x05");
+    ASSERT_GE(relay, 0) << Joined(lines);
+    EXPECT_GT(Find(lines, "fixture outb 0x171 0x00", static_cast<std::size_t>(relay)), relay) << Joined(lines);
+    EXPECT_GE(Find(lines, "fixture register 0x1292=0x00"), 0) << Joined(lines);
+    EXPECT_GE(Find(lines, "mixer recsrc mask=0x40"), 0) << "line in for the measurement\n" << Joined(lines);
+    EXPECT_GE(Find(lines, "mixer recording-sources mask=0x80"), 0) << "microphone again afterwards\n" << Joined(lines);
+    EXPECT_GE(Find(lines, "player play 1KM208L.WAV"), 0) << Joined(lines);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+// rodadev-host run as a separate process, as an operator or a CI job runs it: its standard
+// output and error captured, its input given as text (end of input after it), its exit
+// status, and a time limit after which it is killed, so that a hang fails a test instead of
+// stopping the suite.
+struct HostRun {
+    std::string out;
+    std::string err;
+    // The exit status; -1 when it was killed or did not end normally.
+    int status = -1;
+    bool timedOut = false;
+};
+
+struct HostInvocation {
+    std::vector<std::string> arguments;
+    std::string input;
+    // Variables removed from the inherited environment ("LD_PRELOAD").
+    std::vector<std::string> unset;
+    // The working directory to start in; empty: the test's own.
+    std::string directory;
+    std::chrono::milliseconds limit{20000};
+};
+
+// The program the build made.
+std::string HostProgramPath();
+HostRun RunHost(const HostInvocation& invocation);
+HostRun RunHost(const std::vector<std::string>& arguments);
+// The lines of `text`, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+// True when one line of `text` holds every part, in this order.
+bool HasLineWith(const std::string& text, const std::vector<std::string>& parts);

@@ -1,0 +1,142 @@
+// The result files rodadev-host writes for CI systems: a JUnit testsuite and the same facts as
+// JSON, with the component's texts escaped so that both files stay readable by their parsers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/HostProcess.h"
+
+namespace {
+
+// Fits the mixer's 32-byte name field; every character here needs escaping in XML or JSON.
+const std::string awkwardDriver = "Q\"uote & <tag> back\\slash 'it'";
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The decoded JSON string that follows the first `"key": ` at or after `from`; throws when
+// the text there is no well-formed string literal.
+std::string JsonStringAfter(const std::string& text, const std::string& key, std::string::size_type from = 0) {
+    std::string::size_type at = text.find("\"" + key + "\": \"", from);
+    if (at == std::string::npos) throw std::runtime_error("no string member " + key);
+    std::string value;
+    for (at += key.size() + 5; at < text.size() && text[at] != '"'; ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x20) throw std::runtime_error("raw control character");
+        if (text[at] != '\\') {
+            value += text[at];
+            continue;
+        }
+        char escaped = text.at(++at);
+        const std::string simple = "\"\\/bfnrt";
+        const std::string meaning = "\"\\/\b\f\n\r\t";
+        if (simple.find(escaped) == std::string::npos) throw std::runtime_error("bad escape");
+        value += meaning[simple.find(escaped)];
+    }
+    if (at >= text.size()) throw std::runtime_error("unterminated string");
+    return value;
+}
+
+struct Reports {
+    HostRun run;
+    XmlObject junit;
+    std::string json;
+};
+
+Reports RunWithReports(std::vector<std::string> arguments) {
+    TempDirectory directory;
+    std::string junit = directory.Path() + "/junit.xml";
+    std::string json = directory.Path() + "/result.json";
+    arguments.insert(arguments.end(), {"--junit", junit, "--json", json});
+    Reports reports{RunHost(arguments), XmlObject(), ""};
+    std::string junitText = ReadText(junit);
+    reports.junit = junitText.empty() ? XmlObject() : XmlObject(junitText);
+    reports.json = ReadText(json);
+    return reports;
+}
+
+std::vector<XmlObject> TestCases(const XmlObject& suite) { return suite.FindObjects("testcase"); }
+
+}  // namespace
+
+TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
+    Reports reports = RunWithReports({"--simulate", "--bench-driver", awkwardDriver, "run", "Audio0",
+                                      "fidelityCrosstalkTest", "--retries", "0"});
+    ASSERT_EQ(reports.run.status, 1) << reports.run.err;
+    const XmlObject& suite = reports.junit;
+    ASSERT_EQ(suite.GetTag(), "testsuite");
+    EXPECT_EQ(suite.GetAttributeValue("tests"), "1");
+    EXPECT_EQ(suite.GetAttributeValue("failures"), "1");
+    EXPECT_EQ(suite.GetAttributeValue("skipped"), "0");
+    std::vector<XmlObject> cases = TestCases(suite);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_EQ(cases[0].GetAttributeValue("classname"), "vudozeraze.so.Audio0");
+    EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest");
+    std::vector<XmlObject> failures = cases[0].FindObjects("failure");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].GetAttributeValue("message"), "Function not implemented");
+    // The card's description (the driver name) opens the detail, as the component composes it.
+    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + ", Soundcard::WaveRecord, ", 0), 0u)
+        << failures[0].GetContent();
+}
+
+TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
+    Reports reports = RunWithReports({"--simulate", "--bench-driver", awkwardDriver, "run", "Audio0",
+                                      "fidelityCrosstalkTest", "--retries", "0"});
+    ASSERT_EQ(reports.run.status, 1) << reports.run.err;
+    const std::string& json = reports.json;
+    EXPECT_EQ(JsonStringAfter(json, "device"), "Audio0");
+    EXPECT_EQ(JsonStringAfter(json, "test"), "fidelityCrosstalkTest");
+    EXPECT_EQ(JsonStringAfter(json, "state"), "failed");
+    EXPECT_EQ(JsonStringAfter(json, "description"), "Function not implemented");
+    std::string junitDetail = TestCases(reports.junit).at(0).FindObjects("failure").at(0).GetContent();
+    EXPECT_EQ(JsonStringAfter(json, "detail"), junitDetail);
+    EXPECT_NE(json.find("\"tests\": 1, \"passed\": 0, \"failed\": 1"), std::string::npos) << json;
+}
+
+TEST(HostReports, PassedRunHasNoFailureAndNoError) {
+    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    ASSERT_EQ(reports.run.status, 0) << reports.run.err;
+    EXPECT_EQ(reports.junit.GetAttributeValue("failures"), "0");
+    std::vector<XmlObject> cases = TestCases(reports.junit);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_TRUE(cases[0].GetObjects().empty()) << cases[0].GetXmlString();
+    EXPECT_EQ(JsonStringAfter(reports.json, "state"), "passed");
+    EXPECT_NE(reports.json.find("\"error\": null"), std::string::npos) << reports.json;
+}
+
+TEST(HostReports, CanceledRunIsSkippedNotFailed) {
+    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0"});
+    ASSERT_EQ(reports.run.status, 2) << reports.run.out;
+    EXPECT_EQ(reports.junit.GetAttributeValue("failures"), "0");
+    EXPECT_EQ(reports.junit.GetAttributeValue("skipped"), "1");
+    std::vector<XmlObject> skipped = TestCases(reports.junit).at(0).FindObjects("skipped");
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].GetAttributeValue("message"), "canceled");
+    EXPECT_EQ(JsonStringAfter(reports.json, "state"), "canceled");
+    EXPECT_NE(reports.json.find("\"canceledOrBlocked\": 1"), std::string::npos) << reports.json;
+}
+
+TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwn) {
+    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0",
+                                      "--loop", "2"});
+    std::vector<XmlObject> cases = TestCases(reports.junit);
+    ASSERT_EQ(cases.size(), 2u) << reports.junit.GetXmlString();
+    EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest #1");
+    EXPECT_EQ(cases[1].GetAttributeValue("name"), "fidelityCrosstalkTest #2");
+    EXPECT_EQ(reports.junit.GetAttributeValue("tests"), "2");
+}
+
+TEST(HostReports, UnwritableFileIsOneErrorLine) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit",
+                           "/nonexistent/directory/junit.xml"});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("cannot write /nonexistent/directory/junit.xml"), std::string::npos) << run.err;
+}

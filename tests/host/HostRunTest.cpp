@@ -1,0 +1,143 @@
+// rodadev-host's run command on the simulated bench, as a script or CI job drives it: scripted
+// answers, the exit status of each ending, the JUnit and JSON reports, and the bench log of
+// what the simulated hardware saw.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/HostProcess.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // Typed on standard input after the scripted answers run out.
+    std::string input;
+    int status;
+    std::string state;
+    std::string error;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunCase& run) { return out << run.name; }
+
+const RunCase runCases[] = {
+    {"HeardPlayback", {"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"}, "", 0, "passed", ""},
+    {"DidNotHearPlayback", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "0", "--answer", "1"}, "", 1,
+     "failed", "User could not hear test tone"},
+    {"OperatorChoseCancel", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "0", "--answer", "2"}, "", 1,
+     "failed", "Cancel"},
+    {"AnswerTypedOnInput", {"run", "Audio0", "wavePlayTest", "--answer", "0"}, "yes\n", 0, "passed", ""},
+    {"PassesOnTheRetry",
+     {"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "1", "--answer", "0", "--answer", "0"}, "", 0,
+     "passed", ""},
+    // Nobody there to answer: the test is canceled, never answered for.
+    {"InputEndsBeforeTheAnswer", {"run", "Audio0", "wavePlayTest", "--answer", "0"}, "", 2, "canceled", ""},
+    {"ScriptedAnswerIsNoChoice", {"run", "Audio0", "wavePlayTest", "--answer", "3"}, "", 2, "canceled", ""},
+    {"LoopbackCannotRecord", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 1, "failed",
+     "Function not implemented"},
+    {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "0", "--answer", "0"},
+     "", 0, "passed", ""},
+};
+
+class HostRunEnding : public ::testing::TestWithParam<RunCase> {};
+
+}  // namespace
+
+TEST_P(HostRunEnding, EndsWithItsStateAndExitStatus) {
+    HostInvocation invocation;
+    invocation.arguments = {"--simulate"};
+    invocation.arguments.insert(invocation.arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    invocation.input = GetParam().input;
+    HostRun run = RunHost(invocation);
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.status, GetParam().status) << run.out << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"result: " + GetParam().state + "  (test time "})) << run.out;
+    if (GetParam().error.empty()) EXPECT_FALSE(HasLineWith(run.out, {"error: "})) << run.out;
+    else EXPECT_TRUE(HasLineWith(run.out, {"error: " + GetParam().error})) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostRunEnding, ::testing::ValuesIn(runCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(HostRun, ShowsPromptsEventsAndProgressAsPlainLinesWhenNotATerminal) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"running wavePlayTest (Wave play test) on Audio0 (Audio device 1)"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"    2) Cancel"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"answer [0-2]: 0 (Yes)"})) << run.out;
+    for (const char* percent : {"progress  25%", "progress  50%", "progress  75%", "progress 100%"})
+        EXPECT_TRUE(HasLineWith(run.out, {percent})) << run.out;
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no redrawing outside a terminal";
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(HostRun, XmlPrintsTheComponentsResultAlone) {
+    HostRun run = RunHost({"--simulate", "--xml", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    XmlObject result(run.out);
+    EXPECT_EQ(result.GetTag(), "testResult");
+    EXPECT_EQ(result.GetAttributeValue("currentState"), "passed");
+    EXPECT_TRUE(HasLineWith(run.err, {"result: passed"})) << "the summary moves to standard error\n" << run.err;
+}
+
+TEST(HostRun, LoopsRunTheTestAgainWithTheirNumber) {
+    TempDirectory reports;
+    std::string json = reports.Path() + "/result.json";
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--loop", "3",
+                           "--json", json});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"on Audio0 (Audio device 1), loop 3 of 3"})) << run.out;
+    std::string text = ReadText(json);
+    for (const char* loop : {"\"loop\": 1,", "\"loop\": 2,", "\"loop\": 3,"})
+        EXPECT_NE(text.find(loop), std::string::npos) << text;
+}
+
+TEST(HostPersistence, SavesTheIdentifiedDevicesForTheNextRun) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/component.bin";
+    HostRun identify = RunHost({"--simulate", "--persist", file, "identify", "--brief"});
+    ASSERT_EQ(identify.status, 0) << identify.err;
+    // No identification this time: the device can only come from the file.
+    HostRun send = RunHost({"--simulate", "--persist", file, "--answer", "0", "--answer", "0", "send",
+                            "<runTest device=\"Audio0\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"});
+    ASSERT_EQ(send.status, 0) << send.err;
+    EXPECT_EQ(XmlObject(send.out).GetAttributeValue("currentState"), "passed") << send.out;
+}
+
+TEST(HostPersistence, RelativePathsAreTakenFromWhereTheHostStarted) {
+    TempDirectory start;
+    TempDirectory media;
+    HostInvocation invocation;
+    invocation.arguments = {"--simulate", "--media", media.Path(), "--persist", "component.bin", "identify", "--brief"};
+    invocation.directory = start.Path();
+    HostRun run = RunHost(invocation);
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat status {};
+    EXPECT_EQ(stat((start.Path() + "/component.bin").c_str(), &status), 0) << "saved where the host was started";
+    EXPECT_NE(stat((media.Path() + "/component.bin").c_str(), &status), 0) << "not in the media directory it ran in";
+}
+
+TEST(HostSend, PrintsEachRawReplyAndFailsWhenOneIsAnError) {
+    HostRun good = RunHost({"send", "<getDiagVersion/>", "<GETDIAGVERSION/>"});
+    ASSERT_EQ(good.status, 0) << good.err;
+    ASSERT_EQ(Lines(good.out).size(), 2u) << good.out;
+    EXPECT_EQ(XmlObject(Lines(good.out)[1]).GetTag(), "diagVersion");
+    HostRun bad = RunHost({"send", "<getDiagVersion/>", "<reboot/>"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(XmlObject(Lines(bad.out).at(1)).GetAttributeValue("description"), "Invalid Command") << bad.out;
+}

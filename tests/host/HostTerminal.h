@@ -1,0 +1,37 @@
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// rodadev-host on a pseudo-terminal of its own, as an operator at a terminal sees it: what it
+// writes is collected, what is typed goes through the terminal's line discipline (so Ctrl-C,
+// byte 0x03, becomes SIGINT for the host). Every wait has a limit; the host is killed when
+// the object goes and it is still there.
+class HostTerminal {
+public:
+    explicit HostTerminal(const std::vector<std::string>& arguments);
+    ~HostTerminal();
+    HostTerminal(const HostTerminal&) = delete;
+    HostTerminal& operator=(const HostTerminal&) = delete;
+
+    // True once the output holds `text` after what earlier waits consumed; false when the
+    // limit passed or the host ended first.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    void Type(const std::string& keys);
+    // The exit status once the host ended, 128 + the signal's number when a signal ended it
+    // (as shells tell it), -1 when it did not end within the limit.
+    int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    const std::string& Output() const { return output; }
+
+private:
+    // False when the terminal closed or nothing came within `limit`.
+    bool ReadSome(std::chrono::milliseconds limit);
+
+    pid_t child = -1;
+    int master = -1;
+    std::string output;
+    std::string::size_type consumed = 0;
+    bool ended = false;
+};

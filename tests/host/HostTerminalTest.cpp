@@ -1,0 +1,87 @@
+// rodadev-host at a terminal, through a pseudo-terminal: the progress bar redrawn in place,
+// prompts answered by typing, and Ctrl-C canceling the running test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "tests/host/HostTerminal.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int passedStatus = 0;
+constexpr int failedStatus = 1;
+constexpr int canceledStatus = 2;
+constexpr char ctrlC[] = "\x03";
+
+}  // namespace
+
+TEST(HostTerminal, RedrawsTheProgressBarInPlace) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
+    const std::string& out = terminal.Output();
+    EXPECT_NE(out.find("\r\033[K[######..................]  25%"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\033[K[############............]  50%"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\033[K[########################] 100%"), std::string::npos) << out;
+    EXPECT_EQ(out.find("progress "), std::string::npos) << "no plain progress lines on a terminal";
+    EXPECT_NE(out.find("result: passed"), std::string::npos) << out;
+}
+
+TEST(HostTerminal, TakesTypedAnswersAndAsksAgainForOneThatIsNoChoice) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
+    ASSERT_TRUE(terminal.WaitFor("? Are you ready to test the speaker?")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    terminal.Type("0\r");
+    ASSERT_TRUE(terminal.WaitFor("    2) Cancel")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [0-2]: ")) << terminal.Output();
+    terminal.Type("7\r");
+    ASSERT_TRUE(terminal.WaitFor("please answer with a number from 0 to 2")) << terminal.Output();
+    terminal.Type("Yes\r");
+    EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("result: passed"), std::string::npos) << terminal.Output();
+}
+
+TEST(HostTerminal, TypedNoFailsTheTest) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
+    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    terminal.Type("0\r");
+    ASSERT_TRUE(terminal.WaitFor("answer [0-2]: ")) << terminal.Output();
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), failedStatus) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("error: User could not hear test tone"), std::string::npos) << terminal.Output();
+}
+
+TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
+    HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    terminal.Type("0\r");
+    // The typed line comes back through the terminal; the two-second tone has begun.
+    ASSERT_TRUE(terminal.WaitFor("0\r\n")) << terminal.Output();
+    terminal.Type(ctrlC);
+    ASSERT_TRUE(terminal.WaitFor("canceling continuousToneTest on intspk0", milliseconds(2000))) << terminal.Output();
+    EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.Output().find("Did you hear a tone?"), std::string::npos) << "a canceled test asks no more";
+}
+
+TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    terminal.Type(ctrlC);
+    EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
+}
+
+TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
+    HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    terminal.Type(ctrlC);
+    // The tone still sounds for two seconds before the canceled test can end by itself.
+    ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
+    terminal.Type(ctrlC);
+    EXPECT_EQ(terminal.Finish(milliseconds(1500)), 128 + SIGINT) << terminal.Output();
+    EXPECT_EQ(terminal.Output().find("result: "), std::string::npos) << terminal.Output();
+}
