@@ -22,7 +22,7 @@ void LogPciMessage(const char* kind, const char* format, va_list arguments) {
     dbgprintf("[pci] libpci %s: %s\n", kind, text);
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void OnPciError(char* format, ...) {
+__attribute__((noreturn, format(printf, 1, 2))) void OnPciError(char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     LogPciMessage("error", format, arguments);

@@ -7,7 +7,12 @@
 
 namespace {
 
-void AppendEscaped(std::string& out, const std::string& text) {
+// A reader turns raw tabs and line ends inside an attribute value into blanks, and a raw
+// carriage return anywhere into a line end; written as references they read back unchanged.
+enum class EscapeFor { Content, Attribute };
+
+void AppendEscaped(std::string& out, const std::string& text, EscapeFor place) {
+    const bool attribute = place == EscapeFor::Attribute;
     for (char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -15,9 +20,19 @@ void AppendEscaped(std::string& out, const std::string& text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        case '\t': out += attribute ? "&#9;" : "\t"; break;
         default: out += c;
         }
     }
+}
+
+// A reader drops text that is nothing but blanks and line ends; written as references, such
+// text is kept.
+void AppendContent(std::string& out, const std::string& text) {
+    if (text.find_first_not_of(" \t\n\r") != std::string::npos) return AppendEscaped(out, text, EscapeFor::Content);
+    for (char c : text) out += "&#" + std::to_string(static_cast<int>(c)) + ";";
 }
 
 // Commands and replies nest a few levels; a limit keeps hostile input from exhausting the stack.
@@ -73,7 +88,7 @@ void XmlObject::Write(std::string& out) const {
         out += ' ';
         out += attribute.first;
         out += "=\"";
-        AppendEscaped(out, attribute.second);
+        AppendEscaped(out, attribute.second, EscapeFor::Attribute);
         out += '"';
     }
     if (content.empty() && children.empty()) {
@@ -81,7 +96,7 @@ void XmlObject::Write(std::string& out) const {
         return;
     }
     out += '>';
-    AppendEscaped(out, content);
+    AppendContent(out, content);
     for (const XmlObject& child : children) child.Write(out);
     out += "</";
     out += tag;

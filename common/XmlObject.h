@@ -14,7 +14,9 @@ public:
     // Parses the root element of `text`; raises VokError naming the offset when it is not well-formed XML.
     explicit XmlObject(const std::string& text);
 
-    // Serialises compactly with & < > " ' escaped. An empty tag writes only the children.
+    // Serialises compactly with & < > " ' escaped; carriage returns, tabs and line ends inside
+    // attribute values and content of nothing but blanks are written as character references,
+    // so the text reads back as it was. An empty tag writes only the children.
     std::string GetXmlString() const;
 
     const std::string& GetTag() const { return tag; }

@@ -1,8 +1,10 @@
 #include "core/Exports.h"
 
-#include <cxxabi.h>
 #include <exception>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "common/DataRepository.h"
 #include "common/Debug.h"
@@ -16,6 +18,7 @@
 #include "core/FailureLog.h"
 #include "core/TestComponent.h"
 #include "core/Version.h"
+#include "test/ForeignException.h"
 
 TestComponent* pTestComponent = nullptr;
 ResultStack executeXMLCommandResultStack;
@@ -30,22 +33,49 @@ std::mutex& StackMutex() {
     return mutex;
 }
 
+// The host thread each outstanding reply was handed to. With a cancel sent from a second host
+// thread while a run is in progress, the top of the shared stack may be the other thread's
+// reply: a thread frees the latest reply handed to itself, so neither frees the other's under
+// its feet. Only a thread with none outstanding (one that frees for another) takes the top.
+std::map<const char*, std::thread::id>& Owners() {
+    static std::map<const char*, std::thread::id> owners;
+    return owners;
+}
+
+// The stack's own container: a thread's latest reply can lie below the top.
+std::deque<char*>& Entries(ResultStack& stack) {
+    struct Access : ResultStack {
+        static std::deque<char*>& Of(ResultStack& of) { return of.*&Access::c; }
+    };
+    return Access::Of(stack);
+}
+
 char* PushReply(ResultStack& stack, const std::string& reply) {
     char* copy = stringdup(reply);
     std::lock_guard<std::mutex> lock(StackMutex());
     stack.push(copy);
+    Owners()[copy] = std::this_thread::get_id();
     return copy;
 }
 
 void PopReply(ResultStack& stack) {
-    char* top = nullptr;
+    char* doomed = nullptr;
     {
         std::lock_guard<std::mutex> lock(StackMutex());
-        if (stack.empty()) return;
-        top = stack.top();
-        stack.pop();
+        std::deque<char*>& entries = Entries(stack);
+        if (entries.empty()) return;
+        auto chosen = std::prev(entries.end());
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            auto owner = Owners().find(*entry);
+            if (owner == Owners().end() || owner->second != std::this_thread::get_id()) continue;
+            chosen = std::prev(entry.base());
+            break;
+        }
+        doomed = *chosen;
+        entries.erase(chosen);
+        Owners().erase(doomed);
     }
-    delete[] top;
+    delete[] doomed;
 }
 
 std::string InternalError(const std::string& what) {
@@ -57,13 +87,12 @@ template <class Body>
 std::string GuardedReply(Body body) {
     try {
         return body();
-    } catch (abi::__forced_unwind&) {
-        throw;  // a cancelled host thread must finish unwinding
     } catch (const VokError& error) {
         return error.GetXml();
     } catch (const std::exception& error) {
         return InternalError(error.what());
     } catch (...) {
+        if (IsForeignException()) throw;  // a cancelled host thread must finish unwinding
         return InternalError("unknown exception");
     }
 }
@@ -73,9 +102,8 @@ template <class Body>
 void Guarded(Body body) {
     try {
         body();
-    } catch (abi::__forced_unwind&) {
-        throw;
     } catch (...) {
+        if (IsForeignException()) throw;
     }
 }
 

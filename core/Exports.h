@@ -4,8 +4,10 @@
 //   ExecuteXMLCommand, and finally Uninitialize.
 // Ownership: every char* returned by ExecuteXMLCommand or SetCallback belongs to the host until
 // it calls the matching Free... function, which releases the most recent reply of that kind
-// (a stack). A host that frees each reply before its next call of the same kind always frees the
-// right one. Texts passed in are only read during the call. The callback's reply must be
+// (a stack) handed to the calling thread, or the most recent one of all when that thread has
+// none. A host that frees each reply before its next call of the same kind always frees the
+// right one, also when it cancels a run from a second thread. Texts passed in are only read
+// during the call. The callback's reply must be
 // allocated with new[]; the component releases it with delete[].
 // No C++ exception leaves any of these functions.
 #include <deque>

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
   gettext locales sox espeak-ng
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

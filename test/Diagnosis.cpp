@@ -1,6 +1,5 @@
 #include "test/Diagnosis.h"
 
-#include <cxxabi.h>
 #include <exception>
 
 #include "common/Persist.h"
@@ -13,6 +12,7 @@
 #include "core/Exports.h"
 #include "core/TestComponent.h"
 #include "device/Device.h"
+#include "test/ForeignException.h"
 
 namespace {
 
@@ -74,10 +74,9 @@ XmlObject Diagnosis::Run(XmlObject& request) {
         Fail(result, InternalError(FailureSubject() + ", " + message));
     } catch (const std::exception& exception) {
         Fail(result, InternalError(FailureSubject() + ", " + exception.what()));
-    } catch (const abi::__forced_unwind&) {
-        // A thread being cancelled must be allowed to unwind.
-        throw;
     } catch (...) {
+        // A thread being cancelled must be allowed to unwind.
+        if (IsForeignException()) throw;
         Fail(result, InternalError(FailureSubject()));
     }
     result.SetAttribute(xmldef::testTime, GetElapsedTimeString(timer.GetElapsedSeconds()));

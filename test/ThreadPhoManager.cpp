@@ -1,10 +1,9 @@
 #include "test/ThreadPhoManager.h"
 
-#include <cxxabi.h>
-
 #include <exception>
 
 #include "common/Debug.h"
+#include "test/ForeignException.h"
 #include "test/ThreadPhoManagerLinux.h"
 
 // Marks the worker gone when PhoWrapper is left by any road: a return, the unwind of
@@ -91,16 +90,13 @@ namespace {
 
 // The forced unwind of pthread_cancel and pthread_exit has to reach the thread library, or
 // it aborts the process; every other exception ends the worker quietly with a null result.
-// That unwind carries no object, so the null-reference check must stay out of this catch,
-// and out of line: inlined, the caller's checks would come back with it.
-__attribute__((noinline, no_sanitize("null"))) void* CallEntry(ThreadPhoManager::EntryFunction function, void* argument) {
+void* CallEntry(ThreadPhoManager::EntryFunction function, void* argument) {
     try {
         return function(argument);
-    } catch (abi::__forced_unwind&) {
-        throw;
     } catch (const std::exception& error) {
         dbgprintf("thread ended by an exception: %s\n", error.what());
     } catch (...) {
+        if (IsForeignException()) throw;
         dbgprintf("thread ended by an unknown exception\n");
     }
     return nullptr;

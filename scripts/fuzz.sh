@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on
+# everything) into build-fuzz/ and runs each for a fixed time: `scripts/fuzz.sh [SECONDS]`
+# (60 by default). Each starts from the committed seeds (fuzz/corpus/<target>/, which also
+# hold the inputs of every fault found so far; binary ones as .hex texts that the build turns
+# into bytes) and the seeds the build makes; what a run learns stays in build-fuzz/fuzz/work/,
+# crashes land in build-fuzz/fuzz/artifacts/.
+# Fails when a target crashes, breaks one of its checks, leaks or times out.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
+compiler=${FUZZ_CXX:-clang++-14}
+
+if [[ ! -f $build/build.ninja ]]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRODADEV_FUZZ=ON \
+        -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_C_COMPILER="${compiler/++/}"
+fi
+cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"
+
+fuzz=$build/fuzz
+# The sanitizer runtime is a shared library here; it has to come first, before umockdev's.
+runtime=$("$compiler" -print-file-name=libclang_rt.asan-x86_64.so)
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$fuzz/artifacts"
+
+run_target() {
+  local target=$1 preload=$2 dictionary=$3
+  shift 3
+  mkdir -p "$fuzz/work/$target"
+  echo "== fuzz_$target for ${seconds}s"
+  LD_PRELOAD=$preload "$fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -dict="$dictionary" -artifact_prefix="$fuzz/artifacts/$target-" \
+    "$fuzz/work/$target" "$@" 2>"$fuzz/$target.log" ||
+    { tail -n 60 "$fuzz/$target.log"; echo "fuzz_$target failed: see $fuzz/$target.log and $fuzz/artifacts/"; return 1; }
+  grep -E '^(INFO: run-test|stat::number_of_executed_units|stat::new_units_added)' "$fuzz/$target.log" || true
+}
+
+status=0
+committed=$top/fuzz/corpus
+run_target execute_command "$runtime:libumockdev-preload.so.0" "$fuzz/seeds/execute_command.dict" \
+  "$committed/execute_command" "$fuzz/seeds/execute_command" || status=1
+run_target persistent_file "$runtime:libumockdev-preload.so.0" "$top/fuzz/dict/persistent_file.dict" \
+  "$fuzz/seeds/persistent_file" || status=1
+run_target value_expression "$runtime" "$top/fuzz/dict/value_expression.dict" "$committed/value_expression" || status=1
+run_target xml_parser "$runtime" "$top/fuzz/dict/xml_parser.dict" "$committed/xml_parser" || status=1
+exit $status

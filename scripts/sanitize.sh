@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The sanitizer stages of the test suite:
+#   1. everything built with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/,
+#      and the whole test suite run there (leaks are checked at every test program's exit);
+#   2. everything built with ThreadSanitizer into build-tsan/, and the threaded tests run
+#      there: threads and their manager, locks, cancels from another thread and re-entrant
+#      ones, concurrent prompts and the wave channel test with its prompt thread.
+# Any report fails the test that caused it. ASAN_BUILD_DIR and TSAN_BUILD_DIR choose other
+# build folders, SANITIZE_JOBS the parallel jobs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+asan=${ASAN_BUILD_DIR:-$top/build-asan}
+tsan=${TSAN_BUILD_DIR:-$top/build-tsan}
+jobs=${SANITIZE_JOBS:-$(nproc)}
+# Test names that run more than one thread of the component or the bench.
+threaded='Thread|Cancel|Concurrent|WaveChannel|Mutex|Race'
+
+build() {
+  local dir=$1 sanitizers=$2
+  [[ -f $dir/build.ninja ]] ||
+    cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRODADEV_SANITIZE="$sanitizers"
+  cmake --build "$dir" --parallel "$jobs"
+}
+
+stage=${1:-all}
+if [[ $stage == all || $stage == asan ]]; then
+  echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
+  build "$asan" address,undefined
+  # The load tests run a fifth of their counts here: the resident memory check belongs to the
+  # plain build, and the leak check at exit sees a leak after any number of cycles.
+  (cd "$asan" && UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
+     RODADEV_LOAD_PERCENT=20 ctest --output-on-failure --timeout 900 -j"$jobs")
+fi
+if [[ $stage == all || $stage == tsan ]]; then
+  echo "== ThreadSanitizer: the threaded tests"
+  build "$tsan" thread
+  (cd "$tsan" && TSAN_OPTIONS="suppressions=$top/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+     ctest --output-on-failure --timeout 900 -j"$jobs" -R "$threaded")
+fi

@@ -1,0 +1,57 @@
+#include "tests/boundary/SimulatedMachine.h"
+
+#include <vector>
+
+#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeConsole.h"
+#include "tests/bench/FakeMixer.h"
+#include "tests/bench/FakePlayer.h"
+#include "tests/bench/PciDump.h"
+#include "tests/bench/SimulatedPorts.h"
+#include "tests/bench/TempDirectory.h"
+
+namespace {
+
+std::vector<PciDumpFunction> AudioDesktop() {
+    PciDumpFunction bridge;
+    bridge.vendor = 0x8086;
+    bridge.deviceId = 0x3e30;
+    bridge.baseClass = 0x06;
+    PciDumpFunction audio;
+    audio.device = 31;
+    audio.function = 3;
+    audio.vendor = 0x8086;
+    audio.deviceId = 0xa3f0;
+    audio.baseClass = 0x04;
+    audio.subClass = 0x03;
+    audio.subsystemVendor = 0x1028;
+    audio.subsystem = 0x0b87;
+    return {bridge, audio};
+}
+
+FakePlayer::Options PlayerOptions(SimulatedMachine::Player player) {
+    FakePlayer::Options options;
+    options.installed = player == SimulatedMachine::Player::EndsAtOnce;
+    return options;
+}
+
+}  // namespace
+
+SimulatedMachine::SimulatedMachine(Player playerProgram)
+    : bed(std::make_unique<BenchTestbed>()),
+      mixer(std::make_unique<FakeMixer>(*bed)),
+      console(std::make_unique<FakeConsole>(*bed)),
+      ports(std::make_unique<SimulatedPorts>(SimulatedPorts::Fixture::Indirect)),
+      pci(std::make_unique<PciDump>(AudioDesktop())),
+      player(std::make_unique<FakePlayer>(PlayerOptions(playerProgram))),
+      scratch(std::make_unique<TempDirectory>()),
+      workingDirectory(std::make_unique<WorkingDirectory>(scratch->Path())) {}
+
+SimulatedMachine::~SimulatedMachine() = default;
+
+const std::string& SimulatedMachine::Directory() const { return scratch->Path(); }
+
+void SimulatedMachine::ForgetAccesses() {
+    mixer->ClearWrites();
+    ports->ClearAccesses();
+}
