@@ -5,8 +5,9 @@
 #   2. everything built with ThreadSanitizer into build-tsan/, and the threaded tests run
 #      there: threads and their manager, locks, cancels from another thread and re-entrant
 #      ones, concurrent prompts and the wave channel test with its prompt thread.
-# Any report fails the test that caused it. ASAN_BUILD_DIR and TSAN_BUILD_DIR choose other
-# build folders, SANITIZE_JOBS the parallel jobs.
+# `scripts/sanitize.sh [asan|tsan]` runs one stage, both by default. Any report fails the
+# test that caused it. ASAN_BUILD_DIR and TSAN_BUILD_DIR choose other build folders,
+# SANITIZE_JOBS the parallel jobs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 asan=${ASAN_BUILD_DIR:-$top/build-asan}
@@ -28,7 +29,8 @@ if [[ $stage == all || $stage == asan ]]; then
   build "$asan" address,undefined
   # The load tests run a fifth of their counts here: the resident memory check belongs to the
   # plain build, and the leak check at exit sees a leak after any number of cycles.
-  (cd "$asan" && UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
+  # umockdev's preload library comes before the sanitizer runtime, which must not object.
+  (cd "$asan" && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      RODADEV_LOAD_PERCENT=20 ctest --output-on-failure --timeout 900 -j"$jobs")
 fi
 if [[ $stage == all || $stage == tsan ]]; then

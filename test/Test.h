@@ -111,8 +111,9 @@ protected:
 
     std::string name;
     Device* device = nullptr;
-    int loop = 0;
-    int recordNum = 0;
+    // Also read by the host's cancel command on another thread, for its reply.
+    std::atomic<int> loop{0};
+    std::atomic<int> recordNum{0};
     // Written by the host's cancel command on another thread.
     std::atomic<bool> canceled{false};
     int retries = 0;
