@@ -160,7 +160,7 @@ void XmlObject::AddProperty(const std::string& name, const std::string& caption,
     property.SetAttribute(xmldef::caption, caption);
     property.SetAttribute(xmldef::value, value);
     property.SetAttribute(xmldef::category, category);
-    AddObject(property);
+    AddObject(std::move(property));
 }
 
 void XmlObject::AddProperty(const std::string& name, const std::string& caption, int value, int category) {

@@ -31,6 +31,8 @@ public:
     const Objects& GetObjects() const { return children; }
     // Appends a copy of `child`.
     void AddObject(const XmlObject& child) { children.push_back(child); }
+    // Appends `child` itself, leaving it empty: no copy of its subtree.
+    void AddObject(XmlObject&& child) { children.push_back(std::move(child)); }
 
     const std::vector<Attribute>& GetAttributes() const { return attributes; }
     // The attribute's value, or `fallback` when the element has no such attribute.
