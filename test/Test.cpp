@@ -66,8 +66,8 @@ Test::Test(const Test& other)
     : Persistent(other),
       name(other.name),
       device(other.device),
-      loop(other.loop),
-      recordNum(other.recordNum),
+      loop(other.loop.load()),
+      recordNum(other.recordNum.load()),
       canceled(other.canceled.load()),
       retries(other.retries),
       currentTry(other.currentTry),
@@ -107,8 +107,12 @@ Test::~Test() {
 void Test::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
     Persist(stream, dir, name);
     PersistSharedPointer(stream, dir, device);
-    Persist(stream, dir, loop);
-    Persist(stream, dir, recordNum);
+    int loopValue = loop;
+    int recordValue = recordNum;
+    Persist(stream, dir, loopValue);
+    Persist(stream, dir, recordValue);
+    loop = loopValue;
+    recordNum = recordValue;
     bool canceledFlag = canceled;
     Persist(stream, dir, canceledFlag);
     canceled = canceledFlag;
