@@ -16,10 +16,12 @@ jobs=${SANITIZE_JOBS:-$(nproc)}
 # Test names that run more than one thread of the component or the bench.
 threaded='Thread|Cancel|Concurrent|WaveChannel|Mutex|Race'
 
+# Unoptimised: instrumented code then compiles in a third of the time, and the checks find
+# the same faults.
 build() {
   local dir=$1 sanitizers=$2
   [[ -f $dir/build.ninja ]] ||
-    cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRODADEV_SANITIZE="$sanitizers"
+    cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRODADEV_SANITIZE="$sanitizers"
   cmake --build "$dir" --parallel "$jobs"
 }
 
@@ -27,11 +29,13 @@ stage=${1:-all}
 if [[ $stage == all || $stage == asan ]]; then
   echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
   build "$asan" address,undefined
-  # The load tests run a fifth of their counts here: the resident memory check belongs to the
+  # The load tests run a tenth of their counts here: the resident memory check belongs to the
   # plain build, and the leak check at exit sees a leak after any number of cycles.
-  # umockdev's preload library comes before the sanitizer runtime, which must not object.
-  (cd "$asan" && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     RODADEV_LOAD_PERCENT=20 ctest --output-on-failure --timeout 900 -j"$jobs")
+  # umockdev's preload library comes before the sanitizer runtime, which must not object;
+  # tests/asan.supp holds the one false report of the runtime itself.
+  (cd "$asan" && UBSAN_OPTIONS=print_stacktrace=1 RODADEV_LOAD_PERCENT=10 \
+     ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:suppressions="$top/tests/asan.supp" \
+     ctest --output-on-failure --timeout 900 -j"$jobs")
 fi
 if [[ $stage == all || $stage == tsan ]]; then
   echo "== ThreadSanitizer: the threaded tests"

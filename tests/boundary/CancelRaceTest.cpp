@@ -3,6 +3,9 @@
 // the timing, a run ends canceled or as the test itself would end, and nothing is lost.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -108,6 +111,40 @@ TEST_F(CancelRace, ReentrantCancelAtAPromptAlwaysEndsCanceled) {
     std::map<std::string, int> states;
     for (int i = 0; i < cancelRequests; ++i) ++states[StateOf(component.Execute(runCommand))];
     EXPECT_EQ(states[xmldef::canceled], cancelRequests) << "other states: " << states.size() - 1;
+}
+
+// A host may end one of its threads with pthread_cancel while that thread waits inside a run
+// (in the host's own callback, say): the unwind has to pass through the component, which must
+// free the device and go on working.
+TEST_F(CancelRace, HostThreadCancelledInsideARunUnwindsAndLeavesTheDeviceFree) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::atomic<bool> waiting{false};
+    RaceHost::onPrompt = [&] {
+        waiting = true;
+        char byte;
+        for (;;) (void)read(ends[0], &byte, 1);  // a cancellation point; nothing is ever written
+    };
+    struct Call {
+        ComponentBoundary* component;
+        const std::string* command;
+    } call{&component, &runCommand};
+    pthread_t host;
+    auto body = [](void* argument) -> void* {
+        Call* call = static_cast<Call*>(argument);
+        call->component->Execute(*call->command);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&host, nullptr, body, &call), 0);
+    while (!waiting) std::this_thread::yield();
+    ASSERT_EQ(pthread_cancel(host), 0);
+    void* result = nullptr;
+    ASSERT_EQ(pthread_join(host, &result), 0);
+    RaceHost::onPrompt = nullptr;
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    EXPECT_EQ(StateOf(component.Execute(runCommand)), naturalState) << "the device was left busy";
 }
 
 // The result stack is shared: a reply freed by one host thread must be that thread's own,
