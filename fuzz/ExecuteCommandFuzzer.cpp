@@ -25,8 +25,6 @@ namespace {
 
 constexpr char replyMark[] = "\n|reply|";
 constexpr char versionReply[] = "<diagVersion>8.3.0.3320A (x86_64)</diagVersion>";
-// Generous for a run under the sanitizers; the slow tests take seconds.
-constexpr std::chrono::milliseconds quickBudget(500);
 
 FuzzBench* bench = nullptr;
 // Tests of the catalog that are not quick on this bench: inputs that would run them are skipped.
@@ -64,7 +62,7 @@ bool TagIs(const XmlObject& element, const char* tag) { return compare_nocase(el
 
 void FindSlowTests() {
     CommandRunner run = [](const std::string& command) { return bench->Component().Execute(command); };
-    std::vector<TestTarget> quick = QuickTests(run, quickBudget);
+    std::vector<TestTarget> quick = QuickTests(run, quickRunBudget);
     for (const TestTarget& target : TestsOfIdentification(run("<id/>")))
         if (std::none_of(quick.begin(), quick.end(), [&](const TestTarget& q) { return q.test == target.test; }))
             slowTests.insert(target.test);

@@ -111,7 +111,7 @@ void WriteDictionary(const std::vector<std::string>& replies, const fs::path& pa
 
 void RunQuickTests(ComponentBoundary& component) {
     CommandRunner run = [&](const std::string& command) { return component.Execute(command); };
-    for (const TestTarget& target : QuickTests(run, std::chrono::milliseconds(2000)))
+    for (const TestTarget& target : QuickTests(run, quickRunBudget))
         run(RunTestCommand(target, "loop=\"3\" recordNum=\"7\""));
 }
 

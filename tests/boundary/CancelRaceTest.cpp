@@ -64,7 +64,7 @@ protected:
     // when nobody cancels it.
     void ChooseTest() {
         CommandRunner run = [this](const std::string& command) { return component.Execute(command); };
-        for (const TestTarget& candidate : QuickTests(run, std::chrono::milliseconds(200))) {
+        for (const TestTarget& candidate : QuickTests(run, quickRunBudget)) {
             RaceHost::prompts = 0;
             naturalState = StateOf(run(RunTestCommand(candidate, "retries=\"1\"")));
             if (RaceHost::prompts == 0) continue;

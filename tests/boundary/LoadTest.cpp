@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         component.Initialize("<config component=\"vudozeraze.so\"/>");
         component.Register(&QuietHost);
-        std::vector<TestTarget> quick = QuickTests(Runner(), std::chrono::milliseconds(200));
+        std::vector<TestTarget> quick = QuickTests(Runner(), quickRunBudget);
         ASSERT_FALSE(quick.empty()) << "no test ends at once on this bench";
         runCommand = RunTestCommand(quick.front(), "retries=\"0\"");
     }

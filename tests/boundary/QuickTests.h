@@ -12,6 +12,10 @@ struct TestTarget {
     std::string test;
 };
 
+// How long one run may take and still count as ending at once: room for valgrind's fifty-fold
+// slowdown on a busy machine, and still below the seconds the clock-bound tests wait.
+constexpr std::chrono::milliseconds quickRunBudget(1500);
+
 // Sends one command text to the component and returns its reply.
 using CommandRunner = std::function<std::string(const std::string&)>;
 
