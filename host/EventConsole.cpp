@@ -1,11 +1,11 @@
 #include "host/EventConsole.h"
 
 #include <cstdlib>
-#include <cxxabi.h>
 
 #include "common/StringUtils.h"
 #include "common/VokError.h"
 #include "common/xmldef.h"
+#include "test/ForeignException.h"
 
 namespace {
 const char emptyReply[] = "<reply/>";
@@ -25,9 +25,8 @@ char* EventConsole::Callback(const char* xml) {
         std::string reply = receiver && xml ? receiver->Handle(xml) : emptyReply;
         // stringdup allocates with new[], as the component's delete[] requires.
         return stringdup(reply);
-    } catch (abi::__forced_unwind&) {
-        throw;  // a prompt thread being stopped must finish unwinding
     } catch (...) {
+        if (IsForeignException()) throw;  // a prompt thread being stopped must finish unwinding
         // A null reply reads as an empty answer; an exception here would cross the C boundary.
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #include "audio/tests/interactive/WaveChannelPrompt.h"
 
-#include <cxxabi.h>
 #include <vector>
 
+#include "test/ForeignException.h"
 #include "test/Test.h"
 
 namespace {
@@ -24,9 +24,8 @@ void WaveChannelPrompt::run() {
     // test would play on for ever waiting for it.
     try {
         answer = test->PromptUser(caption, buttons, "button", "500", "200");
-    } catch (const abi::__forced_unwind&) {
-        throw;
     } catch (...) {
+        if (IsForeignException()) throw;  // a stopped prompt thread must finish unwinding
         failure = std::current_exception();
         answer = noAnswer;
     }
