@@ -132,19 +132,7 @@ void FrequencyResponseTest::Setup() {
 }
 
 void FrequencyResponseTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
-    card.WaveClose();
-    // The headphone setting is the relays' resting state already.
-    if (FBTRelay.GetValue() != audioxml::SelectHeadphone) ted.TedOutport(loopback::relayRegister, 0);
-    card.SetInputLine(SoundCard::Mic);
-    card.SetMute(SoundCard::Line, true);
-    card.SetMute(SoundCard::Input::CD, true);
-    card.SetMute(SoundCard::Mic, false);
-    card.SetMute(loopback::outputFour, true);
-    card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
-    card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
-    card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
-    card.SetInputVolume(SoundCard::Line, SoundCard::Half);
+    loopback::RestoreAfterToneMeasurement(loopback::CardOf(*this), ted, FBTRelay.GetValue());
 }
 
 bool FrequencyResponseTest::CalculateFrequencyResponse(unsigned int frequency) {

@@ -106,6 +106,20 @@ SoundCard& CardOf(const Test& test) {
     return *card;
 }
 
+void RestoreAfterToneMeasurement(SoundCard& card, Ted1998& ted, const std::string& relayOption) {
+    card.WaveClose();
+    if (relayOption != audioxml::SelectHeadphone) ted.TedOutport(relayRegister, 0);
+    card.SetInputLine(SoundCard::Mic);
+    card.SetMute(SoundCard::Line, true);
+    card.SetMute(SoundCard::Input::CD, true);
+    card.SetMute(SoundCard::Mic, false);
+    card.SetMute(outputFour, true);
+    card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
+    card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
+    card.SetOutputVolume(outputFour, SoundCard::Half);
+    card.SetInputVolume(SoundCard::Line, SoundCard::Half);
+}
+
 void PlayAndRecord(SoundCard& card, const char* toneFile, int milliseconds, bool stereo, unsigned char*& data,
                    unsigned int& length) {
     card.WavePlay(toneFile, false);

@@ -75,6 +75,11 @@ void Configure(EnumerationParameter& parameter, const char* name, const char* ca
 // The test's device as the sound card it must be; raises "Device not found" for none or another.
 SoundCard& CardOf(const Test& test);
 
+// The clean-up the frequency response and harmonic distortion tests share: the relays back to
+// rest (the headphone setting is their resting state already), the microphone as recording
+// source, and every level the tests touched back at half.
+void RestoreAfterToneMeasurement(SoundCard& card, Ted1998& ted, const std::string& relayOption);
+
 // Plays `toneFile` without waiting, records `milliseconds` into recordingFile and fetches the
 // samples into the test's buffer members; raises "Record failed" when none can be fetched and
 // passes on the card's own errors ("Function not implemented" without a recorder).
