@@ -5,11 +5,24 @@
 // installed, so every run meets the sound card as it is here: it cannot record. Shared by the
 // boundary tests of all eight loopback tests.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/audio/tests/interactive/BoundaryRun.h"
 #include "tests/bench/SimulatedPorts.h"
+
+// One row of a loopback run table: the run's extra attributes, and the mixer writes and relay
+// register values the bench must see, in order.
+struct LoopbackRunCase {
+    const char* label;
+    const char* attributes;
+    std::vector<std::string> mixerWrites;
+    std::vector<int> relayWrites;
+};
+
+// Failure messages name the row, not its bytes.
+inline void PrintTo(const LoopbackRunCase& row, std::ostream* out) { *out << row.label; }
 
 class LoopbackBoundary : public BoundaryRun {
 protected:

@@ -23,15 +23,7 @@ std::vector<std::string> MixerWrites(const char* source, const char* inputLevel)
             "write ch=6 value=0x3232"};
 }
 
-struct RelayCase {
-    const char* label;
-    const char* attributes;
-    std::vector<std::string> mixerWrites;
-    std::vector<int> relayWrites;
-};
-
-// Failure messages name the row, not its bytes.
-void PrintTo(const RelayCase& row, std::ostream* out) { *out << row.label; }
+using RelayCase = LoopbackRunCase;
 
 class LoopbackHarmonicDistortion : public LoopbackBoundary, public testing::WithParamInterface<RelayCase> {};
 

@@ -15,15 +15,7 @@ using testing::IsEmpty;
 
 namespace {
 
-struct RelayCase {
-    const char* label;
-    const char* attributes;
-    std::vector<std::string> mixerWrites;
-    std::vector<int> relayWrites;
-};
-
-// Failure messages name the row, not its bytes.
-void PrintTo(const RelayCase& row, std::ostream* out) { *out << row.label; }
+using RelayCase = LoopbackRunCase;
 
 class LoopbackInternalLoopbackToLine : public LoopbackBoundary, public testing::WithParamInterface<RelayCase> {};
 

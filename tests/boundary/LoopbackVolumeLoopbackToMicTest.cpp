@@ -22,15 +22,7 @@ std::vector<std::string> MixerWrites(const char* source, const char* inputHalf, 
             "write ch=6 value=0x3232", "write ch=7 value=0x3232", "write ch=8 value=0x3232", "recsrc mask=0x80"};
 }
 
-struct RelayCase {
-    const char* label;
-    const char* attributes;
-    std::vector<std::string> mixerWrites;
-    std::vector<int> relayWrites;
-};
-
-// Failure messages name the row, not its bytes.
-void PrintTo(const RelayCase& row, std::ostream* out) { *out << row.label; }
+using RelayCase = LoopbackRunCase;
 
 class LoopbackVolumeLoopbackToMic : public LoopbackBoundary, public testing::WithParamInterface<RelayCase> {};
 
