@@ -70,7 +70,7 @@ void VolumeTest::BuildSequences(channelinfo (&sequences)[3]) const {
                         "No output from both  channels", true, true, multiChannel.GetValue());
 }
 
-void VolumeTest::RunSequence(const channelinfo& sequence, unsigned int percent) {
+bool VolumeTest::RunSequence(const channelinfo& sequence, unsigned int percent) {
     SetOperationCaption(sequence.caption);
     SetProgress(percent, 100);
     for (int step : levelSteps) {
@@ -84,8 +84,12 @@ void VolumeTest::RunSequence(const channelinfo& sequence, unsigned int percent) 
     }
     int answer = PromptUser(Translate(sequence.question), "Yes", "No", "Cancel");
     if (answer == cancelButton) throw VokError("Cancel", "", "");
+    // A host that cancels while the question is open replies with no button: nobody is left
+    // to listen, and the run ends as cancelled rather than as a channel without output.
+    if (IsCanceled()) return false;
     // Only "Yes" goes on: an answer that is none of the buttons is no evidence the volume rose.
     if (answer != yesButton) throw VokError(sequence.failure, "", "");
+    return true;
 }
 
 bool VolumeTest::DoRun(const XmlObject&) {
@@ -95,7 +99,7 @@ bool VolumeTest::DoRun(const XmlObject&) {
     channelinfo sequences[3];
     BuildSequences(sequences);
     for (unsigned int i = 0; i < 3; ++i)
-        if (sequences[i].enabled) RunSequence(sequences[i], progressPerSequence * (i + 1));
+        if (sequences[i].enabled && !RunSequence(sequences[i], progressPerSequence * (i + 1))) break;
     SetOperationCaption("");
     volTestRestoreVolume();
     return true;

@@ -47,7 +47,8 @@ protected:
 private:
     // Left, right and both, each enabled by its parameter's current value.
     void BuildSequences(channelinfo (&sequences)[3]) const;
-    // Steps the level up on the sequence's sides and asks; raises the sequence's failure on "No".
-    void RunSequence(const channelinfo& sequence, unsigned int percent);
+    // Steps the level up on the sequence's sides and asks; raises the sequence's failure on "No";
+    // false when the run was cancelled while the question was open.
+    bool RunSequence(const channelinfo& sequence, unsigned int percent);
     void ListParameters();
 };

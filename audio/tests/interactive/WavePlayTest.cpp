@@ -64,6 +64,9 @@ bool WavePlayTest::DoRun(const XmlObject&) {
     if (IsCanceled()) return true;
     int answer = PromptUser(Translate("Did you hear the waveform playback?"), "Yes", "No", "Cancel");
     if (answer == cancelButton) throw VokError("Cancel", "", "");
+    // A host that cancels while the question is open replies with no button; the run then
+    // ends as cancelled, not as a playback nobody heard.
+    if (IsCanceled()) return true;
     // Only "Yes" passes: an answer that is none of the buttons is no evidence of playback.
     if (answer != yesButton) throw VokError("User could not hear test tone", "", "");
     return true;
