@@ -107,7 +107,7 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--bench-driver") options.benchDriver = value;
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
     else if (name == "--json") options.jsonFile = AbsolutePath(value);
-    else if (name == "--answer") options.answers.push_back(Number(name, value, 0, INT_MAX));
+    else if (name == "--answer") options.answers.push_back(Number(name, value, 1, INT_MAX));
     else if (name == "--retries") options.retries = Number(name, value, 0, 5);
     else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
     return true;
@@ -144,6 +144,6 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
         throw UsageError("--retries, --loop, --junit and --json go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
-    if (!options.simulate && (!options.benchLog.empty() || !options.benchDriver.empty()))
+    if (!options.simulate && (!options.benchLog.empty() || options.benchDriver))
         throw UsageError("--bench-log and --bench-driver go with --simulate only");
 }

@@ -15,12 +15,13 @@ struct HostOptions {
     bool debug = false;
     bool simulate = false;
     std::string benchLog;
-    std::string benchDriver;
+    // Not given: the bench's own name; given empty: a mixer that names no driver (no sound card).
+    std::optional<std::string> benchDriver;
     bool xml = false;
     bool brief = false;
     bool verbose = false;
     bool help = false;
-    // Button numbers for the prompts, in the order the prompts come.
+    // Menu numbers for the prompts (1 is the first choice), in the order the prompts come.
     std::vector<int> answers;
     std::optional<int> retries;
     int loops = 1;

@@ -60,7 +60,7 @@ void HostProgram::EnterMediaDirectory() const {
 
 std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
-    std::string driver = options.benchDriver.empty() ? SimulatedBench::defaultDriverName : options.benchDriver;
+    std::string driver = options.benchDriver.value_or(SimulatedBench::defaultDriverName);
     try {
         return std::make_unique<SimulatedBench>(driver);
     } catch (const std::exception& error) {

@@ -1,11 +1,9 @@
 #include "host/PromptAnswerer.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <strings.h>
 #include <unistd.h>
 
 #include "common/xmldef.h"
+#include "host/OperatorMenu.h"
 
 namespace {
 
@@ -14,28 +12,6 @@ std::vector<std::string> Choices(const XmlObject& prompt) {
     for (const XmlObject& child : prompt.GetObjects())
         if (child.GetTag() == xmldef::option) choices.push_back(child.GetAttributeValue(xmldef::caption, ""));
     return choices;
-}
-
-std::vector<std::string> PromptLines(const std::string& message, const std::vector<std::string>& choices) {
-    std::vector<std::string> lines = {"? " + message};
-    for (std::size_t i = 0; i < choices.size(); ++i) lines.push_back("    " + std::to_string(i) + ") " + choices[i]);
-    return lines;
-}
-
-// A choice number, or a choice's caption in any letter case.
-std::optional<int> ChoiceOf(const std::string& text, const std::vector<std::string>& choices) {
-    char* end = nullptr;
-    errno = 0;
-    long number = std::strtol(text.c_str(), &end, 10);
-    if (!text.empty() && *end == '\0' && errno == 0 && number >= 0 && number < static_cast<long>(choices.size()))
-        return static_cast<int>(number);
-    for (std::size_t i = 0; i < choices.size(); ++i)
-        if (!text.empty() && strcasecmp(text.c_str(), choices[i].c_str()) == 0) return static_cast<int>(i);
-    return std::nullopt;
-}
-
-std::string Echo(int choice, const std::vector<std::string>& choices) {
-    return std::to_string(choice) + " (" + choices[static_cast<std::size_t>(choice)] + ")";
 }
 
 }  // namespace
@@ -52,7 +28,7 @@ void PromptAnswerer::SetCancelHooks(std::function<bool()> isCanceled, std::funct
 std::string PromptAnswerer::Reply(const XmlObject& prompt) {
     std::lock_guard<std::mutex> lock(answering);
     std::vector<std::string> choices = Choices(prompt);
-    console.OpenPrompt(PromptLines(prompt.GetContent(), choices), Cue(choices));
+    console.OpenPrompt(MenuLines(prompt.GetContent(), choices), MenuCue(choices));
     // A prompt on a thread of its own may be stopped while it waits here.
     struct Abandon {
         OperatorConsole& console;
@@ -72,23 +48,23 @@ int PromptAnswerer::Answer(const std::vector<std::string>& choices) {
 }
 
 int PromptAnswerer::Scripted(const std::vector<std::string>& choices) {
-    int choice = scripted.front();
+    int number = scripted.front();
     scripted.pop_front();
-    if (choice >= static_cast<int>(choices.size()))
-        return GiveUp("--answer " + std::to_string(choice) + " is not one of the choices");
-    console.ClosePrompt(Echo(choice, choices) + "  [--answer]");
-    return choice;
+    std::optional<int> button = ButtonOfNumber(number, choices);
+    if (!button) return GiveUp("--answer " + std::to_string(number) + " is not one of the choices");
+    console.ClosePrompt(MenuEcho(*button, choices) + "  [--answer]");
+    return *button;
 }
 
 int PromptAnswerer::Typed(const std::vector<std::string>& choices) {
     for (;;) {
         std::optional<std::string> line = input.ReadLine(canceled);
         if (!line) return GiveUp(canceled && canceled() ? "" : "no answer (end of input)");
-        if (std::optional<int> choice = ChoiceOf(*line, choices)) {
-            console.ClosePrompt(input.IsTerminal() ? "" : Echo(*choice, choices));
-            return *choice;
+        if (std::optional<int> button = ButtonOfTyped(*line, choices)) {
+            console.ClosePrompt(input.IsTerminal() ? "" : MenuEcho(*button, choices));
+            return *button;
         }
-        console.Line("please answer with a number from 0 to " + std::to_string(choices.size() - 1));
+        console.Line("please answer with a number from 1 to " + std::to_string(choices.size()) + " or a choice's text");
     }
 }
 
@@ -96,9 +72,4 @@ int PromptAnswerer::GiveUp(const std::string& reason) {
     console.ClosePrompt(reason.empty() ? "(canceled)" : reason + ": canceling the test");
     if (requestCancel) requestCancel();
     return noAnswer;
-}
-
-std::string PromptAnswerer::Cue(const std::vector<std::string>& choices) const {
-    if (choices.size() < 2) return "answer [0]: ";
-    return "answer [0-" + std::to_string(choices.size() - 1) + "]: ";
 }

@@ -10,9 +10,10 @@
 #include "host/LineInput.h"
 #include "host/OperatorConsole.h"
 
-// Answers the component's operator prompts: shows the message with its numbered choices and
-// takes the answer from the scripted --answer values first, in order, then from standard
-// input (a number, or a choice's caption). The reply carries the 0-based choice number.
+// Answers the component's operator prompts: shows the message with its choices numbered from 1
+// and takes the answer from the scripted --answer numbers first, in order, then from standard
+// input (a number, or a choice's caption in any letter case; anything else is asked again).
+// The reply carries the component's 0-based button number.
 // When no answer can be had (end of input, a scripted number that is no choice) the test is
 // canceled rather than answered: a made-up answer could pass a test nobody watched.
 class PromptAnswerer {
@@ -20,6 +21,7 @@ public:
     // The reply to a prompt that got no answer; no test reads it as any of its buttons.
     static constexpr int noAnswer = -1;
 
+    // `scripted` holds menu numbers (1 is the first choice), as the operator would type them.
     PromptAnswerer(OperatorConsole& console, const std::vector<int>& scripted);
 
     // `canceled` tells a waiting prompt to give up; `requestCancel` cancels the running test.
@@ -32,7 +34,6 @@ private:
     int Scripted(const std::vector<std::string>& choices);
     int Typed(const std::vector<std::string>& choices);
     int GiveUp(const std::string& reason);
-    std::string Cue(const std::vector<std::string>& choices) const;
 
     OperatorConsole& console;
     std::mutex answering;  // concurrent prompts are answered one after the other

@@ -32,8 +32,8 @@ show 0 --simulate identify
 heading "Catalog: every device kind and its tests (brief)"
 show 0 --simulate catalog --brief
 
-heading "An interactive test, its two prompts answered by script (0: OK, then 0: Yes)"
-show 0 --simulate run Audio0 wavePlayTest --answer 0 --answer 0 --bench-log "$log"
+heading "An interactive test, its two prompts answered by script (1: OK, then 1: Yes)"
+show 0 --simulate run Audio0 wavePlayTest --answer 1 --answer 1 --bench-log "$log"
 heading "What the simulated hardware saw during that test"
 cat "$log"
 

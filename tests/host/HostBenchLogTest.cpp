@@ -38,7 +38,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST(HostBenchLog, EveryLineNamesThePartThatSawIt) {
-    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         std::string part = line.substr(0, line.find(' '));
@@ -48,7 +48,7 @@ TEST(HostBenchLog, EveryLineNamesThePartThatSawIt) {
 }
 
 TEST(HostBenchLog, TellsTheMixerLevelsAndThePlayedFile) {
-    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     // Master and wave at three quarters for the playback.
     EXPECT_GE(Find(lines, "mixer write ch=0 value=0x4b4b"), 0) << Joined(lines);
     EXPECT_GE(Find(lines, "mixer write ch=4 value=0x4b4b"), 0) << Joined(lines);
@@ -58,7 +58,7 @@ TEST(HostBenchLog, TellsTheMixerLevelsAndThePlayedFile) {
 
 TEST(HostBenchLog, TellsTheSpeakerCountsInOrder) {
     std::vector<std::string> lines =
-        BenchLog({"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "0", "--answer", "0"});
+        BenchLog({"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "1", "--answer", "1"});
     long tone = Find(lines, "speaker count=1190");
     ASSERT_GE(tone, 0) << Joined(lines);
     EXPECT_GT(Find(lines, "speaker count=0", static_cast<std::size_t>(tone)), tone) << "silenced after the tone";

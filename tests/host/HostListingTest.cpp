@@ -2,6 +2,7 @@
 // them, and their raw XML form.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,12 +107,39 @@ TEST(HostCatalogListing, XmlIsTheComponentsRawReply) {
     EXPECT_EQ(DeviceNamesOf(run.out), (std::vector<std::string>{"intspk", "Audio"}));
 }
 
-TEST(HostIdentifyWithDriverName, DescribesTheCardByTheNameTheMixerReports) {
-    HostRun run = RunHost({"--simulate", "--bench-driver", "Bench Codec 97", "identify"});
+namespace {
+
+struct DriverCase {
+    const char* name;
+    const char* driver;           // the --bench-driver text
+    const char* descriptionLine;  // the card's description line; null when no card is found
+};
+
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+
+class HostIdentifyWithDriverName : public testing::TestWithParam<DriverCase> {};
+
+}  // namespace
+
+TEST_P(HostIdentifyWithDriverName, DescribesTheCardByTheNameTheMixerReports) {
+    const DriverCase& c = GetParam();
+    HostRun run = RunHost({"--simulate", "--bench-driver", c.driver, "identify"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(HasLineWith(run.out, {"    Bench Codec 97"})) << run.out;
-    EXPECT_FALSE(HasLineWith(run.out, {"Simulated OSS Mixer"})) << run.out;
+    EXPECT_FALSE(HasLineWith(run.out, {"Simulated OSS Mixer"})) << "the bench's own name is not used\n" << run.out;
+    if (c.descriptionLine) {
+        EXPECT_TRUE(HasLineWith(run.out, {c.descriptionLine})) << run.out;
+    }
+    HostRun xml = RunHost({"--simulate", "--bench-driver", c.driver, "identify", "--xml"});
+    std::vector<std::string> expected{"intspk0"};
+    if (c.descriptionLine) expected.insert(expected.begin(), "Audio0");
+    EXPECT_EQ(DeviceNamesOf(xml.out), expected) << xml.out;
 }
+
+// A mixer that gives no driver name means no sound card, even with the audio function on the bus.
+INSTANTIATE_TEST_SUITE_P(Bench, HostIdentifyWithDriverName,
+                         testing::Values(DriverCase{"NamedDriver", "Bench Codec 97", "    Bench Codec 97"},
+                                         DriverCase{"EmptyDriverNameFindsNoCard", "", nullptr}),
+                         [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
 
 TEST(HostSimulation, RunsItselfAgainUnderUmockdevWhenThePreloadIsMissing) {
     HostInvocation invocation;

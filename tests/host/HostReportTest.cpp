@@ -101,7 +101,7 @@ TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
 }
 
 TEST(HostReports, PassedRunHasNoFailureAndNoError) {
-    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     ASSERT_EQ(reports.run.status, 0) << reports.run.err;
     EXPECT_EQ(reports.junit.GetAttributeValue("failures"), "0");
     std::vector<XmlObject> cases = TestCases(reports.junit);
@@ -112,7 +112,7 @@ TEST(HostReports, PassedRunHasNoFailureAndNoError) {
 }
 
 TEST(HostReports, CanceledRunIsSkippedNotFailed) {
-    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0"});
+    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1"});
     ASSERT_EQ(reports.run.status, 2) << reports.run.out;
     EXPECT_EQ(reports.junit.GetAttributeValue("failures"), "0");
     EXPECT_EQ(reports.junit.GetAttributeValue("skipped"), "1");

@@ -34,21 +34,26 @@ struct RunCase {
 std::ostream& operator<<(std::ostream& out, const RunCase& run) { return out << run.name; }
 
 const RunCase runCases[] = {
-    {"HeardPlayback", {"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"}, "", 0, "passed", ""},
-    {"DidNotHearPlayback", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "0", "--answer", "1"}, "", 1,
+    {"HeardPlayback", {"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"}, "", 0, "passed", ""},
+    {"DidNotHearPlayback", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "2"}, "", 1,
      "failed", "User could not hear test tone"},
-    {"OperatorChoseCancel", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "0", "--answer", "2"}, "", 1,
+    {"OperatorChoseCancel", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "3"}, "", 1,
      "failed", "Cancel"},
-    {"AnswerTypedOnInput", {"run", "Audio0", "wavePlayTest", "--answer", "0"}, "yes\n", 0, "passed", ""},
+    {"AnswerTypedOnInput", {"run", "Audio0", "wavePlayTest", "--answer", "1"}, "yes\n", 0, "passed", ""},
     {"PassesOnTheRetry",
-     {"run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "1", "--answer", "0", "--answer", "0"}, "", 0,
+     {"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--answer", "1", "--answer", "1"}, "", 0,
      "passed", ""},
     // Nobody there to answer: the test is canceled, never answered for.
-    {"InputEndsBeforeTheAnswer", {"run", "Audio0", "wavePlayTest", "--answer", "0"}, "", 2, "canceled", ""},
-    {"ScriptedAnswerIsNoChoice", {"run", "Audio0", "wavePlayTest", "--answer", "3"}, "", 2, "canceled", ""},
+    {"InputEndsBeforeTheAnswer", {"run", "Audio0", "wavePlayTest", "--answer", "1"}, "", 2, "canceled", ""},
+    // The last question abandoned with no try left is still a cancel, not a failure.
+    {"InputEndsAtTheLastQuestionWithoutRetry", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1"}, "",
+     2, "canceled", ""},
+    {"InputEndsAtAVolumeQuestion", {"run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1"}, "", 2,
+     "canceled", ""},
+    {"ScriptedAnswerIsNoChoice", {"run", "Audio0", "wavePlayTest", "--answer", "4"}, "", 2, "canceled", ""},
     {"LoopbackCannotRecord", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 1, "failed",
      "Function not implemented"},
-    {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "0", "--answer", "0"},
+    {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "1", "--answer", "1"},
      "", 0, "passed", ""},
 };
 
@@ -73,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostRunEnding, ::testing::ValuesIn(runCases),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(HostRun, ShowsPromptsEventsAndProgressAsPlainLinesWhenNotATerminal) {
-    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"running wavePlayTest (Wave play test) on Audio0 (Audio device 1)"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?"})) << run.out;
-    EXPECT_TRUE(HasLineWith(run.out, {"    2) Cancel"})) << run.out;
-    EXPECT_TRUE(HasLineWith(run.out, {"answer [0-2]: 0 (Yes)"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"    3) Cancel"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"answer [1-3]: 1 (Yes)"})) << run.out;
     for (const char* percent : {"progress  25%", "progress  50%", "progress  75%", "progress 100%"})
         EXPECT_TRUE(HasLineWith(run.out, {percent})) << run.out;
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no redrawing outside a terminal";
@@ -87,7 +92,7 @@ TEST(HostRun, ShowsPromptsEventsAndProgressAsPlainLinesWhenNotATerminal) {
 }
 
 TEST(HostRun, XmlPrintsTheComponentsResultAlone) {
-    HostRun run = RunHost({"--simulate", "--xml", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    HostRun run = RunHost({"--simulate", "--xml", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     XmlObject result(run.out);
     EXPECT_EQ(result.GetTag(), "testResult");
@@ -113,7 +118,7 @@ TEST(HostPersistence, SavesTheIdentifiedDevicesForTheNextRun) {
     HostRun identify = RunHost({"--simulate", "--persist", file, "identify", "--brief"});
     ASSERT_EQ(identify.status, 0) << identify.err;
     // No identification this time: the device can only come from the file.
-    HostRun send = RunHost({"--simulate", "--persist", file, "--answer", "0", "--answer", "0", "send",
+    HostRun send = RunHost({"--simulate", "--persist", file, "--answer", "1", "--answer", "1", "send",
                             "<runTest device=\"Audio0\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"});
     ASSERT_EQ(send.status, 0) << send.err;
     EXPECT_EQ(XmlObject(send.out).GetAttributeValue("currentState"), "passed") << send.out;

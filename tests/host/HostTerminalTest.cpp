@@ -20,7 +20,7 @@ constexpr char ctrlC[] = "\x03";
 }  // namespace
 
 TEST(HostTerminal, RedrawsTheProgressBarInPlace) {
-    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "0", "--answer", "0"});
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
     const std::string& out = terminal.Output();
     EXPECT_NE(out.find("\r\033[K[######..................]  25%"), std::string::npos) << out;
@@ -33,12 +33,12 @@ TEST(HostTerminal, RedrawsTheProgressBarInPlace) {
 TEST(HostTerminal, TakesTypedAnswersAndAsksAgainForOneThatIsNoChoice) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
     ASSERT_TRUE(terminal.WaitFor("? Are you ready to test the speaker?")) << terminal.Output();
-    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
-    terminal.Type("0\r");
-    ASSERT_TRUE(terminal.WaitFor("    2) Cancel")) << terminal.Output();
-    ASSERT_TRUE(terminal.WaitFor("answer [0-2]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    terminal.Type("1\r");
+    ASSERT_TRUE(terminal.WaitFor("    3) Cancel")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [1-3]: ")) << terminal.Output();
     terminal.Type("7\r");
-    ASSERT_TRUE(terminal.WaitFor("please answer with a number from 0 to 2")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("please answer with a number from 1 to 3")) << terminal.Output();
     terminal.Type("Yes\r");
     EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("result: passed"), std::string::npos) << terminal.Output();
@@ -46,20 +46,20 @@ TEST(HostTerminal, TakesTypedAnswersAndAsksAgainForOneThatIsNoChoice) {
 
 TEST(HostTerminal, TypedNoFailsTheTest) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
-    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
-    terminal.Type("0\r");
-    ASSERT_TRUE(terminal.WaitFor("answer [0-2]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
     terminal.Type("1\r");
+    ASSERT_TRUE(terminal.WaitFor("answer [1-3]: ")) << terminal.Output();
+    terminal.Type("2\r");
     EXPECT_EQ(terminal.Finish(), failedStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("error: User could not hear test tone"), std::string::npos) << terminal.Output();
 }
 
 TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
-    terminal.Type("0\r");
+    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    terminal.Type("1\r");
     // The typed line comes back through the terminal; the two-second tone has begun.
-    ASSERT_TRUE(terminal.WaitFor("0\r\n")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("1\r\n")) << terminal.Output();
     terminal.Type(ctrlC);
     ASSERT_TRUE(terminal.WaitFor("canceling continuousToneTest on intspk0", milliseconds(2000))) << terminal.Output();
     EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
@@ -69,7 +69,7 @@ TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
 
 TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
     terminal.Type(ctrlC);
     EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
@@ -77,7 +77,7 @@ TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
 
 TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [0]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
     terminal.Type(ctrlC);
     // The tone still sounds for two seconds before the canceled test can end by itself.
     ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();

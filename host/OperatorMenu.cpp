@@ -1,0 +1,44 @@
+#include "host/OperatorMenu.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+std::string MenuNumber(std::size_t button) { return std::to_string(button + 1); }
+
+}  // namespace
+
+std::vector<std::string> MenuLines(const std::string& message, const std::vector<std::string>& choices) {
+    std::vector<std::string> lines = {"? " + message};
+    for (std::size_t i = 0; i < choices.size(); ++i) lines.push_back("    " + MenuNumber(i) + ") " + choices[i]);
+    return lines;
+}
+
+std::string MenuCue(const std::vector<std::string>& choices) {
+    if (choices.size() < 2) return "answer [1]: ";
+    return "answer [1-" + std::to_string(choices.size()) + "]: ";
+}
+
+std::optional<int> ButtonOfTyped(const std::string& text, const std::vector<std::string>& choices) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(text.c_str(), &end, 10);
+    if (*end == '\0' && errno == 0 && number >= 1 && number <= static_cast<long>(choices.size()))
+        return static_cast<int>(number - 1);
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (strcasecmp(text.c_str(), choices[i].c_str()) == 0) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<int> ButtonOfNumber(int number, const std::vector<std::string>& choices) {
+    if (number < 1 || number > static_cast<int>(choices.size())) return std::nullopt;
+    return number - 1;
+}
+
+std::string MenuEcho(int button, const std::vector<std::string>& choices) {
+    std::size_t index = static_cast<std::size_t>(button);
+    return MenuNumber(index) + " (" + choices.at(index) + ")";
+}
