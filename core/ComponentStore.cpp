@@ -1,7 +1,10 @@
 #include "core/ComponentStore.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Debug.h"
@@ -10,7 +13,39 @@
 #include "core/FileUtils.h"
 #include "core/TestComponent.h"
 
-TestComponent* LoadComponent(const std::string& path) {
+namespace {
+
+const char damagedSuffix[] = ".damaged";
+
+std::string ErrorText(int error) { return error ? std::strerror(error) : "reason not reported"; }
+
+// Renaming a temporary over a device node would replace the node itself (as root, /dev/null
+// with a file): such a target is written where it is.
+bool IsSpecialFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Writes the component into `path`, created or truncated; empty when complete, else why not.
+std::string WriteComponent(TestComponent& component, const std::string& path) {
+    errno = 0;
+    optstream out(path.c_str());
+    if (!out.good()) return "cannot create " + path + ": " + ErrorText(errno);
+    try {
+        out << static_cast<const Persistent*>(&component);
+    } catch (const VokError& error) {
+        return error.GetDescription() + ": " + error.GetText2();
+    }
+    // The stream fails at the first write that does not reach the file and keeps the errno of
+    // that call; close() flushes what is still buffered.
+    out.close();
+    if (!out.good()) return "cannot write " + path + ": " + ErrorText(errno);
+    return "";
+}
+
+}  // namespace
+
+TestComponent* LoadComponent(const std::string& path, std::string* damage) {
     if (path.empty() || !FileExists(path)) return nullptr;
     try {
         iptstream in(path.c_str());
@@ -20,25 +55,33 @@ TestComponent* LoadComponent(const std::string& path) {
         if (!IsComponentOfThisLibrary(component.get())) in.Fail("component of class " + component->GetRealClassName());
         return component.release();
     } catch (const VokError& error) {
-        dbgprintf("starting a fresh component: %s: %s\n", error.GetDescription().c_str(), error.GetText2().c_str());
+        if (damage) *damage = error.GetDescription() + ": " + error.GetText2();
         return nullptr;
     }
 }
 
+std::string KeepDamagedFile(const std::string& path, const std::string& damage) {
+    std::string aside = path + damagedSuffix;
+    std::string notice = path + " could not be read back (" + damage + "); ";
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return notice + "it could not be moved to " + aside + " (" + ErrorText(errno) + "), starting with no devices";
+    return notice + "moved to " + aside + ", starting with no devices";
+}
+
 bool SaveComponent(TestComponent& component, const std::string& path) {
     if (path.empty()) return false;
-    std::string temporary = path + ".saving." + std::to_string(::getpid());
-    bool complete = false;
-    try {
-        optstream out(temporary.c_str());
-        out << static_cast<const Persistent*>(&component);
-        out.close();
-        complete = out.good();
-    } catch (const VokError& error) {
-        dbgprintf("saving the component failed: %s\n", error.GetDescription().c_str());
+    std::string failure;
+    if (IsSpecialFile(path)) {
+        failure = WriteComponent(component, path);
+    } else {
+        std::string temporary = path + ".saving." + std::to_string(::getpid());
+        failure = WriteComponent(component, temporary);
+        if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+            failure = "cannot replace " + path + ": " + ErrorText(errno);
+        if (!failure.empty()) std::remove(temporary.c_str());
     }
-    if (complete && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    dbgprintf("could not save the component to %s\n", path.c_str());
+    if (failure.empty()) return true;
+    dbgprintf("could not save the component to %s, what was there is left as it was: %s\n", path.c_str(),
+              failure.c_str());
     return false;
 }

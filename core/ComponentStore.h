@@ -4,10 +4,17 @@
 class TestComponent;
 
 // Reads the component saved in `path`. Null when the name is empty, the file cannot be read,
-// or it does not hold one whole component of this library (damaged, truncated, foreign):
-// the caller then starts a fresh component.
-TestComponent* LoadComponent(const std::string& path);
+// or it does not hold one whole component of this library (damaged, truncated, foreign): the
+// caller then starts a fresh component. For a file that is there but is no component,
+// `damage` (when given) receives what was wrong with it; it is left empty otherwise.
+TestComponent* LoadComponent(const std::string& path, std::string* damage = nullptr);
+// Moves a file that did not read back aside to `path` + ".damaged" in the same directory,
+// replacing an older one, so that the next save cannot overwrite what may still be recovered.
+// Returns the notice for the operator: the file, what was wrong and where it went, or why it
+// could not be moved.
+std::string KeepDamagedFile(const std::string& path, const std::string& damage);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
 // target under a temporary name and renamed over it only when complete, so a failed save
-// never replaces a good file.
+// never replaces a good file; a target that is no regular file (a device) is written in place.
+// False when nothing was saved; the reason goes to the debug output.
 bool SaveComponent(TestComponent& component, const std::string& path);

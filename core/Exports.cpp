@@ -117,6 +117,49 @@ XmlObject ParseConfiguration(const char* configXml) {
     }
 }
 
+// What the operator must learn about the start of this component (a persistent file that did
+// not read back); the event log can only carry it once the host has registered its callback.
+std::mutex& NoticeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& PendingNotice() {
+    static std::string notice;
+    return notice;
+}
+
+void SetPendingNotice(const std::string& notice) {
+    std::lock_guard<std::mutex> lock(NoticeMutex());
+    PendingNotice() = notice;
+}
+
+// Sends the pending notice as an event-log entry once there is a callback to take it.
+void SendPendingNotice(TestComponent& component) {
+    if (!component.GetCallback()) return;
+    std::string notice;
+    {
+        std::lock_guard<std::mutex> lock(NoticeMutex());
+        notice.swap(PendingNotice());
+    }
+    if (notice.empty()) return;
+    try {
+        component.WriteEventLog(Translate("Persistent File Damaged"), notice);
+    } catch (const VokError&) {
+        // The host's callback went in the meantime; the debug output has the notice.
+    }
+}
+
+// The saved component, or a fresh one when there is none; a file that is there but does not
+// read back is moved aside, and `notice` says so.
+TestComponent* LoadOrCreate(const std::string& persistentFile, const char* configXml, std::string& notice) {
+    std::string damage;
+    TestComponent* component = LoadComponent(persistentFile, &damage);
+    if (!damage.empty()) notice = KeepDamagedFile(persistentFile, damage);
+    if (!component) component = CreateTestComponent(configXml ? configXml : "");
+    return component;
+}
+
 void DestroyComponent() {
     TestComponent* component = pTestComponent;
     pTestComponent = nullptr;
@@ -136,10 +179,12 @@ void Initialize(const char* configXml) {
         Uninitialize(nullptr);
         XmlObject config = ParseConfiguration(configXml);
         std::string persistentFile = config.GetAttributeValue("persistentFilename", "");
-        TestComponent* component = LoadComponent(persistentFile);
-        if (!component) component = CreateTestComponent(configXml ? configXml : "");
+        std::string notice;
+        TestComponent* component = LoadOrCreate(persistentFile, configXml, notice);
         pTestComponent = component;
         if (config.GetAttributeValue("debugEnabled", "") == "1") EnableDebugOutput(true);
+        if (!notice.empty()) dbgprintf("%s\n", notice.c_str());
+        SetPendingNotice(notice);
         component->SetComponentName(config.GetAttributeValue(xmldef::component, ""));
         component->Initialize();
     });
@@ -178,6 +223,7 @@ char* SetCallback(char* (*callback)(const char*)) {
 char* ExecuteXMLCommand(const char* commandXml) {
     std::string reply = GuardedReply([&] {
         if (!pTestComponent) return UninitializedTCException();
+        SendPendingNotice(*pTestComponent);
         // A null command is answered like any text that is not a command.
         return pTestComponent->ExecuteXMLCommand(commandXml ? commandXml : "");
     });

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadAndSave(input, first);
     LoadAndSave(first, second);
     FuzzCheck(ReadFile(first) == ReadFile(second), "a saved component loads back as it was saved", input);
-    for (const std::string& path : {input, first, second}) std::remove(path.c_str());
+    // An input that does not read back is moved aside as input.sav.damaged.
+    for (const std::string& path : {input, input + ".damaged", first, second}) std::remove(path.c_str());
     return 0;
 }

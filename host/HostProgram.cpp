@@ -76,6 +76,7 @@ int HostProgram::WithComponent() {
     events.ShowEventLog(ShowsEventLog(options));
     events.ShowRawEvents(options.verbose);
     HostSession session(options, &EventConsole::Callback);
+    if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
     return HostCommands(options, session, console, events, answerer).Dispatch();
 }
 

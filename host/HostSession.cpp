@@ -1,13 +1,35 @@
 #include "host/HostSession.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <utility>
+
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/UsageError.h"
 
+namespace {
+
+// A file's device and inode, which a rename keeps: the same file under another name.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
+}
+
+}  // namespace
+
 HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback callback)
     : options(options), library(Load(options.library)) {
     if (!options.catalogDirectory.empty()) library->InitializeTranslator(options.catalogDirectory);
+    std::optional<std::pair<dev_t, ino_t>> saved = FileIdentity(options.persistFile);
     library->Initialize(Configuration(true));
+    // The component moves a file it cannot read back aside rather than start over it unnoticed.
+    std::string aside = options.persistFile + ".damaged";
+    if (saved && FileIdentity(aside) == saved)
+        persistWarning = options.persistFile + " does not hold a component this library can read back; it was moved to " +
+                         aside + " and the component starts with no devices (--debug shows why)";
     library->SetCallback(callback);
 }
 

@@ -20,6 +20,8 @@ public:
     std::string Execute(const std::string& commandXml);
     // The library's file name, as the component's commands carry it.
     std::string ComponentName() const { return library->FileName(); }
+    // What went wrong with the --persist file at the start; empty when it read back or was absent.
+    const std::string& PersistWarning() const { return persistWarning; }
 
 private:
     static std::unique_ptr<ComponentLibrary> Load(const std::string& path);
@@ -27,4 +29,5 @@ private:
 
     const HostOptions& options;
     std::unique_ptr<ComponentLibrary> library;
+    std::string persistWarning;
 };

@@ -124,6 +124,23 @@ TEST(HostPersistence, SavesTheIdentifiedDevicesForTheNextRun) {
     EXPECT_EQ(XmlObject(send.out).GetAttributeValue("currentState"), "passed") << send.out;
 }
 
+TEST(HostPersistence, ADamagedFileIsMovedAsideWithAWarningAndSavedAfresh) {
+    TempDirectory directory;
+    std::string file = directory.WriteFile("component.bin", "not a saved component");
+    HostRun identify = RunHost({"--simulate", "--persist", file, "identify", "--brief"});
+    ASSERT_EQ(identify.status, 0) << identify.err;
+    EXPECT_TRUE(HasLineWith(identify.err, {"rodadev-host: warning: " + file + " does not hold a component",
+                                           "moved to " + file + ".damaged"}))
+        << identify.err;
+    EXPECT_EQ(ReadText(file + ".damaged"), "not a saved component");
+    // The fresh component's save reads back: the device is known without identifying again.
+    HostRun send = RunHost({"--simulate", "--persist", file, "--answer", "1", "--answer", "1", "send",
+                            "<runTest device=\"Audio0\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"});
+    ASSERT_EQ(send.status, 0) << send.err;
+    EXPECT_EQ(XmlObject(send.out).GetAttributeValue("currentState"), "passed") << send.out;
+    EXPECT_FALSE(HasLineWith(send.err, {"warning:"})) << send.err;
+}
+
 TEST(HostPersistence, RelativePathsAreTakenFromWhereTheHostStarted) {
     TempDirectory start;
     TempDirectory media;

@@ -1,0 +1,275 @@
+// The persistent file through the built library: one that does not read back is moved aside
+// whole, said in the debug output and in the event log, and the fresh component's save works;
+// a save that cannot be written leaves the file that was there as it was and says why.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/Debug.h"
+#include "common/XmlObject.h"
+#include "tests/bench/ComponentBoundary.h"
+#include "tests/bench/ScriptedHost.h"
+#include "tests/bench/TempDirectory.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+std::string Config(const std::string& file) {
+    return "<config persistentFilename=\"" + file + "\" debugEnabled=\"1\" component=\"vudozeraze.so\"/>";
+}
+
+// The component's debug output while the object lives, without switching it on: only the
+// configuration's "debugEnabled" does that.
+class DebugText {
+public:
+    DebugText() {
+        SetDebugSink([this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            collected += text;
+        });
+    }
+    ~DebugText() { SetDebugSink({}); }
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return collected;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::string collected;
+};
+
+// The bytes of a whole saved component that knows the speaker, made through the library.
+std::string SavedComponent(const std::string& file) {
+    ComponentBoundary component;
+    component.Initialize("<config/>");
+    component.Register(&ScriptedHost::Callback);
+    component.Execute("<id/>");
+    component.Uninitialize(("<config persistentFilename=\"" + file + "\"/>").c_str());
+    return Bytes(file);
+}
+
+bool KnowsTheSpeaker(ComponentBoundary& component) {
+    XmlObject reply(component.Execute("<cancelTest device=\"intspk0\" test=\"noSuchTest\"/>"));
+    return reply.GetAttributeValue("description", "") == "Test not found";
+}
+
+struct Damage {
+    const char* name;
+    // The file's bytes, made from a whole saved component's bytes.
+    std::string (*make)(const std::string& whole);
+    const char* reason;  // part of what the debug output and the event say was wrong
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+const Damage damages[] = {
+    {"Garbage", [](const std::string&) { return std::string("not a component at all"); }, "unknown entry tag"},
+    {"Empty", [](const std::string&) { return std::string(); }, "needed 4 bytes, 0 left"},
+    {"Truncated", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, "left at byte"},
+    {"TrailingBytes", [](const std::string& whole) { return whole + "x"; }, "unexpected data after the component"},
+};
+
+class DamagedFile : public testing::TestWithParam<Damage> {
+protected:
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    std::string aside = file + ".damaged";
+    ScriptedHost host;
+};
+
+}  // namespace
+
+TEST_P(DamagedFile, IsMovedAsideWholeAndReportedAndTheFreshComponentSavesAgain) {
+    const Damage& damage = GetParam();
+    std::string damaged = damage.make(SavedComponent(file));
+    directory.WriteFile("rodadev.dat", damaged);
+    directory.WriteFile("rodadev.dat.damaged", "an older damaged file");
+    DebugText debug;
+    {
+        ComponentBoundary component;
+        component.Initialize(Config(file).c_str());
+        ASSERT_TRUE(component.IsInitialized());
+        EXPECT_FALSE(Exists(file)) << "nothing is left to be saved over";
+        EXPECT_EQ(Bytes(aside), damaged) << "moved aside whole, replacing the older one";
+        EXPECT_NE(debug.Text().find(damage.reason), std::string::npos) << debug.Text();
+        EXPECT_NE(debug.Text().find(aside), std::string::npos) << debug.Text();
+
+        std::size_t before = host.Events().size();
+        component.Register(&ScriptedHost::Callback);
+        EXPECT_EQ(host.Events().size(), before) << "the notice waits for a command";
+        EXPECT_FALSE(KnowsTheSpeaker(component)) << "a fresh component has no devices";
+        std::vector<std::string> events = host.Events();
+        ASSERT_EQ(events.size(), before + 1) << "the notice, at the first command";
+        XmlObject notice(events.back());
+        EXPECT_EQ(notice.GetTag(), "diagEvent");
+        EXPECT_EQ(notice.GetAttributeValue("caption", ""), "Persistent File Damaged");
+        EXPECT_EQ(notice.GetAttributeValue("component", ""), "vudozeraze.so");
+        std::string description = notice.GetAttributeValue("description", "");
+        EXPECT_NE(description.find(damage.reason), std::string::npos) << description;
+        EXPECT_NE(description.find(aside), std::string::npos) << description;
+
+        component.Execute("<getDiagVersion/>");
+        EXPECT_EQ(host.Events().size(), before + 1) << "said once";
+        component.Execute("<id/>");
+        component.Uninitialize(Config(file).c_str());
+    }
+    ComponentBoundary reloaded;
+    reloaded.Initialize(Config(file).c_str());
+    reloaded.Register(&ScriptedHost::Callback);
+    EXPECT_TRUE(KnowsTheSpeaker(reloaded)) << "the next save reads back";
+    EXPECT_EQ(Bytes(aside), damaged) << "a good file is not moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile, testing::ValuesIn(damages),
+                         [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST(PersistentFile, AMissingFileIsNoDamage) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    ScriptedHost host;
+    DebugText debug;
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    component.Execute("<getDiagVersion/>");
+    EXPECT_TRUE(host.EventsTagged("diagEvent").empty());
+    EXPECT_FALSE(Exists(file + ".damaged"));
+    EXPECT_EQ(debug.Text().find("could not be read back"), std::string::npos) << debug.Text();
+}
+
+namespace {
+
+// Why a save cannot be written, and what stands in the way. These run as root here, where
+// permission bits stop nothing: a full device, a file size limit, a directory that is a file,
+// and a read-only directory for a user without the right to write there.
+struct SaveObstacle {
+    const char* name;
+    const char* reason;  // the system's own words, in the debug output
+    // Sets the obstacle up for `file` in `directory`; returns the path to save to.
+    std::string (*arrange)(const std::string& directory, const std::string& file);
+    // Runs the save in a child process without root's rights.
+    bool unprivileged;
+};
+
+void PrintTo(const SaveObstacle& obstacle, std::ostream* out) { *out << obstacle.name; }
+
+const SaveObstacle obstacles[] = {
+    {"FullDevice", "No space left on device", [](const std::string&, const std::string&) { return std::string("/dev/full"); },
+     false},
+    {"FileSizeLimit", "File too large",
+     [](const std::string&, const std::string& file) {
+         // The limit stops every write past its first bytes; the signal would end the process.
+         ::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{16, 16};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         return file;
+     },
+     false},
+    {"DirectoryIsAFile", "Not a directory",
+     [](const std::string& directory, const std::string&) { return directory + "/rodadev.dat/inside.dat"; }, false},
+    {"ReadOnlyDirectory", "Permission denied",
+     [](const std::string& directory, const std::string& file) {
+         ::chmod(directory.c_str(), 0555);
+         return file;
+     },
+     true},
+};
+
+class FailingSave : public testing::TestWithParam<SaveObstacle> {
+protected:
+    void TearDown() override {
+        ::chmod(directory.Path().c_str(), 0700);
+        rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    }
+
+    // Saves the component to `target` and returns the debug output of the save; in a child
+    // process that gives up root's rights when `unprivileged`.
+    std::string Save(ComponentBoundary& component, const std::string& target, bool unprivileged) {
+        if (!unprivileged) {
+            DebugText debug;
+            component.Uninitialize(Config(target).c_str());
+            return debug.Text();
+        }
+        int ends[2];
+        if (::pipe(ends) != 0) return "no pipe";
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            DebugText debug;
+            component.Uninitialize(Config(target).c_str());
+            std::string text = debug.Text();
+            ssize_t written = ::write(ends[1], text.data(), text.size());
+            ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
+        }
+        ::close(ends[1]);
+        component.Uninitialize(nullptr);  // this process's copy goes unsaved
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        ::close(ends[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saving child ended with " << status;
+        return text;
+    }
+
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    ScriptedHost host;
+};
+
+}  // namespace
+
+TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
+    const SaveObstacle& obstacle = GetParam();
+    std::string old = SavedComponent(file);
+    ASSERT_FALSE(old.empty());
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    // Its component name differs from the file's, so a save that got through would show.
+    ASSERT_TRUE(KnowsTheSpeaker(component));
+    std::string target = obstacle.arrange(directory.Path(), file);
+
+    std::string debug = Save(component, target, obstacle.unprivileged);
+
+    EXPECT_NE(debug.find("could not save the component to " + target), std::string::npos) << debug;
+    EXPECT_NE(debug.find(obstacle.reason), std::string::npos) << debug;
+    EXPECT_EQ(Bytes(file), old) << "the file that was there is left as it was";
+    ::chmod(directory.Path().c_str(), 0700);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"rodadev.dat"}) << "no half-written file is left behind";
+    EXPECT_FALSE(Exists("/dev/full.saving." + std::to_string(::getpid())));
+    struct stat status {};
+    ASSERT_EQ(::stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << "a device target stays the device";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailingSave, testing::ValuesIn(obstacles),
+                         [](const testing::TestParamInfo<SaveObstacle>& info) { return info.param.name; });
