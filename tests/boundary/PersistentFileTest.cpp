@@ -163,62 +163,56 @@ namespace {
 
 // Why a save cannot be written, and what stands in the way. These run as root here, where
 // permission bits stop nothing: a full device, a file size limit, a directory that is a file,
-// and a read-only directory for a user without the right to write there.
+// and a read-only directory for a user without the right to write there. Each save runs in a
+// child process, so that a limit or a change of user stays there.
 struct SaveObstacle {
     const char* name;
     const char* reason;  // the system's own words, in the debug output
     // Sets the obstacle up for `file` in `directory`; returns the path to save to.
     std::string (*arrange)(const std::string& directory, const std::string& file);
-    // Runs the save in a child process without root's rights.
-    bool unprivileged;
+    // Done in the saving child before it saves.
+    void (*inChild)();
 };
 
 void PrintTo(const SaveObstacle& obstacle, std::ostream* out) { *out << obstacle.name; }
 
+void Nothing() {}
+
 const SaveObstacle obstacles[] = {
-    {"FullDevice", "No space left on device", [](const std::string&, const std::string&) { return std::string("/dev/full"); },
-     false},
-    {"FileSizeLimit", "File too large",
-     [](const std::string&, const std::string& file) {
-         // The limit stops every write past its first bytes; the signal would end the process.
+    {"FullDevice", "No space left on device",
+     [](const std::string&, const std::string&) { return std::string("/dev/full"); }, Nothing},
+    {"FileSizeLimit", "File too large", [](const std::string&, const std::string& file) { return file; },
+     [] {
+         // The limit stops every write past the first bytes; its signal would end the child.
          ::signal(SIGXFSZ, SIG_IGN);
          rlimit limit{16, 16};
          ::setrlimit(RLIMIT_FSIZE, &limit);
-         return file;
-     },
-     false},
+     }},
     {"DirectoryIsAFile", "Not a directory",
-     [](const std::string& directory, const std::string&) { return directory + "/rodadev.dat/inside.dat"; }, false},
+     [](const std::string& directory, const std::string&) { return directory + "/rodadev.dat/inside.dat"; }, Nothing},
     {"ReadOnlyDirectory", "Permission denied",
      [](const std::string& directory, const std::string& file) {
          ::chmod(directory.c_str(), 0555);
          return file;
      },
-     true},
+     [] {
+         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+     }},
 };
 
 class FailingSave : public testing::TestWithParam<SaveObstacle> {
 protected:
-    void TearDown() override {
-        ::chmod(directory.Path().c_str(), 0700);
-        rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    }
+    void TearDown() override { ::chmod(directory.Path().c_str(), 0700); }
 
-    // Saves the component to `target` and returns the debug output of the save; in a child
-    // process that gives up root's rights when `unprivileged`.
-    std::string Save(ComponentBoundary& component, const std::string& target, bool unprivileged) {
-        if (!unprivileged) {
-            DebugText debug;
-            component.Uninitialize(Config(target).c_str());
-            return debug.Text();
-        }
+    // Saves the component to `target` in a child process and returns the debug output of the
+    // save; `child` receives the saving process's id.
+    std::string Save(ComponentBoundary& component, const std::string& target, void (*inChild)(), pid_t& child) {
         int ends[2];
         if (::pipe(ends) != 0) return "no pipe";
-        pid_t child = ::fork();
+        child = ::fork();
         if (child == 0) {
             ::close(ends[0]);
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            inChild();
             DebugText debug;
             component.Uninitialize(Config(target).c_str());
             std::string text = debug.Text();
@@ -255,7 +249,8 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
     ASSERT_TRUE(KnowsTheSpeaker(component));
     std::string target = obstacle.arrange(directory.Path(), file);
 
-    std::string debug = Save(component, target, obstacle.unprivileged);
+    pid_t saver = 0;
+    std::string debug = Save(component, target, obstacle.inChild, saver);
 
     EXPECT_NE(debug.find("could not save the component to " + target), std::string::npos) << debug;
     EXPECT_NE(debug.find(obstacle.reason), std::string::npos) << debug;
@@ -265,7 +260,7 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
     for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"rodadev.dat"}) << "no half-written file is left behind";
-    EXPECT_FALSE(Exists("/dev/full.saving." + std::to_string(::getpid())));
+    EXPECT_FALSE(Exists("/dev/full.saving." + std::to_string(saver)));
     struct stat status {};
     ASSERT_EQ(::stat("/dev/full", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode)) << "a device target stays the device";
