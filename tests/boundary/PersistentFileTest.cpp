@@ -159,6 +159,27 @@ TEST(PersistentFile, AMissingFileIsNoDamage) {
     EXPECT_EQ(debug.Text().find("could not be read back"), std::string::npos) << debug.Text();
 }
 
+// A directory stands in for a device here: moving either would take away what is not the
+// component's, and a directory is safe to try it on.
+TEST(PersistentFile, APathThatIsNoRegularFileStaysWhereItIs) {
+    TempDirectory directory;
+    std::string path = directory.Path() + "/rodadev.dat";
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ScriptedHost host;
+    DebugText debug;
+    ComponentBoundary component;
+    component.Initialize(Config(path).c_str());
+    ASSERT_TRUE(component.IsInitialized());
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_FALSE(Exists(path + ".damaged"));
+    EXPECT_NE(debug.Text().find("no regular file and stays where it is"), std::string::npos) << debug.Text();
+    component.Uninitialize(Config(path).c_str());
+    EXPECT_NE(debug.Text().find("could not save the component to " + path), std::string::npos) << debug.Text();
+    EXPECT_NE(debug.Text().find("Is a directory"), std::string::npos) << debug.Text();
+}
+
 namespace {
 
 // Why a save cannot be written, and what stands in the way. These run as root here, where
