@@ -188,9 +188,13 @@ char* ExecuteXMLCommand(const char* commandXml) {
     }
 }
 
-void FreeLastExecuteXMLCommandResult(void) { PopReply(executeXMLCommandResultStack); }
+void FreeLastExecuteXMLCommandResult(void) {
+    Guarded([] { PopReply(executeXMLCommandResultStack); });
+}
 
-void FreeLastSetCallbackResult(void) { PopReply(setCallbackResultStack); }
+void FreeLastSetCallbackResult(void) {
+    Guarded([] { PopReply(setCallbackResultStack); });
+}
 
 void InitializeTCTranslator(const char* catalogPath) {
     if (!catalogPath) return;
@@ -200,7 +204,9 @@ void InitializeTCTranslator(const char* catalogPath) {
     });
 }
 
-void SetDataRepositoryProvider(DataRepository* (*provider)()) { setDataRepositoryProvider(provider); }
+void SetDataRepositoryProvider(DataRepository* (*provider)()) {
+    Guarded([&] { setDataRepositoryProvider(provider); });
+}
 
 void CreateTestComponentFailureLogFile(const std::string& componentFile) {
     Guarded([&] { WriteFailureMarker(componentFile); });
