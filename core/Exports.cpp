@@ -79,7 +79,7 @@ void PopReply(ResultStack& stack) {
 }
 
 std::string InternalError(const std::string& what) {
-    return VokError("Velmora Diagnostics internal error", what, "").GetXml();
+    return VokError(internalErrorDescription, what, "").GetXml();
 }
 
 // Runs `body` for a reply text; whatever it raises becomes an error element instead.

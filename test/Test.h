@@ -21,6 +21,12 @@ class ConcurrentPrompt;
 // DoRun, which returns true for a pass and raises VokError for a failure.
 class Test : public Persistent {
 public:
+    // The most retries a run may ask for.
+    static constexpr int maxRetries = 5;
+    // The size every operator prompt asks the host for.
+    static constexpr char promptWidth[] = "500";
+    static constexpr char promptHeight[] = "200";
+
     Test();
     Test(const std::string& name, Device* device);
     Test(const Test& other);
