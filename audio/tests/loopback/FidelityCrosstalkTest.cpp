@@ -5,6 +5,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
@@ -64,7 +65,7 @@ void FidelityCrosstalkTest::SetParameters() {
 }
 
 void FidelityCrosstalkTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) {
         ted.IdentifyTed1998();
         ted.TedOutport(loopback::relayRegister, loopback::relayHpLoCombo);
@@ -79,7 +80,7 @@ void FidelityCrosstalkTest::Setup() {
 }
 
 void FidelityCrosstalkTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
@@ -90,7 +91,7 @@ void FidelityCrosstalkTest::Cleanup() {
 }
 
 bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     ChannelLevels leftOpen;
     ChannelLevels rightOpen;

@@ -4,6 +4,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
@@ -78,7 +79,7 @@ void FrequencyResponseTest::SetParameters() {
 }
 
 bool FrequencyResponseTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     for (int channel = 0; channel < 2; ++channel) {
         minLevel[channel] = noMinimumYet;
         maxLevel[channel] = noMaximumYet;
@@ -106,7 +107,7 @@ void FrequencyResponseTest::CalculateSignalPower(int stride, int first, unsigned
 }
 
 void FrequencyResponseTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
     card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
     card.SetMute(SoundCard::Line, true);
@@ -132,7 +133,7 @@ void FrequencyResponseTest::Setup() {
 }
 
 void FrequencyResponseTest::Cleanup() {
-    loopback::RestoreAfterToneMeasurement(loopback::CardOf(*this), ted, FBTRelay.GetValue());
+    loopback::RestoreAfterToneMeasurement(DeviceUnderTest<SoundCard>(*this), ted, FBTRelay.GetValue());
 }
 
 bool FrequencyResponseTest::CalculateFrequencyResponse(unsigned int frequency) {

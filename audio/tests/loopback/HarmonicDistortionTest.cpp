@@ -5,6 +5,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
@@ -74,7 +75,7 @@ void HarmonicDistortionTest::SetParameters() {
 }
 
 bool HarmonicDistortionTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     bool stereo = loopback::IsStereo(TestRecordingFormat);
     Setup();
     std::string retryText = userPrompt.GetValue();
@@ -157,7 +158,7 @@ void HarmonicDistortionTest::CalculateSignalPower(int stride, int first, unsigne
 }
 
 void HarmonicDistortionTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
     card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
     card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
@@ -185,5 +186,5 @@ void HarmonicDistortionTest::Setup() {
 }
 
 void HarmonicDistortionTest::Cleanup() {
-    loopback::RestoreAfterToneMeasurement(loopback::CardOf(*this), ted, FBTRelay.GetValue());
+    loopback::RestoreAfterToneMeasurement(DeviceUnderTest<SoundCard>(*this), ted, FBTRelay.GetValue());
 }

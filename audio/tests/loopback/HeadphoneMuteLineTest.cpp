@@ -2,6 +2,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/MuteVerdict.h"
 #include "audio/tests/loopback/SignalPower.h"
@@ -57,7 +58,7 @@ void HeadphoneMuteLineTest::SetParameters() {
 }
 
 void HeadphoneMuteLineTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetInputLine(SoundCard::Line);
     card.SetMute(SoundCard::Line, false);
     card.SetMute(SoundCard::Mic, true);
@@ -71,7 +72,7 @@ void HeadphoneMuteLineTest::Setup() {
 }
 
 void HeadphoneMuteLineTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
@@ -84,7 +85,7 @@ void HeadphoneMuteLineTest::Cleanup() {
 }
 
 bool HeadphoneMuteLineTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     const bool stereo = loopback::IsStereo(TestRecordingFormat);
     loopback::MeasureOrCleanUp(

@@ -5,6 +5,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
@@ -77,7 +78,7 @@ void InternalLoopbackToLineTest::SetParameters() {
 }
 
 bool InternalLoopbackToLineTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     mainVolumePercent = Percent(mainVolume);
     waveVolumePercent = Percent(waveVolume);
     inputVolumePercent = Percent(inputVolume);
@@ -110,7 +111,7 @@ void InternalLoopbackToLineTest::SwitchToOtherInput(SoundCard& card) {
 }
 
 bool InternalLoopbackToLineTest::RunIntLoopbackToLineTest(bool tone) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     loopback::PlayAndRecord(card, loopback::tone940File, recordingMilliseconds, false, waveData, waveDataLength);
     return VerifySignalPower(tone);
 }
@@ -149,7 +150,7 @@ std::string InternalLoopbackToLineTest::Report(long double level) const {
 }
 
 void InternalLoopbackToLineTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     if (loopbackToMic.GetValue()) {
         card.SetInputLine(SoundCard::Mic);
         card.SetMute(SoundCard::Mic, false);
@@ -174,7 +175,7 @@ void InternalLoopbackToLineTest::Setup() {
 }
 
 void InternalLoopbackToLineTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})

@@ -2,6 +2,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/MuteVerdict.h"
 #include "audio/tests/loopback/SignalPower.h"
@@ -64,7 +65,7 @@ void LineMuteSpeakerTest::SetParameters() {
 }
 
 void LineMuteSpeakerTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     SoundCard::Input chosen = SoundCard::Mic;
     loopback::InputOfOption(RecSrc.GetValue(), chosen);
     card.SetInputLine(chosen);
@@ -83,7 +84,7 @@ void LineMuteSpeakerTest::Setup() {
 }
 
 void LineMuteSpeakerTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     card.SetMute(SoundCard::Mic, false);
@@ -100,7 +101,7 @@ void LineMuteSpeakerTest::Cleanup() {
 }
 
 bool LineMuteSpeakerTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     const bool stereo = loopback::IsStereo(TestRecordingFormat);
     const std::string instruction = userPrompt.GetValue();

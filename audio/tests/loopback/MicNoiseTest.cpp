@@ -2,6 +2,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/StringUtils.h"
@@ -47,7 +48,7 @@ void MicNoiseTest::SetParameters() {
 }
 
 void MicNoiseTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     const SoundCard::Input recorded = lineNoise.GetValue() ? SoundCard::Line : SoundCard::Mic;
     const SoundCard::Input silenced = lineNoise.GetValue() ? SoundCard::Mic : SoundCard::Line;
     card.SetInputLine(recorded);
@@ -60,7 +61,7 @@ void MicNoiseTest::Setup() {
 }
 
 void MicNoiseTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
@@ -68,7 +69,7 @@ void MicNoiseTest::Cleanup() {
 }
 
 bool MicNoiseTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     loopback::MeasureOrCleanUp(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
     Cleanup();

@@ -6,6 +6,7 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackFixture.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
@@ -71,7 +72,7 @@ void VolumeLoopbackToMicTest::SetParameters() {
 }
 
 bool VolumeLoopbackToMicTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     long double threshold[2] = {static_cast<long double>(minPowerdB.GetValue()),
                                 static_cast<long double>(minPowerdB.GetValue())};
@@ -123,7 +124,7 @@ void VolumeLoopbackToMicTest::CalculateSignalPower(int stride, int first, long d
 }
 
 void VolumeLoopbackToMicTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
     card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
     // The microphone is the default and also what any other option falls back to.
@@ -147,7 +148,7 @@ void VolumeLoopbackToMicTest::Setup() {
 }
 
 void VolumeLoopbackToMicTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     // The headphone setting is the relays' resting state already.
     if (FBTRelay.GetValue() != audioxml::SelectHeadphone) ted.TedOutport(loopback::relayRegister, 0);
     card.WaveClose();
