@@ -3,7 +3,7 @@
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/TestDevice.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/StringUtils.h"
 #include "common/Translator.h"
@@ -41,9 +41,9 @@ void MicNoiseTest::SetParameters() {
     interactive = complete = singleThread = true;
     requiresMedia = requiresEquipment = requiresWindow = quick = localOnly = fieldtest = false;
     waveData = nullptr;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 55, 0, 100);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 55, 0, 100);
     AddParameter(&minPowerdB);
-    loopback::Configure(lineNoise, audioxml::lineNoise, "LineNoise", false);
+    loopbacksteps::Configure(lineNoise, audioxml::lineNoise, "LineNoise", false);
     AddParameter(&lineNoise);
 }
 
@@ -71,13 +71,13 @@ void MicNoiseTest::Cleanup() {
 bool MicNoiseTest::DoRun(const XmlObject&) {
     SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
-    loopback::MeasureOrCleanUp(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
     Cleanup();
     return true;
 }
 
 void MicNoiseTest::RecordAndJudge(SoundCard& card) {
-    loopback::Record(card, noiseRecordingMilliseconds, false, waveData, waveDataLength);
+    loopbacksteps::Record(card, noiseRecordingMilliseconds, false, waveData, waveDataLength);
     if (!VerifyRMSPower()) throw VokError("Insufficient signal power", measurementCaption, "");
 }
 

@@ -20,7 +20,7 @@ class NumericParameter;
 // LineMuteSpeakerTest) name the fixture's relays, the inputs and the files alike, set up their
 // parameters, record and recover from a failed try the same way. Each test keeps its own order
 // of mixer and relay steps; only the vocabulary and the recovery are here.
-namespace loopback {
+namespace loopbacksteps {
 
 // The fixture register whose relays route the card's jacks; the tests never use the other one.
 inline constexpr unsigned int relayRegister = 0x1292;
@@ -93,7 +93,7 @@ void ShowNotice(Test& test, const std::string& text);
 // card and fixture are put back (cleanUp) and, when another try follows, the operator is shown
 // `retryText` (a null text shows nothing). Other exceptions pass untouched, without clean-up.
 template <class Measure, class CleanUp>
-void MeasureOrCleanUp(Test& test, Measure measure, CleanUp cleanUp, const std::string* retryText) {
+void MeasureOrCleanUpAndOfferRetry(Test& test, Measure measure, CleanUp cleanUp, const std::string* retryText) {
     try {
         measure();
     } catch (const VokError& error) {
@@ -104,4 +104,4 @@ void MeasureOrCleanUp(Test& test, Measure measure, CleanUp cleanUp, const std::s
     }
 }
 
-}  // namespace loopback
+}  // namespace loopbacksteps

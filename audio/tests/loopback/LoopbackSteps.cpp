@@ -1,4 +1,4 @@
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 
 #include <cstring>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "parameter/StringParameter.h"
 #include "test/Test.h"
 
-namespace loopback {
+namespace loopbacksteps {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool AnotherTryFollows(const Test& test) { return test.GetCurrentTry() <= test.G
 
 void ShowNotice(Test& test, const std::string& text) { test.PromptUser(text, Translate("OK"), "", "", ""); }
 
-}  // namespace loopback
+}  // namespace loopbacksteps
