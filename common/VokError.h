@@ -9,6 +9,9 @@
 // third text. Its element is tagged "error": the description and the third text ("detail"), the
 // key and the error code are attributes, the second text is the content, and each cross reference
 // is a child naming the class and the step that raised or passed on the error.
+// The description of an error that stands for a fault inside the component, not on the bench.
+inline constexpr char internalErrorDescription[] = "Velmora Diagnostics internal error";
+
 class VokError : public VokWarning {
 public:
     VokError(const std::string& description, const std::string& text2, const std::string& text3);

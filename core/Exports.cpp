@@ -79,7 +79,7 @@ void PopReply(ResultStack& stack) {
 }
 
 std::string InternalError(const std::string& what) {
-    return VokError("Velmora Diagnostics internal error", what, "").GetXml();
+    return VokError(internalErrorDescription, what, "").GetXml();
 }
 
 // Runs `body` for a reply text; whatever it raises becomes an error element instead.
@@ -234,9 +234,13 @@ char* ExecuteXMLCommand(const char* commandXml) {
     }
 }
 
-void FreeLastExecuteXMLCommandResult(void) { PopReply(executeXMLCommandResultStack); }
+void FreeLastExecuteXMLCommandResult(void) {
+    Guarded([] { PopReply(executeXMLCommandResultStack); });
+}
 
-void FreeLastSetCallbackResult(void) { PopReply(setCallbackResultStack); }
+void FreeLastSetCallbackResult(void) {
+    Guarded([] { PopReply(setCallbackResultStack); });
+}
 
 void InitializeTCTranslator(const char* catalogPath) {
     if (!catalogPath) return;
@@ -246,7 +250,9 @@ void InitializeTCTranslator(const char* catalogPath) {
     });
 }
 
-void SetDataRepositoryProvider(DataRepository* (*provider)()) { setDataRepositoryProvider(provider); }
+void SetDataRepositoryProvider(DataRepository* (*provider)()) {
+    Guarded([&] { setDataRepositoryProvider(provider); });
+}
 
 void CreateTestComponentFailureLogFile(const std::string& componentFile) {
     Guarded([&] { WriteFailureMarker(componentFile); });

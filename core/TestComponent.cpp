@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "common/Persist.h"
 #include "common/StringUtils.h"
@@ -158,12 +159,35 @@ namespace {
 struct RequestNames {
     std::string device;
     std::string test;
-    std::string component;
 };
 
 RequestNames ReadNames(const XmlObject& command) {
-    return {command.GetAttributeValue(xmldef::device, ""), command.GetAttributeValue(xmldef::test, ""),
-            command.GetAttributeValue(xmldef::component, "")};
+    return {command.GetAttributeValue(xmldef::device, ""), command.GetAttributeValue(xmldef::test, "")};
+}
+
+// What a failed request's reply looks like: its tag and type, which of the request's names it
+// repeats (in this order), and whether it says "failed".
+struct FailedReplyShape {
+    const char* tag;
+    const char* type;
+    std::vector<const char*> names;
+    bool stated;
+};
+
+const FailedReplyShape failedTest{xmldef::testResult, nullptr, {xmldef::device, xmldef::test, xmldef::component}, true};
+const FailedReplyShape failedCancel{xmldef::testResult, nullptr, {xmldef::device, xmldef::test, xmldef::component}, false};
+const FailedReplyShape failedDiagnosis{
+    xmldef::diagOutput, xmldef::diagnosisResult, {xmldef::component, xmldef::device}, true};
+
+// The reply to a request that did not reach its device: the request's names and the error.
+std::string FailedReply(const FailedReplyShape& shape, const XmlObject& command, const VokError& error) {
+    XmlObject reply;
+    reply.SetTag(shape.tag);
+    if (shape.type) reply.SetAttribute(xmldef::type, shape.type);
+    for (const char* name : shape.names) reply.SetAttribute(name, command.GetAttributeValue(name, ""));
+    if (shape.stated) reply.SetAttribute(xmldef::currentState, xmldef::failed);
+    reply.AddObject(XmlObject(error.GetXml()));
+    return reply.GetXmlString();
 }
 
 VokError DeviceNotFound(const std::string& deviceName) {
@@ -181,30 +205,16 @@ std::string TestComponent::RunTest(XmlObject& command) {
         if (!device) throw DeviceNotFound(names.device);
         return device->RunTest(command);
     } catch (const VokError& error) {
-        XmlObject reply;
-        reply.SetTag(xmldef::testResult);
-        reply.SetAttribute(xmldef::device, names.device);
-        reply.SetAttribute(xmldef::test, names.test);
-        reply.SetAttribute(xmldef::component, names.component);
-        reply.SetAttribute(xmldef::currentState, xmldef::failed);
-        reply.AddObject(XmlObject(error.GetXml()));
-        return reply.GetXmlString();
+        return FailedReply(failedTest, command, error);
     }
 }
 
 std::string TestComponent::CancelTest(const XmlObject& command) {
     RequestNames names = ReadNames(command);
+    Device* device = FindDevice(names.device);
+    if (!device) return FailedReply(failedCancel, command, VokError("Device not found", names.device, ""));
     XmlObject reply;
     reply.SetTag(xmldef::diagOutput);
-    Device* device = FindDevice(names.device);
-    if (!device) {
-        reply.SetAttribute(xmldef::device, names.device);
-        reply.SetAttribute(xmldef::test, names.test);
-        reply.SetAttribute(xmldef::component, names.component);
-        reply.SetTag(xmldef::testResult);
-        reply.AddObject(XmlObject(VokError("Device not found", names.device, "").GetXml()));
-        return reply.GetXmlString();
-    }
     device->CancelTest(command);
     if (const Test* test = device->FindTest(names.test)) {
         reply.SetAttribute(xmldef::loop, test->GetLoop());
@@ -222,14 +232,7 @@ std::string TestComponent::RunDiagnosis(XmlObject& command) {
         if (!device) throw DeviceNotFound(names.device);
         return device->RunDiagnosis(command);
     } catch (const VokError& error) {
-        XmlObject reply;
-        reply.SetTag(xmldef::diagOutput);
-        reply.SetAttribute(xmldef::type, xmldef::diagnosisResult);
-        reply.SetAttribute(xmldef::component, names.component);
-        reply.SetAttribute(xmldef::device, names.device);
-        reply.SetAttribute(xmldef::currentState, xmldef::failed);
-        reply.AddObject(XmlObject(error.GetXml()));
-        return reply.GetXmlString();
+        return FailedReply(failedDiagnosis, command, error);
     }
 }
 

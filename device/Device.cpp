@@ -303,11 +303,11 @@ std::string Device::RunDiagnosis(XmlObject& command) {
         if (!diagnoses[i]) continue;
         std::string state = RunOneDiagnosis(*diagnoses[i], command, deviceText, result);
         if (state != xmldef::passed) allPassed = false;
-        if (state == "unavailable") anyUnavailable = true;
+        if (state == xmldef::unavailable) anyUnavailable = true;
         SendDiagnosisProgress((i * 100 + 100) / diagnoses.size());
     }
     if (anyUnavailable)
-        result.SetAttribute(xmldef::currentState, "unavailable");
+        result.SetAttribute(xmldef::currentState, xmldef::unavailable);
     else
         result.SetAttribute(xmldef::currentState, allPassed ? xmldef::passed : xmldef::failed);
     result.SetAttribute(xmldef::testTime, GetElapsedTimeString(timer.GetElapsedSeconds()));

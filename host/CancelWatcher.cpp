@@ -15,26 +15,34 @@ std::atomic<bool> CancelWatcher::requested{false};
 std::atomic<int> CancelWatcher::wakeFd{-1};
 
 CancelWatcher::CancelWatcher(std::function<void()> cancel) : cancel(std::move(cancel)) {
-    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the cancel pipe");
+    watcher = std::thread(&CancelWatcher::Watch, this);
+}
+
+CancelWatcher::~CancelWatcher() {
+    ssize_t ignored = write(writeEnd.Get(), &stopByte, 1);
+    (void)ignored;
+    watcher.join();
+}
+
+int CancelWatcher::OpenPipe(int (&ends)[2]) {
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the cancel pipe");
+    return ends[0];
+}
+
+CancelWatcher::InterruptHandler::InterruptHandler(int wakeDescriptor) {
     requested = false;
-    wakeFd = pipeFds[1];
+    wakeFd = wakeDescriptor;
     struct sigaction action {};
     action.sa_handler = &CancelWatcher::OnInterrupt;
     sigemptyset(&action.sa_mask);
     // Restarting keeps the component's own waits (a player child, a read) undisturbed.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &previous);
-    watcher = std::thread(&CancelWatcher::Watch, this);
 }
 
-CancelWatcher::~CancelWatcher() {
+CancelWatcher::InterruptHandler::~InterruptHandler() {
     sigaction(SIGINT, &previous, nullptr);
     wakeFd = -1;
-    ssize_t ignored = write(pipeFds[1], &stopByte, 1);
-    (void)ignored;
-    watcher.join();
-    close(pipeFds[0]);
-    close(pipeFds[1]);
 }
 
 void CancelWatcher::RequestCancel() {
@@ -60,10 +68,10 @@ void CancelWatcher::OnInterrupt(int) {
 
 void CancelWatcher::Watch() {
     for (;;) {
-        pollfd waiting{pipeFds[0], POLLIN, 0};
+        pollfd waiting{readEnd.Get(), POLLIN, 0};
         if (poll(&waiting, 1, -1) < 0 && errno != EINTR) return;
         char byte = 0;
-        while (read(pipeFds[0], &byte, 1) == 1) {
+        while (read(readEnd.Get(), &byte, 1) == 1) {
             if (byte == stopByte) return;
             if (byte == cancelByte) SendCancel();
         }

@@ -18,7 +18,7 @@ int ReplyStatus(const std::string& reply) { return IsErrorReply(ParseReply(reply
 
 int DiagnosisStatus(const std::string& state) {
     if (state == xmldef::passed) return exitstatus::passed;
-    if (state == "unavailable") return exitstatus::canceled;
+    if (state == xmldef::unavailable) return exitstatus::canceled;
     return exitstatus::failed;
 }
 

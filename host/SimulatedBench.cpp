@@ -3,33 +3,12 @@
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
 #include "host/ReportText.h"
+#include "tests/bench/SimulatedAudioPc.h"
 
 namespace {
 
 // 50 percent on both sides, in the mixer's level word (left in the low byte).
 constexpr int restingLevel = 0x3232;
-
-PciDumpFunction HostBridge() {
-    PciDumpFunction bridge;
-    bridge.vendor = 0x8086;
-    bridge.deviceId = 0x3e30;
-    bridge.baseClass = 0x06;
-    return bridge;
-}
-
-// An audio function at 00:1f.3, with IDs the PCI database names.
-PciDumpFunction AudioFunction() {
-    PciDumpFunction audio;
-    audio.device = 0x1f;
-    audio.function = 3;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    audio.subsystemVendor = 0x1028;
-    audio.subsystem = 0x0b87;
-    return audio;
-}
 
 // One argument as a shell would need it, so that a line shows blanks inside arguments.
 std::string ShellWord(const std::string& argument) {
@@ -42,7 +21,7 @@ std::string ShellWord(const std::string& argument) {
 }  // namespace
 
 SimulatedBench::SimulatedBench(const std::string& driverName)
-    : mixer(bed), console(bed), sequencer(bed), pci({HostBridge(), AudioFunction()}) {
+    : mixer(bed), console(bed), sequencer(bed), pci(simulatedaudiopc::Functions()) {
     mixer.SetDriverName(driverName);
     // A card comes up with its levels somewhere in the middle, not silent.
     for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, restingLevel);

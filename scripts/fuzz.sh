@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on
 # everything) into build-fuzz/ and runs each for a fixed time: `scripts/fuzz.sh [SECONDS]`
-# (60 by default). Each starts from the committed seeds (fuzz/corpus/<target>/, which also
+# (60 by default). With FUZZ_UNTIL (seconds since the epoch) the runs share what is left until
+# then instead, at most SECONDS and at least FUZZ_MIN_SECONDS (10) each. Each starts from the committed seeds (fuzz/corpus/<target>/, which also
 # hold the inputs of every fault found so far; binary ones as .hex texts that the build turns
 # into bytes) and the seeds the build makes; what a run learns stays in build-fuzz/fuzz/work/,
 # crashes land in build-fuzz/fuzz/artifacts/.
@@ -19,6 +20,16 @@ fi
 cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 fuzz=$build/fuzz
+targets=4
+# The time each target gets once the build is done: SECONDS, or its share of what is left
+# until FUZZ_UNTIL when that is less.
+if [[ -n ${FUZZ_UNTIL:-} ]]; then
+  share=$(((FUZZ_UNTIL - $(date +%s)) / targets))
+  minimum=${FUZZ_MIN_SECONDS:-10}
+  if ((share < seconds)); then seconds=$share; fi
+  if ((seconds < minimum)); then seconds=$minimum; fi
+  echo "== fuzz budget: ${seconds}s a target (until $(date -d "@$FUZZ_UNTIL" +%T))"
+fi
 # The sanitizer runtime is a shared library here; it has to come first, before umockdev's.
 runtime=$("$compiler" -print-file-name=libclang_rt.asan-x86_64.so)
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

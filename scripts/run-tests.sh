@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs the whole test suite.
+# Sets up a fresh machine, builds everything and runs the whole test suite, then the reliability
+# stages: the sanitizer builds and their runs, the boundary tests under valgrind memcheck, and
+# every fuzz target for a while. Each stage says how long it took.
+# The whole run keeps within CI_MINUTES (45; CI itself stops at 90): the fuzz runs get what the
+# stages before them left of it, less FUZZ_MARGIN seconds (300), split between the targets, at
+# most FUZZ_SECONDS (60) and at least FUZZ_MIN_SECONDS (10) each.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh"
-cd "${BUILD_DIR:-$top/build}"
-ctest --output-on-failure --timeout 600 -j"$(nproc)"
+build=${BUILD_DIR:-$top/build}
+started=$(date +%s)
 
-# Reliability stages, each timed: the sanitizer builds and their runs, the boundary tests under
-# valgrind memcheck, and every fuzz target for a short while (FUZZ_SECONDS each, default 60).
-time "$top/scripts/sanitize.sh"
-time "$top/scripts/valgrind.sh"
-time "$top/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"
+# Runs one stage and prints its time and the run's so far.
+stage() {
+  local name=$1 began
+  shift
+  began=$(date +%s)
+  "$@"
+  local now
+  now=$(date +%s)
+  echo "== stage $name: $((now - began)) s (run so far $((now - started)) s)"
+}
+
+suite() { (cd "$build" && ctest --output-on-failure --timeout 600 -j"$(nproc)"); }
+
+stage setup "$top/scripts/setup.sh"
+stage build "$top/scripts/build.sh"
+stage suite suite
+stage sanitizers "$top/scripts/sanitize.sh"
+stage memcheck "$top/scripts/valgrind.sh"
+export FUZZ_UNTIL=$((started + ${CI_MINUTES:-45} * 60 - ${FUZZ_MARGIN:-300}))
+stage fuzzing "$top/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"

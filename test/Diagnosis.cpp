@@ -35,7 +35,7 @@ bool IsElementName(const std::string& text) {
 }
 
 VokError InternalError(const std::string& detail) {
-    VokError error("Velmora Diagnostics internal error", detail, "");
+    VokError error(internalErrorDescription, detail, "");
     error.CrossReference("frontEnd", "frontEnd");
     return error;
 }

@@ -225,7 +225,7 @@ std::string Test::HandleError(std::string message) {
     std::string detail;
     if (device) detail = device->GetName() + ", ";
     detail += name + ", " + message;
-    VokError error("Velmora Diagnostics internal error", detail, "");
+    VokError error(internalErrorDescription, detail, "");
     error.CrossReference("frontEnd", "frontEnd");
     SetErrorObject(error);
     return Fail();
@@ -260,7 +260,7 @@ XmlObject Test::RetriesParameterElement() {
     retriesParameter.SetAttribute(xmldef::description, Translate("Number of retries if test fails"));
     retriesParameter.SetAttribute(xmldef::type, xmldef::int_x);
     retriesParameter.SetAttribute(xmldef::min, 0);
-    retriesParameter.SetAttribute(xmldef::max, 5);
+    retriesParameter.SetAttribute(xmldef::max, maxRetries);
     retriesParameter.SetAttribute(xmldef::defaultValue, 1);
     return retriesParameter;
 }
@@ -292,7 +292,7 @@ std::string Test::RunTries(XmlObject& request) {
     bool numeric = !retriesText.empty() && std::isdigit(static_cast<unsigned char>(retriesText[0]));
     retries = numeric ? DecimalValue(retriesText) : 1;
     if (romTest) retries = 0;
-    if (retries < 0 || retries > 5) throw FrontendError(Translate("Parameter outside acceptable range"), "");
+    if (retries < 0 || retries > maxRetries) throw FrontendError(Translate("Parameter outside acceptable range"), "");
 
     timer.Start();
     DoSetup(request);
@@ -372,7 +372,7 @@ int Test::PromptUser(const std::string& message, const std::string& choice1, con
     std::vector<std::string> choices{choice1};
     for (const std::string* choice : {&choice2, &choice3, &choice4})
         if (!choice->empty()) choices.push_back(*choice);
-    return PromptUser(message, choices, "button", "500", "200");
+    return PromptUser(message, choices, "button", promptWidth, promptHeight);
 }
 
 int Test::PromptUser(const std::string& message, std::vector<std::string>& choices, const std::string& type,
@@ -410,8 +410,8 @@ ConcurrentPrompt* Test::startSuperLEDPrompt() {
     SuperLEDPrompt ledTable;
     ledTable.getItems();
     std::vector<std::string> choices = ledTable.GetCaptions();
-    return ConcurrentPromptUser(Translate("Select the device that its LED is blinking"), choices, "button", "500",
-                                "200");
+    return ConcurrentPromptUser(Translate("Select the device that its LED is blinking"), choices, "button", promptWidth,
+                                promptHeight);
 }
 
 std::string Test::SuperLEDResponseString(ConcurrentPrompt* concurrent) {

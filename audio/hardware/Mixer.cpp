@@ -7,6 +7,7 @@
 #endif
 
 #include "audio/hardware/FileDescriptor.h"
+#include "audio/hardware/LevelWord.h"
 #include "common/Debug.h"
 
 std::string mixer_device = "/dev/mixer";
@@ -54,7 +55,7 @@ void SetVolume(const std::string& name, int left, int right) {
     int channel = GetLine(name);
     // An unknown name would address a channel number past the OSS range.
     if (!IsKnownChannel(channel)) return;
-    int word = right * 256 + left;
+    int word = levelword::Of(left, right);
     MixerRequest(O_RDWR, mixerWriteBase | static_cast<unsigned long>(channel), word);
 }
 

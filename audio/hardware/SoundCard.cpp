@@ -5,6 +5,7 @@
 #include "audio/component/TestCatalog.h"
 #include "audio/component/audioxml.h"
 #include "audio/hardware/MidiCopy.h"
+#include "audio/hardware/LevelWord.h"
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/RecordingSource.h"
 #include "audio/hardware/WavePlayer.h"
@@ -64,11 +65,11 @@ void SoundCard::SetInputVolume(Input input, unsigned short left, unsigned short 
 }
 
 unsigned short SoundCard::GetOutputVolume(Output output) {
-    return static_cast<unsigned short>(GetVolume(OutputLineName(output)) & 0xFFFF);
+    return levelword::Levels(GetVolume(OutputLineName(output)));
 }
 
 unsigned short SoundCard::GetInputVolume(Input input) {
-    return static_cast<unsigned short>(GetVolume(InputLineName(input)) & 0xFFFF);
+    return levelword::Levels(GetVolume(InputLineName(input)));
 }
 
 void SoundCard::SetInputLine(Input input) { SelectLine(InputLineName(input)); }

@@ -10,53 +10,69 @@ class RecordingSource;
 // (through a recording source, when one is installed) recording.
 class SoundCard : public Device, public SoundCardChannels {
 public:
+    // Unnamed, for reading back from a file; no PCI location.
     SoundCard() = default;
     // Numbered: "Audio1" becomes "Audio0", "Audio1", ... as the component has room.
     explicit SoundCard(const std::string& name);
+    // The device with its tests copied; the PCI location as the original's.
     SoundCard(const SoundCard& other);
 
+    // The device part only; a damaged stream raises the stream's VokError.
     void ReadAndWrite(ptstream& stream, direction dir, unsigned int version) override;
+    // Takes the other's state; nothing when it is not a sound card.
     void CopyFromPointer(const Persistent* other) override;
+    // "SoundCard", the class name in saved files.
     std::string GetRealClassName() const override { return "SoundCard"; }
+    // A copy owned by the caller; never null.
     Persistent* CreateCopy() const override { return new SoundCard(*this); }
+    // The catalog's class name; never empty.
     std::string GetClassName() const override;
+    // Category, the PCI location only when known, and every registered test.
     void DoID(XmlObject& element, bool catalog) override;
 
     // PCI location found by discovery; the caller sets whether it is known.
     void SetBusDevFn(int busNumber, int deviceNumber, int functionNumber);
+    // Unknown (false) until discovery sets it; then the location is left out of the element.
     void SetPciLocationKnown(bool known) { pciLocationKnown = known; }
     bool IsPciLocationKnown() const { return pciLocationKnown; }
+    // The location as set; 0 while none is known.
     int GetBus() const { return bus; }
     int GetDeviceNumber() const { return device; }
     int GetFunction() const { return function; }
 
+    // Both sides, or each side, at `percent`; nothing without a mixer or that line on it.
     void SetOutputVolume(Output output, unsigned short percent);
     void SetOutputVolume(Output output, Volume volume);
     void SetOutputVolume(Output output, unsigned short left, unsigned short right);
+    // As SetOutputVolume, for an input line; nothing without a mixer or that line on it.
     void SetInputVolume(Input input, unsigned short percent);
     void SetInputVolume(Input input, Volume volume);
     void SetInputVolume(Input input, unsigned short left, unsigned short right);
     // Left level in the low byte, right in the high byte; 0 without a mixer.
     unsigned short GetOutputVolume(Output output);
     unsigned short GetInputVolume(Input input);
-    // Makes the input the only recording source.
+    // Makes the input the only recording source; nothing without a mixer.
     void SetInputLine(Input input);
     // Muting is not available here: the levels stay as they are.
     void SetMute(Output output, bool mute);
     void SetMute(Input input, bool mute);
+    // Always false: MIDI goes to the sequencer device, not through the card.
     bool MidiCapable() { return false; }
+    // Nothing to open or close: each play and record opens what it needs.
     void WaveOpen() {}
     void WaveClose() {}
 
     // The samples of the last recording; false (arguments untouched) when there is none.
     bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
-    // Plays the file with the "play" program and returns when it has ended, whatever `wait` says.
+    // Plays the file with the "play" program and returns when it has ended, whatever `wait` says;
+    // a missing or failing player is not reported.
     void WavePlay(std::string file, bool wait);
     // Tone synthesis is not available: raises "Function not implemented".
     void WavePlay(int frequency, bool wait);
     // Raises "Function not implemented" unless a recording source is installed.
     void WaveRecord(std::string file, int milliseconds, bool stereo);
-    // Copies the file to the sequencer device and returns when done, whatever `wait` says.
+    // Copies the file to the sequencer device and returns when done, whatever `wait` says; stops
+    // silently when either cannot be opened.
     void MidiPlay(std::string file, bool wait);
 
     // Installs the process's recording source (not owned); null goes back to no recording.

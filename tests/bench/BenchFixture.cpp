@@ -1,5 +1,6 @@
 #include "tests/bench/BenchFixture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -11,6 +12,34 @@ void RequireFirst(const std::unique_ptr<Fake>& fake, const char* what) {
 }
 
 }  // namespace
+
+// Runs after the derived fixture's members are gone, so that nothing of the test still holds
+// a node open when its fake takes it out of the bed.
+BenchFixture::~BenchFixture() {
+    if (!bed) return;
+    const std::string root = bed->RootDirectory();
+    const std::vector<std::string> nodes = NodePaths();
+    debugLog.reset();
+    player.reset();
+    ports.reset();
+    toneDevices.clear();
+    sequencer.reset();
+    console.reset();
+    mixer.reset();
+    for (const std::string& node : nodes)
+        EXPECT_FALSE(std::filesystem::exists(root + node)) << node << " outlived its fake";
+    bed.reset();
+    EXPECT_FALSE(std::filesystem::exists(root)) << "the umockdev bed " << root << " outlived its test";
+}
+
+std::vector<std::string> BenchFixture::NodePaths() const {
+    std::vector<std::string> nodes;
+    if (mixer) nodes.push_back(mixer->NodePath());
+    if (console) nodes.push_back(console->NodePath());
+    if (sequencer) nodes.push_back(sequencer->NodePath());
+    for (const auto& device : toneDevices) nodes.push_back(device->NodePath());
+    return nodes;
+}
 
 void BenchFixture::SetUp() {
     try {

@@ -15,10 +15,12 @@
 // A test with the simulated machine at hand: a fresh umockdev bed, and whichever fake devices
 // the test adds. Nothing is there unless added, as on the machines here (no mixer, no
 // sequencer, no speaker input device); the real console is there, so a test that sounds tones
-// adds a console, present or absent. Everything goes again after the test, fakes first.
+// adds a console, present or absent. Everything goes again after the test, fakes first; the
+// test fails when a fake's node or the bed itself is still there afterwards.
 // A fixture that overrides SetUp calls this one first.
 class BenchFixture : public ::testing::Test {
 protected:
+    ~BenchFixture() override;
     void SetUp() override;
 
     BenchTestbed& Bed() { return *bed; }
@@ -33,6 +35,9 @@ protected:
     BenchDebugLog& CaptureDebugOutput();
 
 private:
+    // The nodes of the fakes added so far.
+    std::vector<std::string> NodePaths() const;
+
     std::unique_ptr<BenchTestbed> bed;
     // Declared after the bed, so they go before it.
     std::unique_ptr<FakeMixer> mixer;

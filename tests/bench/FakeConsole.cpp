@@ -10,39 +10,25 @@
 namespace {
 
 constexpr unsigned long toneRequest = 0x4B2F;  // KIOCSOUND
-const char devicePath[] = "/devices/virtual/tty/console";
-const char nodePath[] = "/dev/console";
 
 }  // namespace
 
 FakeConsole::FakeConsole(BenchTestbed& bed, Presence presence)
-    : bed(bed), presence(presence), handler(nullptr) {
+    : BenchNode(bed, "/devices/virtual/tty/console", "/dev/console"), presence(presence) {
     if (presence == Presence::Absent) {
         // A directory in the node's place: open for writing fails with EISDIR, even for root.
-        std::filesystem::create_directories(bed.RootDirectory() + nodePath);
+        std::filesystem::create_directories(bed.RootDirectory() + NodePath());
         return;
     }
-    bed.AddDevice(std::string("P: ") + devicePath + "\nN: console\nE: SUBSYSTEM=tty\nE: DEVNAME=/dev/console\n");
-    handler = umockdev_ioctl_base_new();
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&FakeConsole::HandleIoctl), this);
-    GError* error = nullptr;
-    umockdev_testbed_attach_ioctl(bed.Get(), nodePath, handler, &error);
-    if (error) {
-        g_object_unref(handler);
-        handler = nullptr;
-    }
-    ThrowOnGError(error, "attaching the fake console");
+    AddDevice("tty");
+    AttachHandler({On("handle-ioctl", &FakeConsole::HandleIoctl)}, this, "the fake console");
 }
 
 FakeConsole::~FakeConsole() {
-    if (presence == Presence::Absent) {
-        std::error_code ignored;
-        std::filesystem::remove(bed.RootDirectory() + nodePath, ignored);
-        return;
-    }
-    umockdev_testbed_detach_ioctl(bed.Get(), nodePath, nullptr);
-    g_object_unref(handler);
-    bed.RemoveDevice(devicePath, nodePath);
+    DetachHandler();
+    if (presence == Presence::Present) return;
+    std::error_code ignored;
+    std::filesystem::remove(bed.RootDirectory() + NodePath(), ignored);
 }
 
 std::vector<unsigned long> FakeConsole::ToneCounts() const {

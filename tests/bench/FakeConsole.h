@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/BenchNode.h"
 #include "tests/bench/BenchTestbed.h"
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -12,15 +13,12 @@ typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 // logs each count in order; other requests fail with ENOTTY. Absent, the path exists but cannot
 // be opened for writing, because the machines here do have a console of their own that the
 // bed would otherwise fall through to.
-// Made once per node and bed: umockdev cannot create a node again in a bed that had it.
-class FakeConsole {
+class FakeConsole : public BenchNode {
 public:
     enum class Presence { Present, Absent };
 
     explicit FakeConsole(BenchTestbed& bed, Presence presence = Presence::Present);
     ~FakeConsole();
-    FakeConsole(const FakeConsole&) = delete;
-    FakeConsole& operator=(const FakeConsole&) = delete;
 
     // The KIOCSOUND counts received, in order.
     std::vector<unsigned long> ToneCounts() const;
@@ -29,9 +27,7 @@ private:
     static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
     void Answer(UMockdevIoctlClient* client);
 
-    BenchTestbed& bed;
     Presence presence;
-    UMockdevIoctlBase* handler;
     mutable std::mutex mutex;  // the handler answers on umockdev's own thread
     std::vector<unsigned long> toneCounts;
 };

@@ -19,8 +19,6 @@ constexpr unsigned long readRecordingSources = 0x80044DFFUL;
 constexpr unsigned long mixerInfo = 0x805C4D65UL;
 static_assert(sizeof(mixer_info) == 92, "SOUND_MIXER_INFO carries a 92-byte record");
 
-std::string DevicePath(const std::string& nodeName) { return "/devices/virtual/sound/" + nodeName; }
-
 // Copies `text` into a fixed field, zero-filled, with no terminating zero when it fills it.
 void CopyField(char* field, std::size_t size, const std::string& text) {
     std::memset(field, 0, size);
@@ -30,23 +28,13 @@ void CopyField(char* field, std::size_t size, const std::string& text) {
 }  // namespace
 
 FakeMixer::FakeMixer(BenchTestbed& bed, const std::string& nodeName)
-    : bed(bed), nodeName(nodeName), nodePath("/dev/" + nodeName), handler(nullptr) {
+    : BenchNode(bed, "/devices/virtual/sound/" + nodeName, "/dev/" + nodeName) {
     present.set();
-    bed.AddDevice(strprintf("P: %s\nN: %s\nE: SUBSYSTEM=sound\nE: DEVNAME=%s\n",
-                            DevicePath(nodeName).c_str(), nodeName.c_str(), nodePath.c_str()));
-    handler = umockdev_ioctl_base_new();
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&FakeMixer::HandleIoctl), this);
-    GError* error = nullptr;
-    umockdev_testbed_attach_ioctl(bed.Get(), nodePath.c_str(), handler, &error);
-    if (error) g_object_unref(handler);
-    ThrowOnGError(error, "attaching the fake mixer");
+    AddDevice("sound");
+    AttachHandler({On("handle-ioctl", &FakeMixer::HandleIoctl)}, this, "the fake mixer");
 }
 
-FakeMixer::~FakeMixer() {
-    umockdev_testbed_detach_ioctl(bed.Get(), nodePath.c_str(), nullptr);
-    g_object_unref(handler);
-    bed.RemoveDevice(DevicePath(nodeName), nodePath);
-}
+FakeMixer::~FakeMixer() { DetachHandler(); }
 
 void FakeMixer::SetDriverName(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);

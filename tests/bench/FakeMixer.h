@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/BenchNode.h"
 #include "tests/bench/BenchTestbed.h"
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -15,18 +16,12 @@ typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 // driver would. Every write is logged in order: "write ch=4 value=0x283c",
 // "recsrc mask=0x400000", with " rejected" added when the card refused it.
 // For "no mixer", do not create one: the machines here have no mixer node of their own.
-// Made once per node and bed: umockdev cannot create a node again in a bed that had it.
-class FakeMixer {
+class FakeMixer : public BenchNode {
 public:
     static constexpr int channelCount = 25;
 
     explicit FakeMixer(BenchTestbed& bed, const std::string& nodeName = "mixer");
     ~FakeMixer();
-    FakeMixer(const FakeMixer&) = delete;
-    FakeMixer& operator=(const FakeMixer&) = delete;
-
-    // The node's path, "/dev/" followed by the node name.
-    const std::string& NodePath() const { return nodePath; }
 
     // The driver name and id that SOUND_MIXER_INFO reports; a text that fills its field
     // (32 bytes, 16 for the id) is given without a terminating zero, as drivers may.
@@ -52,11 +47,6 @@ private:
     int ReadLevel(int channel, int& word, int& error);
     int WriteRecordingSources(int mask);
     void FillInfo(unsigned char* record) const;
-
-    BenchTestbed& bed;
-    std::string nodeName;
-    std::string nodePath;
-    UMockdevIoctlBase* handler;
 
     mutable std::mutex mutex;  // the handler answers on umockdev's own thread
     int levels[channelCount] = {};

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char devicePath[] = "/devices/virtual/sound/sequencer";
-const char nodePath[] = "/dev/sequencer";
 constexpr int pollMilliseconds = 20;
 
 // Without raw mode the pty would turn "\n" into "\r\n" and eat control characters.
@@ -23,10 +21,10 @@ void MakeRaw(int fd) {
 
 }  // namespace
 
-FakeSequencer::FakeSequencer(BenchTestbed& bed) : bed(bed), master(-1) {
-    bed.AddDevice(std::string("P: ") + devicePath + "\nN: sequencer\nE: SUBSYSTEM=sound\nE: DEVNAME=" + nodePath +
-                  "\n");
-    master = umockdev_testbed_get_dev_fd(bed.Get(), nodePath);
+FakeSequencer::FakeSequencer(BenchTestbed& bed)
+    : BenchNode(bed, "/devices/virtual/sound/sequencer", "/dev/sequencer"), master(-1) {
+    AddDevice("sound");
+    master = umockdev_testbed_get_dev_fd(bed.Get(), NodePath().c_str());
     if (master < 0) throw std::runtime_error("the bench has no pty behind /dev/sequencer");
     MakeRaw(master);
     reader = std::thread(&FakeSequencer::Drain, this);
@@ -35,7 +33,6 @@ FakeSequencer::FakeSequencer(BenchTestbed& bed) : bed(bed), master(-1) {
 FakeSequencer::~FakeSequencer() {
     stopping = true;
     reader.join();
-    bed.RemoveDevice(devicePath, nodePath);
 }
 
 std::vector<unsigned char> FakeSequencer::Received(std::size_t expected, std::chrono::milliseconds timeout) const {

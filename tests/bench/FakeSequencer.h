@@ -7,18 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "tests/bench/BenchNode.h"
 #include "tests/bench/BenchTestbed.h"
 
 // The /dev/sequencer node of the test bed: a pty in raw mode, whose other side a thread of
 // the bench drains all the time, so that writers never block on a full pty and every byte
 // written arrives unchanged and in order.
-// Made once per node and bed: umockdev cannot create a node again in a bed that had it.
-class FakeSequencer {
+class FakeSequencer : public BenchNode {
 public:
     explicit FakeSequencer(BenchTestbed& bed);
     ~FakeSequencer();
-    FakeSequencer(const FakeSequencer&) = delete;
-    FakeSequencer& operator=(const FakeSequencer&) = delete;
 
     // The bytes received so far, once at least `expected` have arrived or `timeout` has passed;
     // the pty hands bytes over a little after the writer has written them.
@@ -28,7 +26,6 @@ public:
 private:
     void Drain();
 
-    BenchTestbed& bed;
     int master;
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;

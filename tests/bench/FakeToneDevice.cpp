@@ -23,30 +23,17 @@ void SetBit(unsigned char* bits, std::size_t size, int bit) {
 }  // namespace
 
 FakeToneDevice::FakeToneDevice(BenchTestbed& bed, int eventNumber, Kind kind)
-    : bed(bed), kind(kind), handler(nullptr) {
-    std::string node = strprintf("input/event%d", eventNumber);
-    devicePath = strprintf("/devices/platform/bench-input%d/input/input%d/event%d", eventNumber, eventNumber,
-                           eventNumber);
-    nodePath = "/dev/" + node;
-    bed.AddDevice(strprintf("P: %s\nN: %s\nE: SUBSYSTEM=input\nE: DEVNAME=%s\n", devicePath.c_str(), node.c_str(),
-                            nodePath.c_str()));
-    handler = umockdev_ioctl_base_new();
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&FakeToneDevice::HandleIoctl), this);
-    g_signal_connect(handler, "handle-write", G_CALLBACK(&FakeToneDevice::HandleWrite), this);
-    GError* error = nullptr;
-    umockdev_testbed_attach_ioctl(bed.Get(), nodePath.c_str(), handler, &error);
-    if (error) {
-        g_object_unref(handler);
-        handler = nullptr;
-    }
-    ThrowOnGError(error, "attaching the fake input device");
+    : BenchNode(bed,
+                strprintf("/devices/platform/bench-input%d/input/input%d/event%d", eventNumber, eventNumber,
+                          eventNumber),
+                strprintf("/dev/input/event%d", eventNumber)),
+      kind(kind) {
+    AddDevice("input");
+    AttachHandler({On("handle-ioctl", &FakeToneDevice::HandleIoctl), On("handle-write", &FakeToneDevice::HandleWrite)},
+                  this, "the fake input device");
 }
 
-FakeToneDevice::~FakeToneDevice() {
-    umockdev_testbed_detach_ioctl(bed.Get(), nodePath.c_str(), nullptr);
-    g_object_unref(handler);
-    bed.RemoveDevice(devicePath, nodePath);
-}
+FakeToneDevice::~FakeToneDevice() { DetachHandler(); }
 
 std::vector<int> FakeToneDevice::Tones() const {
     std::lock_guard<std::mutex> lock(mutex);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/BenchNode.h"
 #include "tests/bench/BenchTestbed.h"
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -11,17 +12,12 @@ typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 // A kernel input event node (/dev/input/eventN) in the test bed. It reports its sound
 // capabilities through EVIOCGBIT: SND_BELL and SND_TONE when it is the PC speaker, only SND_BELL
 // when it is a keyboard with a beeper. It logs the value of every EV_SND/SND_TONE event written to it.
-// Made once per node and bed: umockdev cannot create a node again in a bed that had it.
-class FakeToneDevice {
+class FakeToneDevice : public BenchNode {
 public:
     enum class Kind { Speaker, Keyboard };
 
     FakeToneDevice(BenchTestbed& bed, int eventNumber, Kind kind = Kind::Speaker);
     ~FakeToneDevice();
-    FakeToneDevice(const FakeToneDevice&) = delete;
-    FakeToneDevice& operator=(const FakeToneDevice&) = delete;
-
-    const std::string& NodePath() const { return nodePath; }
     // Values of the tone events received, in order (a frequency, or 0 to stop).
     std::vector<int> Tones() const;
     // Events written that were not tone events.
@@ -33,11 +29,7 @@ private:
     void AnswerIoctl(UMockdevIoctlClient* client);
     void AnswerWrite(UMockdevIoctlClient* client);
 
-    BenchTestbed& bed;
     Kind kind;
-    std::string devicePath;
-    std::string nodePath;
-    UMockdevIoctlBase* handler;
     mutable std::mutex mutex;  // the handler answers on umockdev's own thread
     std::vector<int> tones;
     int otherEvents = 0;

@@ -12,31 +12,13 @@
 #include "tests/bench/FakeMixer.h"
 #include "tests/bench/PciDump.h"
 #include "tests/bench/ScriptedHost.h"
+#include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
 
-PciDumpFunction HostBridge() {
-    PciDumpFunction bridge;
-    bridge.vendor = 0x8086;
-    bridge.deviceId = 0x3e30;
-    bridge.baseClass = 0x06;
-    return bridge;
-}
-
-PciDumpFunction AudioFunction(int bus, int device, int function) {
-    PciDumpFunction audio;
-    audio.bus = bus;
-    audio.device = device;
-    audio.function = function;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    audio.subsystemVendor = 0x1028;
-    audio.subsystem = 0x0b87;
-    return audio;
-}
+using simulatedaudiopc::AudioFunction;
+using simulatedaudiopc::HostBridge;
 
 std::string PciNameOf(std::uint16_t vendor, std::uint16_t device, std::uint16_t subVendor, std::uint16_t sub) {
     std::string name;

@@ -7,27 +7,11 @@
 #include "tests/bench/FakeMixer.h"
 #include "tests/bench/FakePlayer.h"
 #include "tests/bench/PciDump.h"
+#include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/SimulatedPorts.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
-
-std::vector<PciDumpFunction> AudioDesktop() {
-    PciDumpFunction bridge;
-    bridge.vendor = 0x8086;
-    bridge.deviceId = 0x3e30;
-    bridge.baseClass = 0x06;
-    PciDumpFunction audio;
-    audio.device = 31;
-    audio.function = 3;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    audio.subsystemVendor = 0x1028;
-    audio.subsystem = 0x0b87;
-    return {bridge, audio};
-}
 
 FakePlayer::Options PlayerOptions(SimulatedMachine::Player player) {
     FakePlayer::Options options;
@@ -42,7 +26,7 @@ SimulatedMachine::SimulatedMachine(Player playerProgram)
       mixer(std::make_unique<FakeMixer>(*bed)),
       console(std::make_unique<FakeConsole>(*bed)),
       ports(std::make_unique<SimulatedPorts>(SimulatedPorts::Fixture::Indirect)),
-      pci(std::make_unique<PciDump>(AudioDesktop())),
+      pci(std::make_unique<PciDump>(simulatedaudiopc::Functions())),
       player(std::make_unique<FakePlayer>(PlayerOptions(playerProgram))),
       scratch(std::make_unique<TempDirectory>()),
       workingDirectory(std::make_unique<WorkingDirectory>(scratch->Path())) {}

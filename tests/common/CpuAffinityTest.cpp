@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <unistd.h>
+
 #include <thread>
 
 namespace {
@@ -18,6 +20,14 @@ std::uint64_t ThreadMask() {
 }
 
 int LowestCpu(std::uint64_t mask) { return __builtin_ctzll(mask); }
+
+// Processors the machine does not have: a process's narrowed affinity (taskset, a CI runner's
+// cgroup) leaves the others usable, so only numbers past the configured ones cannot be used.
+std::uint64_t ProcessorsNotPresent() {
+    const long configured = sysconf(_SC_NPROCESSORS_CONF);
+    if (configured <= 0 || configured >= 64) return 0;
+    return ~std::uint64_t{0} << configured;
+}
 
 // Gives the test's thread (the main thread under gtest) its processors back afterwards.
 class CpuAffinity : public ::testing::Test {
@@ -77,8 +87,8 @@ TEST_F(CpuAffinity, MasksWithoutAUsableProcessorChangeNothing) {
     dvmSetTaskAffinity(std::uint64_t{1} << cpu);
     dvmSetTaskAffinity(0);
     EXPECT_EQ(ThreadMask(), std::uint64_t{1} << cpu);
-    const std::uint64_t missing = ~available;
-    if (missing == 0) GTEST_SKIP() << "all 64 processors are available";
+    const std::uint64_t missing = ProcessorsNotPresent();
+    if (missing == 0) GTEST_SKIP() << "the machine has 64 processors or more";
     dvmSetTaskAffinity(missing);
     EXPECT_EQ(ThreadMask(), std::uint64_t{1} << cpu);
 }

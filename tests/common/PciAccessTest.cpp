@@ -13,23 +13,12 @@
 
 #include "common/Debug.h"
 #include "tests/bench/PciDump.h"
+#include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
 
-PciDumpFunction AudioFunction() {
-    PciDumpFunction audio;
-    audio.bus = 0x00;
-    audio.device = 0x1f;
-    audio.function = 3;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    audio.subsystemVendor = 0x1028;
-    audio.subsystem = 0x0b87;
-    return audio;
-}
+using simulatedaudiopc::AudioFunction;
 
 // A full 256-byte function on another bus, with a capability byte beyond the first 64.
 PciDumpFunction NetworkFunction() {

@@ -1,7 +1,10 @@
 #include "audio/tests/interactive/OutputLevels.h"
 
+#include "audio/hardware/LevelWord.h"
+
 void RestoreOutputLevel(SoundCard& card, SoundCard::Output output, unsigned int savedWord) {
-    unsigned short left = static_cast<unsigned short>(savedWord & 0xFF);
-    unsigned short right = static_cast<unsigned short>((savedWord >> 8) & 0xFF);
+    const int word = static_cast<int>(savedWord);
+    const auto left = static_cast<unsigned short>(levelword::Left(word));
+    const auto right = static_cast<unsigned short>(levelword::Right(word));
     card.SetOutputVolume(output, left, right);
 }

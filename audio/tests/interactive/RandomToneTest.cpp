@@ -4,7 +4,7 @@
 
 #include "audio/component/SystemSpeaker.h"
 #include "audio/component/audioxml.h"
-#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/TestDevice.h"
 #include "common/Persist.h"
 #include "common/TimeUtils.h"
 #include "common/Translator.h"
@@ -64,7 +64,8 @@ bool RandomToneTest::DoRun(const XmlObject& command) {
     bool passed = false;
     if (!IsCanceled()) {
         std::vector<std::string> buttons = CountButtons();
-        int answer = PromptUser(Translate("How many beeps did you hear?"), buttons, "button", "500", "200");
+        int answer = PromptUser(Translate("How many beeps did you hear?"), buttons, "button", promptWidth,
+                                promptHeight);
         if (answer == maxBeeps) throw VokError("Cancel", "", "");
         passed = answer + 1 == count;
     }

@@ -6,7 +6,7 @@
 #include "audio/component/SystemSpeaker.h"
 #include "audio/component/audioxml.h"
 #include "audio/tests/interactive/PromptButtons.h"
-#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/TestDevice.h"
 #include "common/Persist.h"
 #include "common/TimeUtils.h"
 #include "common/Translator.h"

@@ -3,7 +3,8 @@
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/interactive/PromptButtons.h"
-#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/ParameterSetup.h"
+#include "audio/tests/TestDevice.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 
@@ -49,9 +50,9 @@ void VolumeTest::PlayWaveFile(const std::string& file) {
 }
 
 void VolumeTest::SetParameters() {
-    leftChannel.Set(audioxml::leftChannel, Translate("Left channel"), Translate("Left channel"), true);
-    rightChannel.Set(audioxml::rightChannel, Translate("Right channel"), Translate("Right channel"), true);
-    multiChannel.Set(audioxml::multiChannel, Translate("Multi channel"), Translate("Multi channel"), true);
+    Configure(leftChannel, audioxml::leftChannel, "Left channel", true);
+    Configure(rightChannel, audioxml::rightChannel, "Right channel", true);
+    Configure(multiChannel, audioxml::multiChannel, "Multi channel", true);
     ListParameters();
 }
 

@@ -23,7 +23,7 @@ void WaveChannelPrompt::run() {
     // An exception leaving run() would end the thread without marking it finished, and the
     // test would play on for ever waiting for it.
     try {
-        answer = test->PromptUser(caption, buttons, "button", "500", "200");
+        answer = test->PromptUser(caption, buttons, "button", Test::promptWidth, Test::promptHeight);
     } catch (...) {
         if (IsForeignException()) throw;  // a stopped prompt thread must finish unwinding
         failure = std::current_exception();

@@ -5,7 +5,8 @@
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/interactive/OutputLevels.h"
-#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/ParameterSetup.h"
+#include "audio/tests/TestDevice.h"
 #include "audio/tests/interactive/WaveChannelPrompt.h"
 #include "common/StringUtils.h"
 #include "common/TimeUtils.h"
@@ -66,11 +67,11 @@ void WaveChannelTest::CopyFromPointer(const Persistent* other) { CopyFromPointer
 SoundCard* WaveChannelTest::dev() const { return dynamic_cast<SoundCard*>(device); }
 
 void WaveChannelTest::SetParameters() {
-    leftChannel.Set(audioxml::leftChannel, Translate("Left channel"), Translate("Left channel"), true);
-    rightChannel.Set(audioxml::rightChannel, Translate("Right channel"), Translate("Right channel"), true);
-    multiChannel.Set(audioxml::multiChannel, Translate("Multi channel"), Translate("Multi channel"), true);
-    volume.Set(audioxml::volume, Translate("Volume"), Translate("Volume"), 70, 0, 100);
-    promptDelay.Set(audioxml::promptDelay, Translate("Prompt Delay"), Translate("Prompt Delay"), 3, 1, 30);
+    Configure(leftChannel, audioxml::leftChannel, "Left channel", true);
+    Configure(rightChannel, audioxml::rightChannel, "Right channel", true);
+    Configure(multiChannel, audioxml::multiChannel, "Multi channel", true);
+    Configure(volume, audioxml::volume, "Volume", 70, 0, 100);
+    Configure(promptDelay, audioxml::promptDelay, "Prompt Delay", 3, 1, 30);
     ListParameters();
     caption = Translate("Wave channel test");
     description = Translate("Tests the audio wave channel");

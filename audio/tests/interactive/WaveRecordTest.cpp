@@ -3,7 +3,7 @@
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/interactive/OutputLevels.h"
 #include "audio/tests/interactive/PromptButtons.h"
-#include "audio/tests/interactive/TestDevice.h"
+#include "audio/tests/TestDevice.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "core/ClassRegistrar.h"

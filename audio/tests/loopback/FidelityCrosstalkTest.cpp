@@ -5,7 +5,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -52,22 +53,22 @@ void FidelityCrosstalkTest::SetParameters() {
     interactive = complete = singleThread = true;
     requiresMedia = requiresEquipment = requiresWindow = quick = localOnly = fieldtest = false;
     waveData = nullptr;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 65, 0, 100);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 65, 0, 100);
     AddParameter(&minPowerdB);
-    loopback::Configure(balance, audioxml::balance, "Balance", 10, 0, 100);
+    loopbacksteps::Configure(balance, audioxml::balance, "Balance", 10, 0, 100);
     AddParameter(&balance);
-    loopback::Configure(crosstalk, audioxml::crosstalk, "Crosstalk", 10, 0, 100);
+    loopbacksteps::Configure(crosstalk, audioxml::crosstalk, "Crosstalk", 10, 0, 100);
     AddParameter(&crosstalk);
-    loopback::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", audioxml::SelectNA,
-                        {audioxml::SelectNA, audioxml::SelectHpLoCombo});
+    loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", audioxml::SelectNA,
+                             {audioxml::SelectNA, audioxml::SelectHpLoCombo});
     AddParameter(&FBTRelay);
 }
 
 void FidelityCrosstalkTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) {
         ted.IdentifyTed1998();
-        ted.TedOutport(loopback::relayRegister, loopback::relayHpLoCombo);
+        ted.TedOutport(loopbacksteps::relayRegister, loopbacksteps::relayHpLoCombo);
     }
     card.SetInputLine(SoundCard::Line);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
@@ -79,18 +80,18 @@ void FidelityCrosstalkTest::Setup() {
 }
 
 void FidelityCrosstalkTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
     // The relays go back to rest.
-    if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) ted.TedOutport(loopback::relayRegister, 0);
+    if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) ted.TedOutport(loopbacksteps::relayRegister, 0);
 }
 
 bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     ChannelLevels leftOpen;
     ChannelLevels rightOpen;
@@ -100,7 +101,7 @@ bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
         rightOpen = RecordOneSide(card, closedSidePercent, openSidePercent);
         JudgeTestedChannel(rightOpen, rightOpen.left, "LSLC", "right");
     };
-    loopback::MeasureOrCleanUp(*this, measure, [&] { Cleanup(); }, nullptr);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, measure, [&] { Cleanup(); }, nullptr);
     Cleanup();
     CheckBalance(leftOpen.right, rightOpen.left);
     CheckCrosstalk(leftOpen, rightOpen);
@@ -109,8 +110,9 @@ bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
 
 FidelityCrosstalkTest::ChannelLevels FidelityCrosstalkTest::RecordOneSide(SoundCard& card, unsigned short leftPercent,
                                                                          unsigned short rightPercent) {
-    card.SetOutputVolume(loopback::outputFour, leftPercent, rightPercent);
-    loopback::PlayAndRecord(card, loopback::tone1000File, toneRecordingMilliseconds, true, waveData, waveDataLength);
+    card.SetOutputVolume(loopbacksteps::outputFour, leftPercent, rightPercent);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, toneRecordingMilliseconds, true, waveData,
+                                 waveDataLength);
     ChannelLevels levels;
     CalculateSignalPower(0, &levels.left);
     CalculateSignalPower(1, &levels.right);

@@ -4,7 +4,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -54,8 +55,8 @@ void FrequencyResponseTest::SetParameters() {
     interactive = complete = singleThread = true;
     requiresMedia = requiresEquipment = requiresWindow = quick = localOnly = fieldtest = false;
     const unsigned int tones[5] = {500, 1000, 2500, 5000, 10000};
-    const char* files[5] = {loopback::tone500File, loopback::tone1000File, loopback::tone2500File,
-                            loopback::tone5000File, loopback::tone10000File};
+    const char* files[5] = {loopbacksteps::tone500File, loopbacksteps::tone1000File, loopbacksteps::tone2500File,
+                            loopbacksteps::tone5000File, loopbacksteps::tone10000File};
     for (int k = 0; k < 5; ++k) {
         frequencies[k] = tones[k];
         referenceFiles[k] = files[k];
@@ -63,36 +64,36 @@ void FrequencyResponseTest::SetParameters() {
     waveData = nullptr;
 
     using namespace audioxml;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
-    loopback::Configure(extFreq, audioxml::extFreq, "ExtFreq", true);
-    loopback::Configure(dynamicPower, audioxml::dynamicPower, "Dynamic power", 10, 0, 100);
-    loopback::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopback::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine});
-    loopback::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
-                        {SelectMono, SelectStereo});
-    loopback::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
-                        {SelectNA, SelectSpeaker, SelectHeadphone, SelectHpLoCombo, SelectAutoMuteHP});
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
+    loopbacksteps::Configure(extFreq, audioxml::extFreq, "ExtFreq", true);
+    loopbacksteps::Configure(dynamicPower, audioxml::dynamicPower, "Dynamic power", 10, 0, 100);
+    loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine});
+    loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
+                             {SelectMono, SelectStereo});
+    loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
+                             {SelectNA, SelectSpeaker, SelectHeadphone, SelectHpLoCombo, SelectAutoMuteHP});
     for (Parameter* parameter : std::initializer_list<Parameter*>{&minPowerdB, &extFreq, &dynamicPower, &userPrompt,
                                                                   &RecSrc, &TestRecordingFormat, &FBTRelay})
         AddParameter(parameter);
 }
 
 bool FrequencyResponseTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     for (int channel = 0; channel < 2; ++channel) {
         minLevel[channel] = noMinimumYet;
         maxLevel[channel] = noMaximumYet;
     }
     measurementCaption = Translate("dB") + ": ";
-    bool stereo = loopback::IsStereo(TestRecordingFormat);
+    bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     unsigned int firstTone = extFreq.GetValue() ? 1 : 0;
     Setup();
-    loopback::MeasureOrCleanUp(
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
         *this,
         [&] {
             for (unsigned int k = firstTone; k < firstTone + tonesPerRun; ++k) {
-                loopback::PlayAndRecord(card, referenceFiles[k], recordingMilliseconds, stereo, waveData,
-                                        waveDataLength);
+                loopbacksteps::PlayAndRecord(card, referenceFiles[k], recordingMilliseconds, stereo, waveData,
+                                             waveDataLength);
                 CalculateFrequencyResponse(frequencies[k]);
             }
         },
@@ -106,37 +107,37 @@ void FrequencyResponseTest::CalculateSignalPower(int stride, int first, unsigned
 }
 
 void FrequencyResponseTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
-    card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
+    card.SetOutputVolume(loopbacksteps::outputFour, SoundCard::Half);
     card.SetMute(SoundCard::Line, true);
     card.SetMute(SoundCard::Input::CD, true);
     card.SetMute(SoundCard::Mic, true);
     SoundCard::Input input = SoundCard::Mic;
-    if (loopback::InputOfOption(RecSrc.GetValue(), input)) {
+    if (loopbacksteps::InputOfOption(RecSrc.GetValue(), input)) {
         card.SetInputLine(input);
         card.SetMute(input, false);
         card.SetInputVolume(input, SoundCard::Half);
     }
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
-    loopback::WriteRelay(ted, FBTRelay.GetValue(),
-                         {{audioxml::SelectSpeaker, loopback::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopback::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopback::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopback::relayAutoMuteHP}});
+    loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
+                              {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
+                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
-    card.SetMute(loopback::outputFour, false);
+    card.SetMute(loopbacksteps::outputFour, false);
     card.SetMute(SoundCard::Mic, false);
     card.WaveOpen();
 }
 
 void FrequencyResponseTest::Cleanup() {
-    loopback::RestoreAfterToneMeasurement(loopback::CardOf(*this), ted, FBTRelay.GetValue());
+    loopbacksteps::RestoreAfterToneMeasurement(DeviceUnderTest<SoundCard>(*this), ted, FBTRelay.GetValue());
 }
 
 bool FrequencyResponseTest::CalculateFrequencyResponse(unsigned int frequency) {
-    bool stereo = loopback::IsStereo(TestRecordingFormat);
+    bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     if (!stereo && TestRecordingFormat.GetValue() != audioxml::SelectMono) return true;
     long double left = Measure(stereo ? 2 : 1, 0, frequency);
     long double right = stereo ? Measure(2, 1, frequency) : 0.0L;

@@ -5,7 +5,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -56,17 +57,18 @@ void HarmonicDistortionTest::SetParameters() {
     waveData = nullptr;
 
     using namespace audioxml;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
-    loopback::Configure(harmonicDistortion, audioxml::harmonicDistortion, "HarmonicDistortion", 20, 0, 100);
-    loopback::Configure(channelDiff, audioxml::channelDiff, "ChannelDiff", 20, 0, 100);
-    loopback::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopback::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD, SelectAux});
-    loopback::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
-                        {SelectMono, SelectStereo});
-    loopback::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
-                        {SelectNA, SelectSpeaker, SelectAutoMuteHP, SelectBoth, SelectHeadphone, SelectHpLoCombo});
-    loopback::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
-    loopback::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
+    loopbacksteps::Configure(harmonicDistortion, audioxml::harmonicDistortion, "HarmonicDistortion", 20, 0, 100);
+    loopbacksteps::Configure(channelDiff, audioxml::channelDiff, "ChannelDiff", 20, 0, 100);
+    loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD,
+                             SelectAux});
+    loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
+                             {SelectMono, SelectStereo});
+    loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
+                             {SelectNA, SelectSpeaker, SelectAutoMuteHP, SelectBoth, SelectHeadphone, SelectHpLoCombo});
+    loopbacksteps::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
+    loopbacksteps::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
     for (Parameter* parameter :
          std::initializer_list<Parameter*>{&minPowerdB, &harmonicDistortion, &channelDiff, &userPrompt, &RecSrc,
                                            &TestRecordingFormat, &FBTRelay, &removeTed, &removePrompt})
@@ -74,18 +76,20 @@ void HarmonicDistortionTest::SetParameters() {
 }
 
 bool HarmonicDistortionTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
-    bool stereo = loopback::IsStereo(TestRecordingFormat);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     Setup();
     std::string retryText = userPrompt.GetValue();
-    loopback::MeasureOrCleanUp(*this, [&] { MeasureTry(card, stereo); }, [&] { Cleanup(); }, &retryText);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, [&] { MeasureTry(card, stereo); }, [&] { Cleanup(); },
+                                                 &retryText);
     Cleanup();
-    if (removeTed.GetValue()) loopback::ShowNotice(*this, removePrompt.GetValue());
+    if (removeTed.GetValue()) loopbacksteps::ShowNotice(*this, removePrompt.GetValue());
     return true;
 }
 
 void HarmonicDistortionTest::MeasureTry(SoundCard& card, bool stereo) {
-    loopback::PlayAndRecord(card, loopback::tone1000File, recordingMilliseconds, stereo, waveData, waveDataLength);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, recordingMilliseconds, stereo, waveData,
+                                 waveDataLength);
     Levels levels;
     bool passed = false;
     if (TestRecordingFormat.GetValue() == audioxml::SelectMono)
@@ -157,33 +161,33 @@ void HarmonicDistortionTest::CalculateSignalPower(int stride, int first, unsigne
 }
 
 void HarmonicDistortionTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
     card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
-    card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
+    card.SetOutputVolume(loopbacksteps::outputFour, SoundCard::Half);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
     card.SetMute(SoundCard::Line, true);
     card.SetMute(SoundCard::Input::CD, true);
     card.SetMute(SoundCard::Mic, true);
     SoundCard::Input input = SoundCard::Mic;
-    if (loopback::InputOfOption(RecSrc.GetValue(), input)) {
+    if (loopbacksteps::InputOfOption(RecSrc.GetValue(), input)) {
         card.SetInputLine(input);
         card.SetMute(input, false);
         card.SetInputVolume(input, SoundCard::Half);
     }
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
-    loopback::WriteRelay(ted, FBTRelay.GetValue(),
-                         {{audioxml::SelectSpeaker, loopback::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopback::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopback::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopback::relayAutoMuteHP},
-                          {audioxml::SelectBoth, loopback::relaySpeakerAutoMuteHP}});
+    loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
+                              {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
+                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP},
+                          {audioxml::SelectBoth, loopbacksteps::relaySpeakerAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
-    card.SetMute(loopback::outputFour, false);
+    card.SetMute(loopbacksteps::outputFour, false);
     card.WaveOpen();
 }
 
 void HarmonicDistortionTest::Cleanup() {
-    loopback::RestoreAfterToneMeasurement(loopback::CardOf(*this), ted, FBTRelay.GetValue());
+    loopbacksteps::RestoreAfterToneMeasurement(DeviceUnderTest<SoundCard>(*this), ted, FBTRelay.GetValue());
 }

@@ -2,7 +2,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/MuteVerdict.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Translator.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int toneRecordingMilliseconds = 1000;
 // Relay words of this test: with all relays released the fixture's plug sits in the headphone
 // jack; the auto-mute relay pulls it out.
-constexpr unsigned char jackOccupied = loopback::relayHeadphone;
-constexpr unsigned char jackFreed = loopback::relayAutoMuteHP;
+constexpr unsigned char jackOccupied = loopbacksteps::relayHeadphone;
+constexpr unsigned char jackFreed = loopbacksteps::relayAutoMuteHP;
 }  // namespace
 
 HeadphoneMuteLineTest::HeadphoneMuteLineTest() : HeadphoneMuteLineTest(nullptr) {}
@@ -47,47 +48,47 @@ void HeadphoneMuteLineTest::SetParameters() {
     requiresMedia = requiresEquipment = requiresWindow = quick = fieldtest = false;
     waveData = nullptr;
     expectMuted = true;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
     AddParameter(&minPowerdB);
-    loopback::Configure(fbtAutoMuteHP, audioxml::fbtAutoMuteHP, "FBT-AutoMuteHP", false);
+    loopbacksteps::Configure(fbtAutoMuteHP, audioxml::fbtAutoMuteHP, "FBT-AutoMuteHP", false);
     AddParameter(&fbtAutoMuteHP);
-    loopback::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format",
-                        audioxml::SelectMono, {audioxml::SelectMono, audioxml::SelectStereo});
+    loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format",
+                             audioxml::SelectMono, {audioxml::SelectMono, audioxml::SelectStereo});
     AddParameter(&TestRecordingFormat);
 }
 
 void HeadphoneMuteLineTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetInputLine(SoundCard::Line);
     card.SetMute(SoundCard::Line, false);
     card.SetMute(SoundCard::Mic, true);
     card.SetMute(SoundCard::Input::CD, true);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
-    for (SoundCard::Output output : {SoundCard::Master, loopback::outputFour, SoundCard::Wave})
+    for (SoundCard::Output output : {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave})
         card.SetMute(output, false);
     card.WaveOpen();
 }
 
 void HeadphoneMuteLineTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
     card.SetMute(SoundCard::Line, false);
-    card.SetMute(loopback::outputFour, false);
+    card.SetMute(loopbacksteps::outputFour, false);
     card.SetMute(SoundCard::Mic, false);
     // The relays stay as the run left them.
 }
 
 bool HeadphoneMuteLineTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
-    const bool stereo = loopback::IsStereo(TestRecordingFormat);
-    loopback::MeasureOrCleanUp(
+    const bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
         *this, [&] { CheckMutedThenLive(card, stereo); }, [&] { Cleanup(); }, nullptr);
     Cleanup();
     return true;
@@ -97,13 +98,13 @@ void HeadphoneMuteLineTest::CheckMutedThenLive(SoundCard& card, bool stereo) {
     const bool fixtureSwitches = fbtAutoMuteHP.GetValue();
     if (fixtureSwitches) {
         ted.IdentifyTed1998();
-        ted.TedOutport(loopback::relayRegister, jackOccupied);
+        ted.TedOutport(loopbacksteps::relayRegister, jackOccupied);
     }
     RecordTone(card, stereo);
     expectMuted = true;
     if (!VerifySignalPower()) throw VokError("High db value", measurementCaption, "");
     if (fixtureSwitches)
-        ted.TedOutport(loopback::relayRegister, jackFreed);
+        ted.TedOutport(loopbacksteps::relayRegister, jackFreed);
     else
         PromptUser(Translate("Remove TED from headphone"), "OK", "", "", "");
     RecordTone(card, stereo);
@@ -112,8 +113,8 @@ void HeadphoneMuteLineTest::CheckMutedThenLive(SoundCard& card, bool stereo) {
 }
 
 void HeadphoneMuteLineTest::RecordTone(SoundCard& card, bool stereo) {
-    loopback::PlayAndRecord(card, loopback::tone1000File, toneRecordingMilliseconds, stereo, waveData,
-                            waveDataLength);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, toneRecordingMilliseconds, stereo, waveData,
+                                 waveDataLength);
 }
 
 void HeadphoneMuteLineTest::CalculateSignalPower(int stride, int first, long double* result) {
@@ -123,14 +124,14 @@ void HeadphoneMuteLineTest::CalculateSignalPower(int stride, int first, long dou
 }
 
 bool HeadphoneMuteLineTest::VerifySignalPower() {
-    loopback::MuteLevels levels{TestRecordingFormat.GetValue() != audioxml::SelectMono, 0.0L, 0.0L};
+    loopbacksteps::MuteLevels levels{TestRecordingFormat.GetValue() != audioxml::SelectMono, 0.0L, 0.0L};
     if (levels.stereo) {
         CalculateSignalPower(2, 0, &levels.left);
         CalculateSignalPower(2, 1, &levels.right);
     } else {
         CalculateSignalPower(1, 0, &levels.left);
     }
-    const bool passed = loopback::JudgeMuteLevels(levels, expectMuted, minPowerdB.GetValue(), measurementCaption);
+    const bool passed = loopbacksteps::JudgeMuteLevels(levels, expectMuted, minPowerdB.GetValue(), measurementCaption);
     SetOperationCaption(measurementCaption);
     return passed;
 }

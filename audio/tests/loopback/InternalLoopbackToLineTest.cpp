@@ -5,7 +5,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -58,18 +59,18 @@ void InternalLoopbackToLineTest::SetParameters() {
     waveData = nullptr;
 
     using namespace audioxml;
-    loopback::Configure(loopbackToMic, audioxml::loopbackToMic, "LpbkToMic", true);
-    loopback::Configure(noiseTest, audioxml::noiseTest, "NoiseTest", false);
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 160);
-    loopback::Configure(maxPowerdB, audioxml::maxPowerdB, "MaxPowerdB", 140, 0, 160);
-    loopback::Configure(mainVolume, audioxml::mainVolume, "Main volume", 75, 0, 100);
-    loopback::Configure(waveVolume, audioxml::waveVolume, "Wave volume", 75, 0, 100);
-    loopback::Configure(inputVolume, audioxml::inputVolume, "Input volume", 75, 0, 100);
-    loopback::Configure(noiseLevel, audioxml::noiseLevel, "NoiseLevel", 2, 0, 160);
-    loopback::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopback::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
-    loopback::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
-    loopback::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA, {SelectNA, SelectHpLoCombo});
+    loopbacksteps::Configure(loopbackToMic, audioxml::loopbackToMic, "LpbkToMic", true);
+    loopbacksteps::Configure(noiseTest, audioxml::noiseTest, "NoiseTest", false);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 160);
+    loopbacksteps::Configure(maxPowerdB, audioxml::maxPowerdB, "MaxPowerdB", 140, 0, 160);
+    loopbacksteps::Configure(mainVolume, audioxml::mainVolume, "Main volume", 75, 0, 100);
+    loopbacksteps::Configure(waveVolume, audioxml::waveVolume, "Wave volume", 75, 0, 100);
+    loopbacksteps::Configure(inputVolume, audioxml::inputVolume, "Input volume", 75, 0, 100);
+    loopbacksteps::Configure(noiseLevel, audioxml::noiseLevel, "NoiseLevel", 2, 0, 160);
+    loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
+    loopbacksteps::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
+    loopbacksteps::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
+    loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA, {SelectNA, SelectHpLoCombo});
     for (Parameter* parameter : std::initializer_list<Parameter*>{
              &loopbackToMic, &noiseTest, &minPowerdB, &maxPowerdB, &mainVolume, &waveVolume, &inputVolume,
              &noiseLevel, &userPrompt, &removeTed, &removePrompt, &FBTRelay})
@@ -77,13 +78,13 @@ void InternalLoopbackToLineTest::SetParameters() {
 }
 
 bool InternalLoopbackToLineTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     mainVolumePercent = Percent(mainVolume);
     waveVolumePercent = Percent(waveVolume);
     inputVolumePercent = Percent(inputVolume);
     Setup();
     std::string retryText = userPrompt.GetValue();
-    loopback::MeasureOrCleanUp(
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
         *this,
         [&] {
             RunIntLoopbackToLineTest(true);
@@ -93,7 +94,7 @@ bool InternalLoopbackToLineTest::DoRun(const XmlObject&) {
         },
         [&] { Cleanup(); }, &retryText);
     Cleanup();
-    if (removeTed.GetValue()) loopback::ShowNotice(*this, removePrompt.GetValue());
+    if (removeTed.GetValue()) loopbacksteps::ShowNotice(*this, removePrompt.GetValue());
     return true;
 }
 
@@ -110,8 +111,9 @@ void InternalLoopbackToLineTest::SwitchToOtherInput(SoundCard& card) {
 }
 
 bool InternalLoopbackToLineTest::RunIntLoopbackToLineTest(bool tone) {
-    SoundCard& card = loopback::CardOf(*this);
-    loopback::PlayAndRecord(card, loopback::tone940File, recordingMilliseconds, false, waveData, waveDataLength);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone940File, recordingMilliseconds, false, waveData,
+                                 waveDataLength);
     return VerifySignalPower(tone);
 }
 
@@ -149,7 +151,7 @@ std::string InternalLoopbackToLineTest::Report(long double level) const {
 }
 
 void InternalLoopbackToLineTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     if (loopbackToMic.GetValue()) {
         card.SetInputLine(SoundCard::Mic);
         card.SetMute(SoundCard::Mic, false);
@@ -163,25 +165,26 @@ void InternalLoopbackToLineTest::Setup() {
     }
     card.SetOutputVolume(SoundCard::Master, mainVolumePercent);
     card.SetOutputVolume(SoundCard::Wave, waveVolumePercent);
-    card.SetOutputVolume(loopback::outputFour, SoundCard::Half);
-    for (SoundCard::Output output : {SoundCard::Master, loopback::outputFour, SoundCard::Wave, loopback::outputFour})
+    card.SetOutputVolume(loopbacksteps::outputFour, SoundCard::Half);
+    for (SoundCard::Output output : {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave,
+                                     loopbacksteps::outputFour})
         card.SetMute(output, false);
     if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) {
         ted.IdentifyTed1998();
-        ted.TedOutport(loopback::relayRegister, loopback::relayHpLoCombo);
+        ted.TedOutport(loopbacksteps::relayRegister, loopbacksteps::relayHpLoCombo);
     }
     card.WaveOpen();
 }
 
 void InternalLoopbackToLineTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     card.SetInputVolume(SoundCard::Line, SoundCard::Half);
     card.SetMute(SoundCard::Line, true);
-    card.SetMute(loopback::outputFour, true);
+    card.SetMute(loopbacksteps::outputFour, true);
     card.SetMute(SoundCard::Mic, false);
-    if (FBTRelay.GetValue() != audioxml::SelectNA) ted.TedOutport(loopback::relayRegister, 0);
+    if (FBTRelay.GetValue() != audioxml::SelectNA) ted.TedOutport(loopbacksteps::relayRegister, 0);
 }

@@ -2,7 +2,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/MuteVerdict.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Translator.h"
@@ -48,63 +49,63 @@ void LineMuteSpeakerTest::SetParameters() {
     requiresMedia = requiresEquipment = requiresWindow = quick = localOnly = fieldtest = false;
     waveData = nullptr;
     recordedChannels = 2;
-    loopback::Configure(RecSrc, audioxml::RecSrc, "RecSrc", audioxml::SelectMic,
-                        {audioxml::SelectMic, audioxml::SelectCD, audioxml::SelectAux});
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", audioxml::SelectMic,
+                             {audioxml::SelectMic, audioxml::SelectCD, audioxml::SelectAux});
     AddParameter(&RecSrc);
-    loopback::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format",
-                        audioxml::SelectMono, {audioxml::SelectMono, audioxml::SelectStereo});
+    loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format",
+                             audioxml::SelectMono, {audioxml::SelectMono, audioxml::SelectStereo});
     AddParameter(&TestRecordingFormat);
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 65, 0, 100);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 65, 0, 100);
     AddParameter(&minPowerdB);
-    loopback::Configure(FBTRelay, relayParameterName, "FBTRelay", audioxml::SelectNA,
-                        {audioxml::SelectNA, audioxml::SelectSpeaker, audioxml::SelectAutoMuteHP});
+    loopbacksteps::Configure(FBTRelay, relayParameterName, "FBTRelay", audioxml::SelectNA,
+                             {audioxml::SelectNA, audioxml::SelectSpeaker, audioxml::SelectAutoMuteHP});
     AddParameter(&FBTRelay);
-    loopback::Configure(userPrompt, audioxml::userPrompt, "User Prompt", defaultInstruction);
+    loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", defaultInstruction);
     AddParameter(&userPrompt);
 }
 
 void LineMuteSpeakerTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     SoundCard::Input chosen = SoundCard::Mic;
-    loopback::InputOfOption(RecSrc.GetValue(), chosen);
+    loopbacksteps::InputOfOption(RecSrc.GetValue(), chosen);
     card.SetInputLine(chosen);
     for (SoundCard::Input input : {SoundCard::Aux, SoundCard::Mic, SoundCard::Line, SoundCard::Input::CD})
         card.SetMute(input, input != chosen);
     card.SetInputVolume(chosen, SoundCard::Half);
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
-    loopback::WriteRelay(ted, FBTRelay.GetValue(),
-                         {{audioxml::SelectSpeaker, loopback::relaySpeaker},
-                          {audioxml::SelectAutoMuteHP, loopback::relaySpeakerAutoMuteHP}});
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
+                              {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
+                          {audioxml::SelectAutoMuteHP, loopbacksteps::relaySpeakerAutoMuteHP}});
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
-    for (SoundCard::Output output : {SoundCard::Master, loopback::outputFour, SoundCard::Wave})
+    for (SoundCard::Output output : {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave})
         card.SetMute(output, false);
     card.WaveOpen();
 }
 
 void LineMuteSpeakerTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     card.SetMute(SoundCard::Mic, false);
     card.SetMute(SoundCard::Input::CD, true);
     card.SetMute(SoundCard::Line, true);
     card.SetInputVolume(SoundCard::Mic, SoundCard::Half);
-    loopback::WriteRelay(ted, FBTRelay.GetValue(),
-                         {{audioxml::SelectSpeaker, relaysAtRest}, {audioxml::SelectAutoMuteHP, relaysAtRest}});
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
+                              {{audioxml::SelectSpeaker, relaysAtRest}, {audioxml::SelectAutoMuteHP, relaysAtRest}});
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     card.SetMute(SoundCard::Master, false);
-    card.SetMute(loopback::outputFour, true);
+    card.SetMute(loopbacksteps::outputFour, true);
     card.SetMute(SoundCard::Wave, false);
 }
 
 bool LineMuteSpeakerTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
-    const bool stereo = loopback::IsStereo(TestRecordingFormat);
+    const bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     const std::string instruction = userPrompt.GetValue();
-    loopback::MeasureOrCleanUp(
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
         *this, [&] { CheckMutedThenLive(card, stereo); }, [&] { Cleanup(); }, &instruction);
     Cleanup();
     return true;
@@ -120,8 +121,8 @@ void LineMuteSpeakerTest::CheckMutedThenLive(SoundCard& card, bool stereo) {
 }
 
 void LineMuteSpeakerTest::RecordTone(SoundCard& card, bool stereo) {
-    loopback::PlayAndRecord(card, loopback::tone1000File, toneRecordingMilliseconds, stereo, waveData,
-                            waveDataLength);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, toneRecordingMilliseconds, stereo, waveData,
+                                 waveDataLength);
 }
 
 void LineMuteSpeakerTest::CalculateSignalPower(int first, long double* result) {
@@ -131,11 +132,11 @@ void LineMuteSpeakerTest::CalculateSignalPower(int first, long double* result) {
 }
 
 bool LineMuteSpeakerTest::VerifySignalPower(bool expectMuted) {
-    loopback::MuteLevels levels{TestRecordingFormat.GetValue() != audioxml::SelectMono, 0.0L, 0.0L};
+    loopbacksteps::MuteLevels levels{TestRecordingFormat.GetValue() != audioxml::SelectMono, 0.0L, 0.0L};
     recordedChannels = levels.stereo ? 2 : 1;
     CalculateSignalPower(0, &levels.left);
     if (levels.stereo) CalculateSignalPower(1, &levels.right);
-    const bool passed = loopback::JudgeMuteLevels(levels, expectMuted, minPowerdB.GetValue(), measurementCaption);
+    const bool passed = loopbacksteps::JudgeMuteLevels(levels, expectMuted, minPowerdB.GetValue(), measurementCaption);
     SetOperationCaption(measurementCaption);
     return passed;
 }

@@ -2,7 +2,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/StringUtils.h"
 #include "common/Translator.h"
@@ -40,14 +41,14 @@ void MicNoiseTest::SetParameters() {
     interactive = complete = singleThread = true;
     requiresMedia = requiresEquipment = requiresWindow = quick = localOnly = fieldtest = false;
     waveData = nullptr;
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 55, 0, 100);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 55, 0, 100);
     AddParameter(&minPowerdB);
-    loopback::Configure(lineNoise, audioxml::lineNoise, "LineNoise", false);
+    loopbacksteps::Configure(lineNoise, audioxml::lineNoise, "LineNoise", false);
     AddParameter(&lineNoise);
 }
 
 void MicNoiseTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     const SoundCard::Input recorded = lineNoise.GetValue() ? SoundCard::Line : SoundCard::Mic;
     const SoundCard::Input silenced = lineNoise.GetValue() ? SoundCard::Mic : SoundCard::Line;
     card.SetInputLine(recorded);
@@ -60,7 +61,7 @@ void MicNoiseTest::Setup() {
 }
 
 void MicNoiseTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.WaveClose();
     card.SetInputLine(SoundCard::Mic);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
@@ -68,15 +69,15 @@ void MicNoiseTest::Cleanup() {
 }
 
 bool MicNoiseTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
-    loopback::MeasureOrCleanUp(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
     Cleanup();
     return true;
 }
 
 void MicNoiseTest::RecordAndJudge(SoundCard& card) {
-    loopback::Record(card, noiseRecordingMilliseconds, false, waveData, waveDataLength);
+    loopbacksteps::Record(card, noiseRecordingMilliseconds, false, waveData, waveDataLength);
     if (!VerifyRMSPower()) throw VokError("Insufficient signal power", measurementCaption, "");
 }
 

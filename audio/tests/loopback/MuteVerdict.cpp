@@ -3,7 +3,7 @@
 #include "common/StringUtils.h"
 #include "common/Translator.h"
 
-namespace loopback {
+namespace loopbacksteps {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool JudgeMuteLevels(const MuteLevels& levels, bool expectMuted, int limitdB, st
     return passed;
 }
 
-}  // namespace loopback
+}  // namespace loopbacksteps

@@ -4,7 +4,7 @@
 // The verdict on one recording of the two mute tests (headphone mute line and line mute
 // speaker): while the path is meant to be muted the tone must stay below the limit in every
 // recorded channel; once it is live the tone must reach the limit in every channel.
-namespace loopback {
+namespace loopbacksteps {
 
 struct MuteLevels {
     bool stereo;
@@ -18,4 +18,4 @@ struct MuteLevels {
 // heard: it fails a muted check and passes a live one.
 bool JudgeMuteLevels(const MuteLevels& levels, bool expectMuted, int limitdB, std::string& caption);
 
-}  // namespace loopback
+}  // namespace loopbacksteps

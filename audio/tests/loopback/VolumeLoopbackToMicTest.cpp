@@ -6,7 +6,8 @@
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/TestDevice.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -54,16 +55,17 @@ void VolumeLoopbackToMicTest::SetParameters() {
     waveData = nullptr;
 
     using namespace audioxml;
-    loopback::Configure(masterVolume, audioxml::masterVolume, "MasterVolume", false);
-    loopback::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
-    loopback::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopback::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD, SelectAux});
-    loopback::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
-                        {SelectMono, SelectStereo});
-    loopback::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
-                        {SelectNA, SelectSpeaker, SelectHeadphone, SelectHpLoCombo, SelectAutoMuteHP});
-    loopback::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
-    loopback::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
+    loopbacksteps::Configure(masterVolume, audioxml::masterVolume, "MasterVolume", false);
+    loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
+    loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD,
+                             SelectAux});
+    loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
+                             {SelectMono, SelectStereo});
+    loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
+                             {SelectNA, SelectSpeaker, SelectHeadphone, SelectHpLoCombo, SelectAutoMuteHP});
+    loopbacksteps::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
+    loopbacksteps::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
     for (Parameter* parameter : std::initializer_list<Parameter*>{&masterVolume, &minPowerdB, &userPrompt, &RecSrc,
                                                                   &TestRecordingFormat, &FBTRelay, &removeTed,
                                                                   &removePrompt})
@@ -71,20 +73,20 @@ void VolumeLoopbackToMicTest::SetParameters() {
 }
 
 bool VolumeLoopbackToMicTest::DoRun(const XmlObject&) {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
     long double threshold[2] = {static_cast<long double>(minPowerdB.GetValue()),
                                 static_cast<long double>(minPowerdB.GetValue())};
-    bool stereo = loopback::IsStereo(TestRecordingFormat);
+    bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     std::string retryText = userPrompt.GetValue();
-    loopback::MeasureOrCleanUp(
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
         *this,
         [&] {
             for (SoundCard::Volume step : volumeSteps) MeasureStep(card, step, stereo, threshold);
         },
         [&] { Cleanup(); }, &retryText);
     Cleanup();
-    if (removeTed.GetValue()) loopback::ShowNotice(*this, removePrompt.GetValue());
+    if (removeTed.GetValue()) loopbacksteps::ShowNotice(*this, removePrompt.GetValue());
     return true;
 }
 
@@ -94,7 +96,8 @@ void VolumeLoopbackToMicTest::MeasureStep(SoundCard& card, SoundCard::Volume ste
         card.SetOutputVolume(SoundCard::Master, step);
     else
         card.SetInputVolume(static_cast<SoundCard::Input>(recordInput), step);
-    loopback::PlayAndRecord(card, loopback::tone1000File, recordingMilliseconds, stereo, waveData, waveDataLength);
+    loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, recordingMilliseconds, stereo, waveData,
+                                 waveDataLength);
     bool mono = TestRecordingFormat.GetValue() == audioxml::SelectMono;
     long double left = Measure(mono ? 1 : 2, 0);
     long double right = mono ? 0.0L : Measure(2, 1);
@@ -123,35 +126,35 @@ void VolumeLoopbackToMicTest::CalculateSignalPower(int stride, int first, long d
 }
 
 void VolumeLoopbackToMicTest::Setup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     card.SetOutputVolume(SoundCard::Master, SoundCard::Half);
     card.SetOutputVolume(SoundCard::Wave, SoundCard::Half);
     // The microphone is the default and also what any other option falls back to.
     SoundCard::Input input = SoundCard::Mic;
-    loopback::InputOfOption(RecSrc.GetValue(), input);
+    loopbacksteps::InputOfOption(RecSrc.GetValue(), input);
     card.SetInputLine(input);
     for (SoundCard::Input each : {SoundCard::Aux, SoundCard::Line, SoundCard::Input::CD, SoundCard::Mic})
         card.SetMute(each, each != input);
     card.SetInputVolume(input, SoundCard::Half);
     recordInput = static_cast<unsigned int>(input);
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
-    loopback::WriteRelay(ted, FBTRelay.GetValue(),
-                         {{audioxml::SelectSpeaker, loopback::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopback::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopback::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopback::relayAutoMuteHP}});
+    loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
+                              {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
+                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
-    card.SetMute(loopback::outputFour, false);
+    card.SetMute(loopbacksteps::outputFour, false);
     card.WaveOpen();
 }
 
 void VolumeLoopbackToMicTest::Cleanup() {
-    SoundCard& card = loopback::CardOf(*this);
+    SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     // The headphone setting is the relays' resting state already.
-    if (FBTRelay.GetValue() != audioxml::SelectHeadphone) ted.TedOutport(loopback::relayRegister, 0);
+    if (FBTRelay.GetValue() != audioxml::SelectHeadphone) ted.TedOutport(loopbacksteps::relayRegister, 0);
     card.WaveClose();
-    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopback::outputFour})
+    for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     for (SoundCard::Input input : {SoundCard::Line, SoundCard::Mic, SoundCard::Input::CD})
         card.SetInputVolume(input, SoundCard::Half);
@@ -159,5 +162,5 @@ void VolumeLoopbackToMicTest::Cleanup() {
     card.SetMute(SoundCard::Line, true);
     card.SetMute(SoundCard::Input::CD, true);
     card.SetMute(SoundCard::Mic, false);
-    card.SetMute(loopback::outputFour, false);
+    card.SetMute(loopbacksteps::outputFour, false);
 }

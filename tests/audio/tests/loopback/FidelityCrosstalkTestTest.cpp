@@ -10,6 +10,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -20,19 +21,14 @@ namespace {
 
 // The test with its levels scripted, in the order it measures them: left and right of the
 // recording with the left output open, then of the one with the right output open.
-class ScriptedCrosstalkTest : public FidelityCrosstalkTest {
+class ScriptedCrosstalkTest : public ScriptedLevels<FidelityCrosstalkTest, int> {
 public:
-    using FidelityCrosstalkTest::FidelityCrosstalkTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int first, long double* result) override {
-        channels.push_back(first);
-        if (levels.empty()) return FidelityCrosstalkTest::CalculateSignalPower(first, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
-
-    std::deque<long double> levels;
     std::vector<int> channels;
+
+private:
+    void Noted(int first) override { channels.push_back(first); }
 };
 
 std::vector<std::string> SetupWrites() {

@@ -11,6 +11,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -20,19 +21,16 @@ namespace {
 
 // The test with its levels scripted: each call of CalculateSignalPower takes the next level
 // (and notes what it was asked for); the real analysis runs once the script has run out.
-class ScriptedFrequencyResponse : public FrequencyResponseTest {
+class ScriptedFrequencyResponse : public ScriptedLevels<FrequencyResponseTest, int, int, unsigned int> {
 public:
-    using FrequencyResponseTest::FrequencyResponseTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int stride, int first, unsigned int frequency, long double* result) override {
-        calls.push_back(strprintf("%d/%d@%u", stride, first, frequency));
-        if (levels.empty()) return FrequencyResponseTest::CalculateSignalPower(stride, first, frequency, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
-
-    std::deque<long double> levels;
     std::vector<std::string> calls;
+
+private:
+    void Noted(int stride, int first, unsigned int frequency) override {
+        calls.push_back(strprintf("%d/%d@%u", stride, first, frequency));
+    }
 };
 
 std::vector<std::string> SetupWrites(int input) {
@@ -43,28 +41,6 @@ std::vector<std::string> SetupWrites(int input) {
 std::vector<std::string> CleanupWrites() {
     using namespace mixerlog;
     return {Source(mic), Level(vol, half), Level(pcm, half), Level(vol, half), Level(line, half)};
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// Each parameter of a catalog element as name|caption|type|default[|min..max][|option=caption...].
-std::vector<std::string> CatalogParameters(const XmlObject& element) {
-    std::vector<std::string> parameters;
-    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
-        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::type, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::defaultValue, "");
-        if (parameter.FindAttribute(xmldef::max))
-            text += "|" + parameter.GetAttributeValue(xmldef::min, "") + ".." + parameter.GetAttributeValue(xmldef::max, "");
-        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
-            text += "|" + option.GetAttributeValue(xmldef::name, "") + "=" + option.GetAttributeValue(xmldef::caption, "");
-        parameters.push_back(text);
-    }
-    return parameters;
 }
 
 class FrequencyResponse : public LoopbackBench {
@@ -83,30 +59,6 @@ std::vector<unsigned char> ToneRecording(double frequency, double amplitude, int
     return SynthesizeRecording(11025, std::vector<std::vector<SynthesizedTone>>(channels, {{frequency, amplitude}}));
 }
 
-
-TEST_F(FrequencyResponse, CatalogShowsTheSevenParametersInOrderWithTheirDefaultsAndChoices) {
-    XmlObject element(test.GetXmlString());
-    EXPECT_EQ(element.GetAttributeValue(xmldef::name, ""), "frequencyResponseTest");
-    EXPECT_EQ(element.GetAttributeValue(xmldef::caption, ""), "Frequency response test");
-    EXPECT_EQ(element.GetAttributeValue(xmldef::description, ""), "Tests the audio frequency response");
-    for (const char* flag : {xmldef::interactive, xmldef::complete, xmldef::singleThread})
-        EXPECT_EQ(element.GetAttributeValue(flag, ""), "1") << flag;
-    for (const char* flag : {xmldef::requiresMedia, xmldef::requiresEquipment, xmldef::requiresWindow, xmldef::quick,
-                             xmldef::localOnly, xmldef::fieldtest})
-        EXPECT_EQ(element.GetAttributeValue(flag, ""), "0") << flag;
-    std::vector<std::string> parameters = CatalogParameters(element);
-    EXPECT_THAT(parameters,
-                ElementsAre("retries|Retries|int|1|0..5", "minPowerdB|MinPowerdB|int|60|0..100", "extFreq|ExtFreq|bool|1",
-                            "dynamicPower|Dynamic power|int|10|0..100",
-                            "userPrompt|User Prompt|string|Connect the equipment appropriately",
-                            "RecSrc|RecSrc|enum|SelectMic|SelectMic=Mic|SelectLine=Line",
-                            "TestRecordingFormat|Test recording format|enum|SelectMono|SelectMono=Mono|SelectStereo=Stereo",
-                            "FBTRelay|FBTRelay|enum|SelectNA|SelectNA=N/A|SelectSpeaker=Speaker|SelectHeadphone=Headphone|"
-                            "SelectHpLoCombo=HpLoCombo|SelectAutoMuteHP=AutoMuteHP"));
-    RunTest(test);
-    RunTest(test);
-    EXPECT_EQ(CatalogParameters(XmlObject(test.GetXmlString())), parameters) << "each listed once, options too";
-}
 
 TEST_F(FrequencyResponse, PlaysFourReferenceTonesAndRecordsHalfASecondOfEach) {
     struct Row {
@@ -173,11 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<br>measurements dB: 80.00 ..  59.99 ..  <br>measured: 59.99dB<br>minimum: 60dB<br>", 2},
         MonoCase{"spread and minimum exactly at the limits", {70, 60, 65, 60}, xmldef::passed, "", "", 4},
         MonoCase{"steady levels", {81.5, 80.25, 82, 79}, xmldef::passed, "", "", 4}),
-    [](const testing::TestParamInfo<MonoCase>& info) {
-        std::string name;
-        for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    LabelAsTestName());
 
 TEST_F(FrequencyResponse, CaptionGainsEachLevelAsItIsMeasured) {
     test.levels = {80, 72, 69.5};

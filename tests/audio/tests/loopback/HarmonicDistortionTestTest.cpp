@@ -11,6 +11,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -21,21 +22,18 @@ namespace {
 
 // The test with its levels scripted: each call of CalculateSignalPower takes the next level
 // (and notes what it was asked for); the real analysis runs once the script has run out.
-class ScriptedHarmonicDistortion : public HarmonicDistortionTest {
+class ScriptedHarmonicDistortion : public ScriptedLevels<HarmonicDistortionTest, int, int, unsigned int> {
 public:
-    using HarmonicDistortionTest::HarmonicDistortionTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int stride, int first, unsigned int frequency, long double* result) override {
-        calls.push_back(strprintf("%d/%d@%u", stride, first, frequency));
-        if (cancelWhileMeasuring) Cancel();
-        if (levels.empty()) return HarmonicDistortionTest::CalculateSignalPower(stride, first, frequency, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
-
-    std::deque<long double> levels;
     std::vector<std::string> calls;
     bool cancelWhileMeasuring = false;
+
+private:
+    void Noted(int stride, int first, unsigned int frequency) override {
+        calls.push_back(strprintf("%d/%d@%u", stride, first, frequency));
+        if (cancelWhileMeasuring) Cancel();
+    }
 };
 
 std::vector<std::string> SetupWrites(int input) {
@@ -46,11 +44,6 @@ std::vector<std::string> SetupWrites(int input) {
 std::vector<std::string> CleanupWrites() {
     using namespace mixerlog;
     return {Source(mic), Level(vol, half), Level(pcm, half), Level(vol, half), Level(line, half)};
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 std::string Report(const char* primaryLeft, const char* secondaryLeft, const char* primaryRight,
@@ -116,34 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Report("85.01", "0", "65", "0"), {"2/0@1000", "2/1@1000"}},
         LevelCase{"stereo right harmonic too close", "SelectStereo", {85, 70, 60, 50.01}, "20", xmldef::failed,
                   Report("85", "60", "70", "50.01"), {"2/0@1000", "2/1@1000", "2/0@2000", "2/1@2000"}}),
-    [](const testing::TestParamInfo<LevelCase>& info) {
-        std::string name;
-        for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
-
-TEST_F(HarmonicDistortion, CatalogShowsTheNineParametersInOrder) {
-    XmlObject element(test.GetXmlString());
-    EXPECT_EQ(element.GetAttributeValue(xmldef::caption, ""), "Harmonic distortion test");
-    EXPECT_EQ(element.GetAttributeValue(xmldef::description, ""), "Tests the audio harmonic distortion");
-    std::vector<std::string> parameters;
-    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
-        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::defaultValue, "");
-        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
-            text += "|" + option.GetAttributeValue(xmldef::name, "") + "=" + option.GetAttributeValue(xmldef::caption, "");
-        parameters.push_back(text);
-    }
-    EXPECT_THAT(parameters,
-                ElementsAre("retries|Retries|1", "minPowerdB|MinPowerdB|60", "harmonicDistortion|HarmonicDistortion|20",
-                            "channelDiff|ChannelDiff|20", "userPrompt|User Prompt|Connect the equipment appropriately",
-                            "RecSrc|RecSrc|SelectMic|SelectMic=Mic|SelectLine=Line|SelectCD=CD|SelectAux=Aux",
-                            "TestRecordingFormat|Test recording format|SelectMono|SelectMono=Mono|SelectStereo=Stereo",
-                            "FBTRelay|FBTRelay|SelectNA|SelectNA=N/A|SelectSpeaker=Speaker|SelectAutoMuteHP=AutoMuteHP|"
-                            "SelectBoth=Both|SelectHeadphone=Headphone|SelectHpLoCombo=HpLoCombo",
-                            "removeTed|Remove ted|0", "removePrompt|Remove prompt|Disconnect the TED from the unit"));
-}
+    LabelAsTestName());
 
 TEST_F(HarmonicDistortion, PlaysTheReferenceToneAndShowsPrimaryThenSecondary) {
     test.levels = {85, 65, 60, 40};

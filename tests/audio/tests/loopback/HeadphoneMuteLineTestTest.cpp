@@ -10,6 +10,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -19,20 +20,16 @@ namespace {
 
 // The test with its levels scripted: each call of CalculateSignalPower takes the next level,
 // and the real analysis runs once the script has run out.
-class ScriptedHeadphoneTest : public HeadphoneMuteLineTest {
+class ScriptedHeadphoneTest : public ScriptedLevels<HeadphoneMuteLineTest, int, int> {
 public:
-    using HeadphoneMuteLineTest::HeadphoneMuteLineTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int stride, int first, long double* result) override {
-        calls.emplace_back(stride, first);
-        if (levels.empty()) return HeadphoneMuteLineTest::CalculateSignalPower(stride, first, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
     unsigned int AnalysedLength() const { return waveDataLength; }
 
-    std::deque<long double> levels;
     std::vector<std::pair<int, int>> calls;
+
+private:
+    void Noted(int stride, int first) override { calls.emplace_back(stride, first); }
 };
 
 const char removePlug[] = "Remove TED from headphone";
@@ -45,11 +42,6 @@ std::vector<std::string> SetupWrites() {
 std::vector<std::string> CleanupWrites() {
     using namespace mixerlog;
     return {Source(mic), Level(vol, half), Level(pcm, half), Level(vol, half), Level(line, half)};
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 class HeadphoneMuteLine : public LoopbackBench {

@@ -11,6 +11,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -36,11 +37,6 @@ std::vector<std::string> SetupWrites(int input, int main = 75, int wave = 75, in
 std::vector<std::string> CleanupWrites() {
     using namespace mixerlog;
     return {Source(mic), Level(vol, half), Level(pcm, half), Level(vol, half), Level(line, half)};
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 class InternalLoopback : public LoopbackBench {
@@ -85,11 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"just under the maximum", Level39_91, {{"minPowerdB", "0"}, {"maxPowerdB", "40"}}, ""},
                     WindowCase{"exactly the maximum", Level40, {{"minPowerdB", "0"}, {"maxPowerdB", "40"}},
                                "Insufficient signal power on microphone"}),
-    [](const testing::TestParamInfo<WindowCase>& info) {
-        std::string name;
-        for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    LabelAsTestName());
 
 struct NoiseCase {
     const char* label;
@@ -116,36 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Noise, InternalLoopbackNoise,
     testing::Values(NoiseCase{"silence", Silence, "2", ""}, NoiseCase{"exactly the noise level", Level20, "20", ""},
                     NoiseCase{"above the noise level", Level20_83, "20", "High noise signal on microphone"}),
-    [](const testing::TestParamInfo<NoiseCase>& info) {
-        std::string name;
-        for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
-
-TEST_F(InternalLoopback, CatalogShowsTheTwelveParametersInOrder) {
-    XmlObject element(test.GetXmlString());
-    EXPECT_EQ(element.GetAttributeValue(xmldef::caption, ""), "Internal loopback to line test");
-    EXPECT_EQ(element.GetAttributeValue(xmldef::description, ""), "Tests the audio internal loopback to line");
-    std::vector<std::string> parameters;
-    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
-        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::defaultValue, "");
-        if (parameter.FindAttribute(xmldef::max))
-            text += "|" + parameter.GetAttributeValue(xmldef::min, "") + ".." + parameter.GetAttributeValue(xmldef::max, "");
-        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
-            text += "|" + option.GetAttributeValue(xmldef::name, "") + "=" + option.GetAttributeValue(xmldef::caption, "");
-        parameters.push_back(text);
-    }
-    EXPECT_THAT(parameters,
-                ElementsAre("retries|Retries|1|0..5", "loopbackToMic|LpbkToMic|1", "noiseTest|NoiseTest|0",
-                            "minPowerdB|MinPowerdB|60|0..160", "maxPowerdB|MaxPowerdB|140|0..160",
-                            "mainVolume|Main volume|75|0..100", "waveVolume|Wave volume|75|0..100",
-                            "inputVolume|Input volume|75|0..100", "noiseLevel|NoiseLevel|2|0..160",
-                            "userPrompt|User Prompt|Connect the equipment appropriately", "removeTed|Remove ted|0",
-                            "removePrompt|Remove prompt|Disconnect the TED from the unit",
-                            "FBTRelay|FBTRelay|SelectNA|SelectNA=N/A|SelectHpLoCombo=HpLoCombo"));
-}
+    LabelAsTestName());
 
 TEST_F(InternalLoopback, ReportOfAWeakToneShowsTheWindowTheLevelAndTheNoiseLevel) {
     recorder.Script({AlignedPulses(toneHz, {100, 100, 100, 100, 100})});

@@ -10,6 +10,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -19,21 +20,17 @@ namespace {
 
 // The test with its levels scripted: each call of CalculateSignalPower takes the next level,
 // and the real analysis runs once the script has run out.
-class ScriptedLineMuteTest : public LineMuteSpeakerTest {
+class ScriptedLineMuteTest : public ScriptedLevels<LineMuteSpeakerTest, int> {
 public:
-    using LineMuteSpeakerTest::LineMuteSpeakerTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int first, long double* result) override {
-        calls.emplace_back(recordedChannels, first);
-        if (levels.empty()) return LineMuteSpeakerTest::CalculateSignalPower(first, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
     unsigned int AnalysedLength() const { return waveDataLength; }
 
-    std::deque<long double> levels;
     // The channel count in force and the channel asked for, per call.
     std::vector<std::pair<int, int>> calls;
+
+private:
+    void Noted(int first) override { calls.emplace_back(recordedChannels, first); }
 };
 
 const char removeCable[] = "Please COMPLETELY remove loopback cable from both Line In and Line Out jacks";

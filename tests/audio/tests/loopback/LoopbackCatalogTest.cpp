@@ -1,5 +1,4 @@
-// The catalog elements, copies and saved records of the microphone noise, headphone mute line,
-// fidelity crosstalk and line mute speaker tests.
+// The catalog elements, copies and saved records of the eight loopback measurement tests.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +9,13 @@
 
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/loopback/FidelityCrosstalkTest.h"
+#include "audio/tests/loopback/FrequencyResponseTest.h"
+#include "audio/tests/loopback/HarmonicDistortionTest.h"
 #include "audio/tests/loopback/HeadphoneMuteLineTest.h"
+#include "audio/tests/loopback/InternalLoopbackToLineTest.h"
 #include "audio/tests/loopback/LineMuteSpeakerTest.h"
 #include "audio/tests/loopback/MicNoiseTest.h"
+#include "audio/tests/loopback/VolumeLoopbackToMicTest.h"
 #include "common/XmlObject.h"
 #include "common/iptstream.h"
 #include "common/optstream.h"
@@ -49,6 +52,11 @@ struct CatalogCase {
     std::vector<std::string> parameters;  // after the built-in retry count
 };
 
+const char connectPrompt[] = "Connect the equipment appropriately";
+const char removePrompt[] = "Disconnect the TED from the unit";
+const char recordingFormat[] =
+    "TestRecordingFormat \"Test recording format\" enum \"SelectMono\" SelectMono:Mono SelectStereo:Stereo";
+
 const char instruction[] =
     "Please connect the internal speaker cable to aux-in or CD-in, and connect an external loopback cable from "
     "line-out to line-in.";
@@ -76,6 +84,44 @@ const CatalogCase catalogCases[] = {
       "minPowerdB \"MinPowerdB\" int \"65\" 0..100",
       "FBTSpeakerSet \"FBTRelay\" enum \"SelectNA\" SelectNA:N/A SelectSpeaker:Speaker SelectAutoMuteHP:AutoMuteHP",
       std::string("userPrompt \"User Prompt\" string \"") + instruction + "\""}},
+    {"FrequencyResponse", [](SoundCard* card) -> TestObject* { return new FrequencyResponseTest(card); },
+     "FrequencyResponseTest", "frequencyResponseTest", "Frequency response test", "Tests the audio frequency response",
+     false,
+     {"minPowerdB \"MinPowerdB\" int \"60\" 0..100", "extFreq \"ExtFreq\" bool \"1\"",
+      "dynamicPower \"Dynamic power\" int \"10\" 0..100",
+      std::string("userPrompt \"User Prompt\" string \"") + connectPrompt + "\"",
+      "RecSrc \"RecSrc\" enum \"SelectMic\" SelectMic:Mic SelectLine:Line", recordingFormat,
+      "FBTRelay \"FBTRelay\" enum \"SelectNA\" SelectNA:N/A SelectSpeaker:Speaker SelectHeadphone:Headphone "
+      "SelectHpLoCombo:HpLoCombo SelectAutoMuteHP:AutoMuteHP"}},
+    {"HarmonicDistortion", [](SoundCard* card) -> TestObject* { return new HarmonicDistortionTest(card); },
+     "HarmonicDistortionTest", "harmonicDistortionTest", "Harmonic distortion test",
+     "Tests the audio harmonic distortion", false,
+     {"minPowerdB \"MinPowerdB\" int \"60\" 0..100", "harmonicDistortion \"HarmonicDistortion\" int \"20\" 0..100",
+      "channelDiff \"ChannelDiff\" int \"20\" 0..100",
+      std::string("userPrompt \"User Prompt\" string \"") + connectPrompt + "\"",
+      "RecSrc \"RecSrc\" enum \"SelectMic\" SelectMic:Mic SelectLine:Line SelectCD:CD SelectAux:Aux", recordingFormat,
+      "FBTRelay \"FBTRelay\" enum \"SelectNA\" SelectNA:N/A SelectSpeaker:Speaker SelectAutoMuteHP:AutoMuteHP "
+      "SelectBoth:Both SelectHeadphone:Headphone SelectHpLoCombo:HpLoCombo",
+      "removeTed \"Remove ted\" bool \"0\"", std::string("removePrompt \"Remove prompt\" string \"") + removePrompt + "\""}},
+    {"InternalLoopbackToLine", [](SoundCard* card) -> TestObject* { return new InternalLoopbackToLineTest(card); },
+     "InternalLoopbackToLineTest", "internalLoopbackToLineTest", "Internal loopback to line test",
+     "Tests the audio internal loopback to line", false,
+     {"loopbackToMic \"LpbkToMic\" bool \"1\"", "noiseTest \"NoiseTest\" bool \"0\"",
+      "minPowerdB \"MinPowerdB\" int \"60\" 0..160", "maxPowerdB \"MaxPowerdB\" int \"140\" 0..160",
+      "mainVolume \"Main volume\" int \"75\" 0..100", "waveVolume \"Wave volume\" int \"75\" 0..100",
+      "inputVolume \"Input volume\" int \"75\" 0..100", "noiseLevel \"NoiseLevel\" int \"2\" 0..160",
+      std::string("userPrompt \"User Prompt\" string \"") + connectPrompt + "\"", "removeTed \"Remove ted\" bool \"0\"",
+      std::string("removePrompt \"Remove prompt\" string \"") + removePrompt + "\"",
+      "FBTRelay \"FBTRelay\" enum \"SelectNA\" SelectNA:N/A SelectHpLoCombo:HpLoCombo"}},
+    {"VolumeLoopbackToMic", [](SoundCard* card) -> TestObject* { return new VolumeLoopbackToMicTest(card); },
+     "VolumeLoopbackToMicTest", "volumeLoopbackToMicTest", "Volume loopback to microphone test",
+     "Tests the audio volume loopback to microphone", false,
+     {"masterVolume \"MasterVolume\" bool \"0\"", "minPowerdB \"MinPowerdB\" int \"60\" 0..100",
+      std::string("userPrompt \"User Prompt\" string \"") + connectPrompt + "\"",
+      "RecSrc \"RecSrc\" enum \"SelectMic\" SelectMic:Mic SelectLine:Line SelectCD:CD SelectAux:Aux", recordingFormat,
+      "FBTRelay \"FBTRelay\" enum \"SelectNA\" SelectNA:N/A SelectSpeaker:Speaker SelectHeadphone:Headphone "
+      "SelectHpLoCombo:HpLoCombo SelectAutoMuteHP:AutoMuteHP",
+      "removeTed \"Remove ted\" bool \"0\"", std::string("removePrompt \"Remove prompt\" string \"") + removePrompt + "\""}},
 };
 
 class LoopbackCatalog : public testing::TestWithParam<CatalogCase> {
@@ -104,6 +150,13 @@ TEST_P(LoopbackCatalog, ElementCarriesTheNamesFlagsAndParametersInOrder) {
     EXPECT_EQ(element.GetAttributeValue(xmldef::localOnly, ""), GetParam().localOnly ? "1" : "0");
     EXPECT_TRUE(test->LocksDevice());
     EXPECT_EQ(ParameterLines(*test), GetParam().parameters);
+}
+
+TEST_P(LoopbackCatalog, TheBuiltInRetryCountComesFirst) {
+    std::unique_ptr<TestObject> test(GetParam().create(&card));
+    std::vector<XmlObject> parameters = XmlObject(test->GetXmlString()).FindObjects(xmldef::parameter);
+    ASSERT_FALSE(parameters.empty());
+    EXPECT_EQ(Describe(parameters.front()), "retries \"Retries\" int \"1\" 0..5");
 }
 
 TEST_P(LoopbackCatalog, RepeatedParameterSetUpListsEachParameterAndOptionOnce) {

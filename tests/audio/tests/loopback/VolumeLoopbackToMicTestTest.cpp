@@ -11,6 +11,7 @@
 
 #include "audio/component/audioxml.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
+#include "tests/audio/tests/loopback/LoopbackTestHelpers.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -19,19 +20,14 @@ namespace {
 
 // The test with its levels scripted: each call of CalculateSignalPower takes the next level;
 // the real analysis runs once the script has run out.
-class ScriptedVolumeLoopback : public VolumeLoopbackToMicTest {
+class ScriptedVolumeLoopback : public ScriptedLevels<VolumeLoopbackToMicTest, int, int> {
 public:
-    using VolumeLoopbackToMicTest::VolumeLoopbackToMicTest;
+    using ScriptedLevels::ScriptedLevels;
 
-    void CalculateSignalPower(int stride, int first, long double* result) override {
-        calls.push_back(strprintf("%d/%d", stride, first));
-        if (levels.empty()) return VolumeLoopbackToMicTest::CalculateSignalPower(stride, first, result);
-        *result = levels.front();
-        levels.pop_front();
-    }
-
-    std::deque<long double> levels;
     std::vector<std::string> calls;
+
+private:
+    void Noted(int stride, int first) override { calls.push_back(strprintf("%d/%d", stride, first)); }
 };
 
 std::vector<std::string> SetupWrites(int input) {
@@ -48,11 +44,6 @@ std::vector<std::string> CleanupWrites() {
     using namespace mixerlog;
     return {Level(vol, half), Level(pcm, half), Level(vol, half), Level(line, half),
             Level(mic, half), Level(cd, half),  Source(mic)};
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 class VolumeLoopback : public LoopbackBench {
@@ -101,34 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"stereo both rising", "SelectStereo", {70.9, 65.5, 70.1, 65.2, 72, 66}, xmldef::passed, "", 3},
         LevelCase{"stereo right falling alone", "SelectStereo", {70.9, 70.9, 70.2, 69.9}, xmldef::failed,
                   "dB((L)eft): 70.20, dB((R)ight): 69.90", 2}),
-    [](const testing::TestParamInfo<LevelCase>& info) {
-        std::string name;
-        for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
-
-TEST_F(VolumeLoopback, CatalogShowsTheEightParametersInOrder) {
-    XmlObject element(test.GetXmlString());
-    EXPECT_EQ(element.GetAttributeValue(xmldef::caption, ""), "Volume loopback to microphone test");
-    EXPECT_EQ(element.GetAttributeValue(xmldef::description, ""), "Tests the audio volume loopback to microphone");
-    std::vector<std::string> parameters;
-    for (const XmlObject& parameter : element.FindObjects(xmldef::parameter)) {
-        std::string text = parameter.GetAttributeValue(xmldef::name, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::caption, "") + "|" +
-                           parameter.GetAttributeValue(xmldef::defaultValue, "");
-        for (const XmlObject& option : parameter.FindObjects(xmldef::textItem))
-            text += "|" + option.GetAttributeValue(xmldef::name, "");
-        parameters.push_back(text);
-    }
-    EXPECT_THAT(parameters,
-                ElementsAre("retries|Retries|1", "masterVolume|MasterVolume|0", "minPowerdB|MinPowerdB|60",
-                            "userPrompt|User Prompt|Connect the equipment appropriately",
-                            "RecSrc|RecSrc|SelectMic|SelectMic|SelectLine|SelectCD|SelectAux",
-                            "TestRecordingFormat|Test recording format|SelectMono|SelectMono|SelectStereo",
-                            "FBTRelay|FBTRelay|SelectNA|SelectNA|SelectSpeaker|SelectHeadphone|SelectHpLoCombo|"
-                            "SelectAutoMuteHP",
-                            "removeTed|Remove ted|0", "removePrompt|Remove prompt|Disconnect the TED from the unit"));
-}
+    LabelAsTestName());
 
 TEST_F(VolumeLoopback, StepsTheRecordingInputOrTheMasterVolumeAndPutsEverythingBack) {
     struct Row {

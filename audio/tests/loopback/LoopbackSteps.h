@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/hardware/SoundCard.h"
+#include "audio/tests/ParameterSetup.h"
 #include "common/VokError.h"
 
 class BooleanParameter;
@@ -19,7 +20,7 @@ class NumericParameter;
 // LineMuteSpeakerTest) name the fixture's relays, the inputs and the files alike, set up their
 // parameters, record and recover from a failed try the same way. Each test keeps its own order
 // of mixer and relay steps; only the vocabulary and the recovery are here.
-namespace loopback {
+namespace loopbacksteps {
 
 // The fixture register whose relays route the card's jacks; the tests never use the other one.
 inline constexpr unsigned int relayRegister = 0x1292;
@@ -61,19 +62,12 @@ bool InputOfOption(const std::string& option, SoundCard::Input& input);
 // True when the recording-format option asks for two channels.
 bool IsStereo(const EnumerationParameter& format);
 
-// Parameter set-up as the catalog shows it: caption and description are both the translated
-// caption; the defaults are stored as given. The options of an enumeration are added only the
-// first time (set-up runs again before every run), each with the one caption its name has in
-// every test ("SelectMic" is "Mic", "SelectNA" is "N/A", ...).
-void Configure(NumericParameter<int>& parameter, const char* name, const char* caption, int defaultValue,
-               int minimum, int maximum);
-void Configure(BooleanParameter& parameter, const char* name, const char* caption, bool defaultValue);
-void Configure(StringParameter& parameter, const char* name, const char* caption, const char* defaultValue);
+// Parameter set-up as the catalog shows it (audio/tests/ParameterSetup.h). The options of an
+// enumeration are added only the first time (set-up runs again before every run), each with the
+// one caption its name has in every test ("SelectMic" is "Mic", "SelectNA" is "N/A", ...).
+using ::Configure;
 void Configure(EnumerationParameter& parameter, const char* name, const char* caption, const char* defaultValue,
                std::initializer_list<const char*> options);
-
-// The test's device as the sound card it must be; raises "Device not found" for none or another.
-SoundCard& CardOf(const Test& test);
 
 // The clean-up the frequency response and harmonic distortion tests share: the relays back to
 // rest (the headphone setting is their resting state already), the microphone as recording
@@ -99,7 +93,7 @@ void ShowNotice(Test& test, const std::string& text);
 // card and fixture are put back (cleanUp) and, when another try follows, the operator is shown
 // `retryText` (a null text shows nothing). Other exceptions pass untouched, without clean-up.
 template <class Measure, class CleanUp>
-void MeasureOrCleanUp(Test& test, Measure measure, CleanUp cleanUp, const std::string* retryText) {
+void MeasureOrCleanUpAndOfferRetry(Test& test, Measure measure, CleanUp cleanUp, const std::string* retryText) {
     try {
         measure();
     } catch (const VokError& error) {
@@ -110,4 +104,4 @@ void MeasureOrCleanUp(Test& test, Measure measure, CleanUp cleanUp, const std::s
     }
 }
 
-}  // namespace loopback
+}  // namespace loopbacksteps

@@ -1,4 +1,4 @@
-#include "audio/tests/loopback/LoopbackFixture.h"
+#include "audio/tests/loopback/LoopbackSteps.h"
 
 #include <cstring>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "parameter/StringParameter.h"
 #include "test/Test.h"
 
-namespace loopback {
+namespace loopbacksteps {
 
 namespace {
 
@@ -77,19 +77,6 @@ bool InputOfOption(const std::string& option, SoundCard::Input& input) {
 
 bool IsStereo(const EnumerationParameter& format) { return format.GetValue() == audioxml::SelectStereo; }
 
-void Configure(NumericParameter<int>& parameter, const char* name, const char* caption, int defaultValue,
-               int minimum, int maximum) {
-    parameter.Set(name, Translate(caption), Translate(caption), defaultValue, minimum, maximum);
-}
-
-void Configure(BooleanParameter& parameter, const char* name, const char* caption, bool defaultValue) {
-    parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
-}
-
-void Configure(StringParameter& parameter, const char* name, const char* caption, const char* defaultValue) {
-    parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
-}
-
 void Configure(EnumerationParameter& parameter, const char* name, const char* caption, const char* defaultValue,
                std::initializer_list<const char*> options) {
     parameter.Set(name, Translate(caption), Translate(caption), defaultValue);
@@ -98,12 +85,6 @@ void Configure(EnumerationParameter& parameter, const char* name, const char* ca
         std::string optionCaption = CaptionOf(option);
         parameter.AddOption(option, optionCaption, optionCaption);
     }
-}
-
-SoundCard& CardOf(const Test& test) {
-    SoundCard* card = dynamic_cast<SoundCard*>(test.GetDevice());
-    if (!card) throw VokError("Device not found", test.GetName(), "");
-    return *card;
 }
 
 void RestoreAfterToneMeasurement(SoundCard& card, Ted1998& ted, const std::string& relayOption) {
@@ -137,4 +118,4 @@ bool AnotherTryFollows(const Test& test) { return test.GetCurrentTry() <= test.G
 
 void ShowNotice(Test& test, const std::string& text) { test.PromptUser(text, Translate("OK"), "", "", ""); }
 
-}  // namespace loopback
+}  // namespace loopbacksteps
