@@ -11,21 +11,32 @@ namespace {
 // carriage return anywhere into a line end; written as references they read back unchanged.
 enum class EscapeFor { Content, Attribute };
 
-void AppendEscaped(std::string& out, const std::string& text, EscapeFor place) {
+const char* Escape(char c, EscapeFor place) {
     const bool attribute = place == EscapeFor::Attribute;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        default: out += c;
-        }
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&apos;";
+    case '\r': return "&#13;";
+    case '\n': return attribute ? "&#10;" : "\n";
+    case '\t': return attribute ? "&#9;" : "\t";
     }
+    return nullptr;
+}
+
+// Most texts have nothing to escape: the characters between two escapes go out as one run.
+void AppendEscaped(std::string& out, const std::string& text, EscapeFor place) {
+    const char* const special = place == EscapeFor::Attribute ? "&<>\"'\r\n\t" : "&<>\"'\r";
+    std::string::size_type start = 0;
+    for (std::string::size_type at = text.find_first_of(special); at != std::string::npos;
+         at = text.find_first_of(special, start)) {
+        out.append(text, start, at - start);
+        out += Escape(text[at], place);
+        start = at + 1;
+    }
+    out.append(text, start, std::string::npos);
 }
 
 // A reader drops text that is nothing but blanks and line ends; written as references, such

@@ -33,7 +33,7 @@ XmlObject EnumerationParameter::ToXml() {
         item.SetAttribute(xmldef::name, option.GetName());
         item.SetAttribute(xmldef::caption, option.GetCaption());
         item.SetAttribute(xmldef::description, option.GetDescription());
-        element.AddObject(item);
+        element.AddObject(std::move(item));
     }
     return element;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "common/Debug.h"
 #include "common/FrontendError.h"
@@ -231,7 +232,9 @@ std::string Test::HandleError(std::string message) {
     return Fail();
 }
 
-std::string Test::GetXmlString() {
+std::string Test::GetXmlString() { return GetXmlElement().GetXmlString(); }
+
+XmlObject Test::GetXmlElement() {
     XmlObject element = TaggedElement(xmldef::test);
     element.SetAttribute(xmldef::name, name);
     element.SetAttribute(xmldef::caption, caption);
@@ -249,8 +252,11 @@ std::string Test::GetXmlString() {
     if (disableUITime > 0) element.SetAttribute(xmldef::disableUITime, disableUITime);
     if (!unavailable.empty()) element.SetAttribute(xmldef::unavailable, unavailable);
     if (!romTest) element.AddObject(RetriesParameterElement());
-    element.AddObject(parameters.ToXml());
-    return element.GetXmlString();
+    // The list's element has no tag and is written as its children alone: they are the test's.
+    XmlObject list = parameters.ToXml();
+    for (auto parameter = list.BeginObjects(); parameter != list.EndObjects(); ++parameter)
+        element.AddObject(std::move(*parameter));
+    return element;
 }
 
 XmlObject Test::RetriesParameterElement() {

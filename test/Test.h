@@ -33,12 +33,15 @@ public:
     virtual bool LocksDevice() const { return false; }
     // True when the device's busy flag is set.
     virtual bool IsBlocked() const;
-    // The catalog element.
+    // The catalog element as text: GetXmlElement() written out.
     virtual std::string GetXmlString();
     virtual void SetParameters() {}
     virtual void DoSetup(const XmlObject& request) { (void)request; }
     virtual void DoCleanup(const XmlObject& request) { (void)request; }
     virtual bool DoRun(const XmlObject& request) = 0;
+    // The catalog element itself, for a device to append without writing and reading it back;
+    // a test that adds to its catalog entry overrides this.
+    virtual XmlObject GetXmlElement();
 
     // One run from the host's request to the result text (blocked, passed, failed or canceled).
     std::string Run(XmlObject& request);
