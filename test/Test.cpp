@@ -236,9 +236,9 @@ std::string Test::GetXmlString() { return GetXmlElement().GetXmlString(); }
 
 XmlObject Test::GetXmlElement() {
     XmlObject element = TaggedElement(xmldef::test);
-    element.SetAttribute(xmldef::name, name);
-    element.SetAttribute(xmldef::caption, caption);
-    element.SetAttribute(xmldef::description, description);
+    element.AddAttribute(xmldef::name, name);
+    element.AddAttribute(xmldef::caption, caption);
+    element.AddAttribute(xmldef::description, description);
     // The host's order, not the order of the fields.
     const std::pair<const char*, bool> flags[] = {
         {xmldef::interactive, interactive}, {xmldef::requiresMedia, requiresMedia},
@@ -247,13 +247,15 @@ XmlObject Test::GetXmlElement() {
         {xmldef::localOnly, localOnly}, {xmldef::singleThread, singleThread},
         {xmldef::destructive, destructive}, {xmldef::romTest, romTest},
         {xmldef::fieldtest, fieldtest}};
-    for (const auto& flag : flags) element.SetAttribute(flag.first, FlagText(flag.second));
+    for (const auto& flag : flags) element.AddAttribute(flag.first, FlagText(flag.second));
     if (runMeNow) element.SetAttribute(xmldef::runMeNow, "1");
     if (disableUITime > 0) element.SetAttribute(xmldef::disableUITime, disableUITime);
     if (!unavailable.empty()) element.SetAttribute(xmldef::unavailable, unavailable);
-    if (!romTest) element.AddObject(RetriesParameterElement());
     // The list's element has no tag and is written as its children alone: they are the test's.
     XmlObject list = parameters.ToXml();
+    // One more for the retries and one for a parameter a concrete test appends.
+    element.ReserveObjects(list.GetObjects().size() + 2);
+    if (!romTest) element.AddObject(RetriesParameterElement());
     for (auto parameter = list.BeginObjects(); parameter != list.EndObjects(); ++parameter)
         element.AddObject(std::move(*parameter));
     return element;
