@@ -90,7 +90,8 @@ void IdentifySoundCards(DeviceSet& devices) {
     bool located = namedDuringScan ? GetNameViaPCI(&pciName, &bus, &device, &function)
                                    : FindMultimediaFunction(&bus, &device, &function);
     GetNameViaDriver(mixer_device, &driverName);
-    if (located && !namedDuringScan && DriverNameIsUnknown(driverName)) NamePciFunction(&pciName, bus, device, function);
+    if (located && !namedDuringScan && DriverNameIsUnknown(driverName))
+        NamePciFunction(&pciName, bus, device, function);
     std::string finalName = FinalName(driverName, pciName);
     dbgprintf("driver = %s, pci = %s, final=%s\n", driverName.c_str(), pciName.c_str(), finalName.c_str());
     if (finalName.empty()) return;
