@@ -10,16 +10,16 @@
 
 // Collects written text in a string grown ahead of need: a catalog is thousands of short
 // pieces, and each is then one copy instead of a call into the string's own append.
-class XmlTextWriter {
+class XmlObject::TextWriter {
 public:
     // `expected`: the length the text is likely to reach, allocated at once.
-    XmlTextWriter(std::string& text, std::size_t expected) : out(text), used(text.size()) {
+    TextWriter(std::string& text, std::size_t expected) : out(text), used(text.size()) {
         out.resize(used + expected);
     }
     // Cuts the string to what was written.
-    ~XmlTextWriter() { out.resize(used); }
-    XmlTextWriter(const XmlTextWriter&) = delete;
-    XmlTextWriter& operator=(const XmlTextWriter&) = delete;
+    ~TextWriter() { out.resize(used); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
     void Put(const char* text, std::size_t length) {
         // Most pieces are a few bytes: copied here they spare the call into memcpy.
@@ -81,7 +81,9 @@ private:
 };
 
 // Most texts have nothing to escape: the characters between two escapes go out as one run.
-void AppendEscaped(XmlTextWriter& out, const std::string& text, EscapeFor place) {
+// (A template only because the writer is XmlObject's own.)
+template <class Writer>
+void AppendEscaped(Writer& out, const std::string& text, EscapeFor place) {
     static const EscapeTable attributeTable(EscapeFor::Attribute);
     static const EscapeTable contentTable(EscapeFor::Content);
     const EscapeTable& table = place == EscapeFor::Attribute ? attributeTable : contentTable;
@@ -99,7 +101,8 @@ void AppendEscaped(XmlTextWriter& out, const std::string& text, EscapeFor place)
 
 // A reader drops text that is nothing but blanks and line ends; written as references, such
 // text is kept.
-void AppendContent(XmlTextWriter& out, const std::string& text) {
+template <class Writer>
+void AppendContent(Writer& out, const std::string& text) {
     if (text.find_first_not_of(" \t\n\r") != std::string::npos) return AppendEscaped(out, text, EscapeFor::Content);
     for (char c : text) out.Put("&#" + std::to_string(static_cast<int>(c)) + ";");
 }
@@ -154,7 +157,7 @@ std::string XmlObject::GetXmlString() const {
     std::string text;
     {
         // Growing a catalog's text step by step would copy it several times over.
-        XmlTextWriter out(text, PlainLength() + 64);
+        TextWriter out(text, PlainLength() + 64);
         Write(out);
     }
     return text;
@@ -170,7 +173,7 @@ std::size_t XmlObject::PlainLength() const {
     return length;
 }
 
-void XmlObject::Write(XmlTextWriter& out) const {
+void XmlObject::Write(TextWriter& out) const {
     if (tag.empty()) {
         for (const XmlObject& child : children) child.Write(out);
         return;

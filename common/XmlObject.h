@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-class XmlTextWriter;
-
 // One XML element: tag, text content, ordered attributes and ordered children. A cheap,
 // copyable value; every getter takes a fallback or returns empty instead of throwing.
 class XmlObject {
@@ -70,8 +68,10 @@ public:
     void AddProperty(const std::string& name, const std::string& caption, int value, int category);
 
 private:
-    void Write(XmlTextWriter& out) const;
-    // The length of the text before escaping, which is at most what Write writes.
+    class TextWriter;
+    void Write(TextWriter& out) const;
+    // About the length Write gives: escapes make the text longer, elements without content or
+    // children shorter.
     std::size_t PlainLength() const;
 
     std::string tag;
