@@ -263,13 +263,13 @@ XmlObject Test::GetXmlElement() {
 
 XmlObject Test::RetriesParameterElement() {
     XmlObject retriesParameter = TaggedElement(xmldef::parameter);
-    retriesParameter.AddAttribute(xmldef::name, xmldef::retries);
-    retriesParameter.AddAttribute(xmldef::caption, Translate("Retries"));
-    retriesParameter.AddAttribute(xmldef::description, Translate("Number of retries if test fails"));
-    retriesParameter.AddAttribute(xmldef::type, xmldef::int_x);
-    retriesParameter.AddAttribute(xmldef::min, "0");
-    retriesParameter.AddAttribute(xmldef::max, "5");
-    retriesParameter.AddAttribute(xmldef::defaultValue, "1");
+    retriesParameter.SetAttribute(xmldef::name, xmldef::retries);
+    retriesParameter.SetAttribute(xmldef::caption, Translate("Retries"));
+    retriesParameter.SetAttribute(xmldef::description, Translate("Number of retries if test fails"));
+    retriesParameter.SetAttribute(xmldef::type, xmldef::int_x);
+    retriesParameter.SetAttribute(xmldef::min, 0);
+    retriesParameter.SetAttribute(xmldef::max, 5);
+    retriesParameter.SetAttribute(xmldef::defaultValue, 1);
     return retriesParameter;
 }
 
