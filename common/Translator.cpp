@@ -1,6 +1,7 @@
 #include "common/Translator.h"
 
 #include <libintl.h>
+#include <atomic>
 #include <clocale>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,9 @@ namespace {
 
 struct TranslatorState {
     std::mutex mutex;
+    // Whether path is set, readable without the lock: a catalog asks for hundreds of texts,
+    // and without a catalog path every answer is the text itself.
+    std::atomic<bool> hasPath{false};
     std::string path;
     std::vector<std::string> catalogs;
 };
@@ -31,6 +35,7 @@ void TranslatorInitialize(const std::string& path, bool useEnvironmentLocale) {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (useEnvironmentLocale) std::setlocale(LC_MESSAGES, "");
     state.path = path;
+    state.hasPath = !path.empty();
     for (const std::string& catalog : state.catalogs) Bind(catalog, path);
 }
 
@@ -43,10 +48,11 @@ void TranslatorAddCatalog(const std::string& catalog) {
     Bind(catalog, state.path);
 }
 
-std::string Translate(const std::string& text) {
+std::string Translate(std::string text) {
     // gettext answers the empty text with the catalog header.
     if (text.empty()) return text;
     TranslatorState& state = State();
+    if (!state.hasPath) return text;
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.path.empty()) return text;
     for (const std::string& catalog : state.catalogs) {
@@ -60,5 +66,6 @@ void TranslatorReset() {
     TranslatorState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.path.clear();
+    state.hasPath = false;
     state.catalogs.clear();
 }

@@ -9,7 +9,8 @@
 void TranslatorInitialize(const std::string& path, bool useEnvironmentLocale);
 // Adds a catalog to the search list (once; the order of adding is the search order).
 void TranslatorAddCatalog(const std::string& catalog);
-// The first translation found in the added catalogs, else the text itself.
-std::string Translate(const std::string& text);
+// The first translation found in the added catalogs, else the text itself (moved back out, so
+// an untranslated temporary is not copied).
+std::string Translate(std::string text);
 // Forgets the directory and every catalog; for tests and for hosts that reload.
 void TranslatorReset();

@@ -33,18 +33,25 @@ public:
     void AddObject(const XmlObject& child) { children.push_back(child); }
     // Appends `child` itself, leaving it empty: no copy of its subtree.
     void AddObject(XmlObject&& child) { children.push_back(std::move(child)); }
+    // Makes room for `count` children in all, so that appending them moves none of the earlier.
+    void ReserveObjects(std::size_t count) { children.reserve(count); }
 
     const std::vector<Attribute>& GetAttributes() const { return attributes; }
     // The attribute's value, or `fallback` when the element has no such attribute.
     std::string GetAttributeValue(const std::string& name, const std::string& fallback = "") const;
     // Replaces the value in place when the attribute exists, else appends it.
-    void SetAttribute(const std::string& name, const std::string& text);
-    void SetAttribute(const std::string& name, const char* text) { SetAttribute(name, std::string(text ? text : "")); }
+    // Both texts are taken by value and moved in, so a temporary is never copied again.
+    void SetAttribute(std::string name, std::string text);
+    void SetAttribute(std::string name, const char* text) { SetAttribute(std::move(name), std::string(text ? text : "")); }
     // Integers are written in base 10.
-    void SetAttribute(const std::string& name, int number);
-    void SetAttribute(const std::string& name, unsigned int number);
-    void SetAttribute(const std::string& name, long number);
-    void SetAttribute(const std::string& name, unsigned long number);
+    void SetAttribute(std::string name, int number);
+    void SetAttribute(std::string name, unsigned int number);
+    void SetAttribute(std::string name, long number);
+    void SetAttribute(std::string name, unsigned long number);
+    // Appends without looking for an attribute of that name, for elements being built from
+    // names they cannot have yet; a name given twice would be written twice.
+    void AddAttribute(std::string name, std::string text);
+    void AddAttribute(std::string name, const char* text) { AddAttribute(std::move(name), std::string(text ? text : "")); }
     // False when absent.
     bool FindAttribute(const std::string& name) const;
     // Removes the attribute; no effect when absent.
@@ -61,7 +68,11 @@ public:
     void AddProperty(const std::string& name, const std::string& caption, int value, int category);
 
 private:
-    void Write(std::string& out) const;
+    class TextWriter;
+    void Write(TextWriter& out) const;
+    // About the length Write gives: escapes make the text longer, elements without content or
+    // children shorter.
+    std::size_t PlainLength() const;
 
     std::string tag;
     std::string content;

@@ -1,6 +1,7 @@
 #include "device/Device.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/Debug.h"
 #include "common/Persist.h"
@@ -204,14 +205,16 @@ void Device::AddDiagnosis(Diagnosis* diagnosis) {
 void Device::AddTestAndId(Test* test, XmlObject& element) {
     if (!test) return;
     AddTest(test);
-    element.AddObject(XmlObject(test->GetXmlString()));
+    element.AddObject(test->GetXmlElement());
 }
 
 void Device::WriteEventLog(std::string eventCaption, std::string eventDescription) {
     if (pTestComponent) pTestComponent->WriteEventLog(eventCaption, eventDescription);
 }
 
-std::string Device::ID(bool catalog) {
+std::string Device::ID(bool catalog) { return IDElement(catalog).GetXmlString(); }
+
+XmlObject Device::IDElement(bool catalog) {
     XmlObject element;
     element.SetTag(xmldef::device);
     element.SetAttribute(xmldef::name, name);
@@ -230,7 +233,7 @@ std::string Device::ID(bool catalog) {
         error.CrossReference(GetClassName(), "ID");
         element.AddObject(XmlObject(error.GetXml()));
     }
-    return element.GetXmlString();
+    return element;
 }
 
 void Device::Identify(XmlObject& element, bool catalog) {
@@ -257,7 +260,7 @@ void Device::AddInterfaceListToXml(XmlObject& element) {
         child.SetAttribute(xmldef::caption, relation.GetCaption());
         child.SetAttribute(xmldef::description, relation.GetDescription());
         if (const char* role = RoleText(relation.GetRole())) child.SetAttribute(xmldef::role, role);
-        element.AddObject(child);
+        element.AddObject(std::move(child));
     }
 }
 

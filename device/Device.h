@@ -65,8 +65,10 @@ public:
 
     // To the component's event log; nothing without a component.
     void WriteEventLog(std::string caption, std::string description);
-    // The device element as XML text; an error raised while identifying becomes its child.
+    // The device element as XML text: IDElement(catalog) written out.
     std::string ID(bool catalog);
+    // The device element; an error raised while identifying becomes its child.
+    XmlObject IDElement(bool catalog);
     void AddPropertyListToXml(XmlObject& element);
     void AddInterfaceListToXml(XmlObject& element);
 

@@ -27,13 +27,14 @@ void EnumerationParameter::CopyFromPointer(const Persistent* other) { CopyFromPo
 
 XmlObject EnumerationParameter::ToXml() {
     XmlObject element = Parameter::ToXml();
+    element.ReserveObjects(options.size());
     for (const EnumOption& option : options) {
         XmlObject item;
         item.SetTag(xmldef::textItem);
-        item.SetAttribute(xmldef::name, option.GetName());
-        item.SetAttribute(xmldef::caption, option.GetCaption());
-        item.SetAttribute(xmldef::description, option.GetDescription());
-        element.AddObject(item);
+        item.AddAttribute(xmldef::name, option.GetName());
+        item.AddAttribute(xmldef::caption, option.GetCaption());
+        item.AddAttribute(xmldef::description, option.GetDescription());
+        element.AddObject(std::move(item));
     }
     return element;
 }

@@ -118,8 +118,8 @@ void NumericParameter<T>::CopyFromPointer(const Persistent* other) {
 template <class T>
 XmlObject NumericParameter<T>::ToXml() {
     XmlObject element = Parameter::ToXml();
-    element.SetAttribute(xmldef::min, std::to_string(minimum));
-    element.SetAttribute(xmldef::max, std::to_string(maximum));
+    element.AddAttribute(xmldef::min, std::to_string(minimum));
+    element.AddAttribute(xmldef::max, std::to_string(maximum));
     return element;
 }
 

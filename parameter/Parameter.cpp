@@ -18,11 +18,11 @@ void Parameter::ReadAndWrite(ptstream& stream, direction dir, unsigned int versi
 XmlObject Parameter::ToXml() {
     XmlObject element;
     element.SetTag(xmldef::parameter);
-    element.SetAttribute(xmldef::name, name);
-    element.SetAttribute(xmldef::caption, caption);
-    element.SetAttribute(xmldef::description, description);
-    element.SetAttribute(xmldef::type, GetType());
-    element.SetAttribute(xmldef::defaultValue, GetDefaultValue());
+    element.AddAttribute(xmldef::name, name);
+    element.AddAttribute(xmldef::caption, caption);
+    element.AddAttribute(xmldef::description, description);
+    element.AddAttribute(xmldef::type, GetType());
+    element.AddAttribute(xmldef::defaultValue, GetDefaultValue());
     return element;
 }
 

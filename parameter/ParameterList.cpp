@@ -29,6 +29,7 @@ void ParameterList::Insert(Parameter* parameter) {
 
 XmlObject ParameterList::ToXml() {
     XmlObject list;
+    list.ReserveObjects(parameters.size());
     for (Parameter* parameter : parameters)
         if (parameter) list.AddObject(parameter->ToXml());
     return list;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "common/Debug.h"
 #include "common/FrontendError.h"
@@ -231,11 +232,13 @@ std::string Test::HandleError(std::string message) {
     return Fail();
 }
 
-std::string Test::GetXmlString() {
+std::string Test::GetXmlString() { return GetXmlElement().GetXmlString(); }
+
+XmlObject Test::GetXmlElement() {
     XmlObject element = TaggedElement(xmldef::test);
-    element.SetAttribute(xmldef::name, name);
-    element.SetAttribute(xmldef::caption, caption);
-    element.SetAttribute(xmldef::description, description);
+    element.AddAttribute(xmldef::name, name);
+    element.AddAttribute(xmldef::caption, caption);
+    element.AddAttribute(xmldef::description, description);
     // The host's order, not the order of the fields.
     const std::pair<const char*, bool> flags[] = {
         {xmldef::interactive, interactive}, {xmldef::requiresMedia, requiresMedia},
@@ -244,13 +247,18 @@ std::string Test::GetXmlString() {
         {xmldef::localOnly, localOnly}, {xmldef::singleThread, singleThread},
         {xmldef::destructive, destructive}, {xmldef::romTest, romTest},
         {xmldef::fieldtest, fieldtest}};
-    for (const auto& flag : flags) element.SetAttribute(flag.first, FlagText(flag.second));
+    for (const auto& flag : flags) element.AddAttribute(flag.first, FlagText(flag.second));
     if (runMeNow) element.SetAttribute(xmldef::runMeNow, "1");
     if (disableUITime > 0) element.SetAttribute(xmldef::disableUITime, disableUITime);
     if (!unavailable.empty()) element.SetAttribute(xmldef::unavailable, unavailable);
+    // The list's element has no tag and is written as its children alone: they are the test's.
+    XmlObject list = parameters.ToXml();
+    // One more for the retries and one for a parameter a concrete test appends.
+    element.ReserveObjects(list.GetObjects().size() + 2);
     if (!romTest) element.AddObject(RetriesParameterElement());
-    element.AddObject(parameters.ToXml());
-    return element.GetXmlString();
+    for (auto parameter = list.BeginObjects(); parameter != list.EndObjects(); ++parameter)
+        element.AddObject(std::move(*parameter));
+    return element;
 }
 
 XmlObject Test::RetriesParameterElement() {

@@ -45,7 +45,8 @@ public:
     virtual bool LocksDevice() const { return false; }
     // True when the device's busy flag is set; false without a device.
     virtual bool IsBlocked() const;
-    // The catalog element; a test without parameters still lists the built-in retry count.
+    // The catalog element as text: GetXmlElement() written out; a test without parameters still
+    // lists the built-in retry count.
     virtual std::string GetXmlString();
     // Sets captions, flags and parameters up; nothing here.
     virtual void SetParameters() {}
@@ -54,6 +55,9 @@ public:
     virtual void DoCleanup(const XmlObject& request) { (void)request; }
     // One try's body: true for a pass, false or a raised VokError for a failure.
     virtual bool DoRun(const XmlObject& request) = 0;
+    // The catalog element itself, for a device to append without writing and reading it back;
+    // a test that adds to its catalog entry overrides this.
+    virtual XmlObject GetXmlElement();
 
     // One run from the host's request to the result text (blocked, passed, failed or canceled);
     // raises "Device not found" without a device, anything else becomes a failed result.

@@ -32,7 +32,7 @@ std::string AudioTestComponent::ID() {
     IdentifySoundCards(devices);
     XmlObject result;
     result.SetTag(xmldef::idResult);
-    for (Device* device : devices) result.AddObject(XmlObject(device->ID(false)));
+    for (Device* device : devices) result.AddObject(device->IDElement(false));
     return result.GetXmlString();
 }
 
@@ -41,9 +41,9 @@ std::string AudioTestComponent::Catalog() {
     result.SetTag(xmldef::catResult);
     SystemSpeaker speaker(audioxml::intspk);
     speaker.SetCaption(Translate("Internal speaker"));
-    result.AddObject(XmlObject(speaker.ID(true)));
+    result.AddObject(speaker.IDElement(true));
     SoundCard card("Audio1");
     card.SetCaption(Translate("Audio device"));
-    result.AddObject(XmlObject(card.ID(true)));
+    result.AddObject(card.IDElement(true));
     return result.GetXmlString();
 }

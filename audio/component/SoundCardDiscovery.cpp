@@ -27,14 +27,15 @@ constexpr unsigned long soundMixerInfo = 0x805C4D65UL;
 constexpr int multimediaBaseClass = 0x04;
 constexpr int baseClassOffset = 11;
 
+bool DriverNameIsUnknown(const std::string& driverName) { return driverName.find("Unknown") != std::string::npos; }
+
 std::string FinalName(const std::string& driverName, const std::string& pciName) {
-    if (driverName.find("Unknown") == std::string::npos) return driverName;
+    if (!DriverNameIsUnknown(driverName)) return driverName;
     return pciName.empty() ? "Onboard Sound Device" : pciName;
 }
 
-}  // namespace
-
-bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
+// The first function of base class 0x04 in scan order; false (outputs untouched) when none.
+bool FindMultimediaFunction(int* bus, int* device, int* function) {
     for (int b = 0; b <= 255; ++b)
         for (int d = 0; d <= 31; ++d)
             for (int f = 0; f <= 7; ++f) {
@@ -42,13 +43,27 @@ bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
                 *bus = b;
                 *device = d;
                 *function = f;
-                if (!dvmGetPCIDeviceName(*name, dvmGetPciConfigWORD(b, d, f, 0), dvmGetPciConfigWORD(b, d, f, 1),
-                                         dvmGetPciConfigWORD(b, d, f, 22), dvmGetPciConfigWORD(b, d, f, 23)))
-                    dbgprintf("[pci] audio device found from pci, but no name available!\n");
-                dbgprintf("[pci] name: %s\n", name->c_str());
                 return true;
             }
     return false;
+}
+
+// The PCI database's name of the function, with the debug lines of the scan.
+void NamePciFunction(std::string* name, int bus, int device, int function) {
+    if (!dvmGetPCIDeviceName(*name, dvmGetPciConfigWORD(bus, device, function, 0),
+                             dvmGetPciConfigWORD(bus, device, function, 1),
+                             dvmGetPciConfigWORD(bus, device, function, 22),
+                             dvmGetPciConfigWORD(bus, device, function, 23)))
+        dbgprintf("[pci] audio device found from pci, but no name available!\n");
+    dbgprintf("[pci] name: %s\n", name->c_str());
+}
+
+}  // namespace
+
+bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
+    if (!FindMultimediaFunction(bus, device, function)) return false;
+    NamePciFunction(name, *bus, *device, *function);
+    return true;
 }
 
 bool GetNameViaDriver(std::string path, std::string* name) {
@@ -68,8 +83,15 @@ bool GetNameViaDriver(std::string path, std::string* name) {
 void IdentifySoundCards(DeviceSet& devices) {
     std::string pciName, driverName;
     int bus = 0, device = 0, function = 0;
-    bool located = GetNameViaPCI(&pciName, &bus, &device, &function);
+    // Naming reads the whole PCI database, most of an identification's time, and only the debug
+    // lines and a driver without a name of its own use the name. With debug output on the
+    // function is named during the scan, so that the lines keep their order.
+    const bool namedDuringScan = IsDebugOutputEnabled();
+    bool located = namedDuringScan ? GetNameViaPCI(&pciName, &bus, &device, &function)
+                                   : FindMultimediaFunction(&bus, &device, &function);
     GetNameViaDriver(mixer_device, &driverName);
+    if (located && !namedDuringScan && DriverNameIsUnknown(driverName))
+        NamePciFunction(&pciName, bus, device, function);
     std::string finalName = FinalName(driverName, pciName);
     dbgprintf("driver = %s, pci = %s, final=%s\n", driverName.c_str(), pciName.c_str(), finalName.c_str());
     if (finalName.empty()) return;

@@ -25,7 +25,7 @@ void SystemSpeaker::DoID(XmlObject& element, bool) {
     for (SpeakerTestCreator create : SpeakerTestCreators()) {
         Test* test = create(this);
         AddTest(test);
-        element.AddObject(XmlObject(test->GetXmlString()));
+        element.AddObject(test->GetXmlElement());
     }
 }
 

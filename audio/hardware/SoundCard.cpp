@@ -110,6 +110,6 @@ void SoundCard::DoID(XmlObject& element, bool) {
     for (SoundCardTestCreator create : SoundCardTestCreators()) {
         Test* test = create(this);
         AddTest(test);
-        element.AddObject(XmlObject(test->GetXmlString()));
+        element.AddObject(test->GetXmlElement());
     }
 }

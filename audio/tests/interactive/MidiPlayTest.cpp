@@ -28,8 +28,6 @@ void MidiPlayTest::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
 
 void MidiPlayTest::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 
-std::string MidiPlayTest::GetXmlString() { return XmlObject(Test::GetXmlString()).GetXmlString(); }
-
 SoundCard* MidiPlayTest::GetSoundCard() const { return dynamic_cast<SoundCard*>(device); }
 
 void MidiPlayTest::PlayAtTestLevel(SoundCard& card) {

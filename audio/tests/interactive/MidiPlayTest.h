@@ -21,7 +21,6 @@ public:
     std::string GetRealClassName() const override { return "MidiPlayTest"; }
     Persistent* CreateCopy() const override { return new MidiPlayTest(*this); }
     bool LocksDevice() const override { return true; }
-    std::string GetXmlString() override;
     bool DoRun(const XmlObject& command) override;
 
     // Null when the device is not a sound card.

@@ -1,6 +1,7 @@
 #include "audio/tests/interactive/ToneTest.h"
 
 #include <climits>
+#include <utility>
 #include <cstdlib>
 
 #include "audio/component/SystemSpeaker.h"
@@ -64,8 +65,8 @@ void ToneTest::SetFrequency(const XmlObject& command) {
     frequency = LeadingNumber(command.GetAttributeValue(audioxml::frequency, ""));
 }
 
-std::string ToneTest::GetXmlString() {
-    XmlObject element(Test::GetXmlString());
+XmlObject ToneTest::GetXmlElement() {
+    XmlObject element = Test::GetXmlElement();
     XmlObject parameter;
     parameter.SetTag(xmldef::parameter);
     parameter.SetAttribute(xmldef::name, audioxml::frequency);
@@ -75,8 +76,8 @@ std::string ToneTest::GetXmlString() {
     parameter.SetAttribute(xmldef::min, advertisedMinimum);
     parameter.SetAttribute(xmldef::max, advertisedMaximum);
     parameter.SetAttribute(xmldef::defaultValue, advertisedDefault);
-    element.AddObject(parameter);
-    return element.GetXmlString();
+    element.AddObject(std::move(parameter));
+    return element;
 }
 
 bool ToneTest::DoRun(const XmlObject& command) {

@@ -21,9 +21,9 @@ public:
     std::string GetRealClassName() const override { return "ToneTest"; }
     Persistent* CreateCopy() const override { return new ToneTest(*this); }
     bool LocksDevice() const override { return true; }
-    // Test's element with the advertised frequency parameter appended.
-    std::string GetXmlString() override;
     bool DoRun(const XmlObject& command) override;
+    // Test's element with the advertised frequency parameter appended.
+    XmlObject GetXmlElement() override;
 
     // 900 Hz when the command has no "frequency"; otherwise its leading decimal number, 0 when
     // it does not start with one (which silences the speaker). No range is enforced.

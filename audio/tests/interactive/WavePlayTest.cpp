@@ -24,8 +24,6 @@ void WavePlayTest::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
 
 void WavePlayTest::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 
-std::string WavePlayTest::GetXmlString() { return XmlObject(Test::GetXmlString()).GetXmlString(); }
-
 SoundCard* WavePlayTest::dev() const { return dynamic_cast<SoundCard*>(device); }
 
 void WavePlayTest::Setup() {

@@ -21,7 +21,6 @@ public:
     std::string GetRealClassName() const override { return "WavePlayTest"; }
     Persistent* CreateCopy() const override { return new WavePlayTest(*this); }
     bool LocksDevice() const override { return true; }
-    std::string GetXmlString() override;
     bool DoRun(const XmlObject& command) override;
 
     // Saves the master and wave levels, then sets both to three quarters and opens playback.

@@ -28,8 +28,6 @@ void WaveRecordTest::ReadAndWrite(ptstream& stream, direction dir, unsigned int)
 
 void WaveRecordTest::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 
-std::string WaveRecordTest::GetXmlString() { return XmlObject(Test::GetXmlString()).GetXmlString(); }
-
 SoundCard* WaveRecordTest::dev() const { return dynamic_cast<SoundCard*>(device); }
 
 void WaveRecordTest::PrepareMixer(SoundCard& card) {

@@ -22,7 +22,6 @@ public:
     std::string GetRealClassName() const override { return "WaveRecordTest"; }
     Persistent* CreateCopy() const override { return new WaveRecordTest(*this); }
     bool LocksDevice() const override { return true; }
-    std::string GetXmlString() override;
     bool DoRun(const XmlObject& command) override;
 
     // Null when the device is not a sound card.
