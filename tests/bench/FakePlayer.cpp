@@ -83,6 +83,12 @@ std::vector<FakePlayer::StartedRun> FakePlayer::StartedRuns() const {
     return runs;
 }
 
+std::vector<std::vector<std::string>> FakePlayer::StartedArguments() const {
+    std::vector<std::vector<std::string>> arguments;
+    for (const StartedRun& run : StartedRuns()) arguments.push_back(run.arguments);
+    return arguments;
+}
+
 bool FakePlayer::WaitForStarts(std::size_t count, std::chrono::milliseconds bound) const {
     auto deadline = std::chrono::steady_clock::now() + bound;
     while (StartedRuns().size() < count) {
