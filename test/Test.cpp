@@ -20,6 +20,7 @@
 #include "test/ConcurrentPrompt.h"
 #include "test/ForeignException.h"
 #include "test/Prompt.h"
+#include "test/RunCancelMark.h"
 #include "test/SuperLEDPrompt.h"
 
 namespace {
@@ -285,6 +286,7 @@ std::string Test::Run(XmlObject& request) {
     loop = DecimalValue(request.GetAttributeValue(xmldef::loop, ""));
     recordNum = DecimalValue(request.GetAttributeValue(xmldef::recordNum, ""));
     canceled = false;
+    RunCancelMark cancelMark(canceled);
     Begin();
     try {
         return RunTries(request);

@@ -26,6 +26,7 @@ BenchFixture::~BenchFixture() {
     sequencer.reset();
     console.reset();
     mixer.reset();
+    dsp.reset();
     for (const std::string& node : nodes)
         EXPECT_FALSE(std::filesystem::exists(root + node)) << node << " outlived its fake";
     bed.reset();
@@ -35,6 +36,7 @@ BenchFixture::~BenchFixture() {
 std::vector<std::string> BenchFixture::NodePaths() const {
     std::vector<std::string> nodes;
     if (mixer) nodes.push_back(mixer->NodePath());
+    if (dsp) nodes.push_back(dsp->NodePath());
     if (console) nodes.push_back(console->NodePath());
     if (sequencer) nodes.push_back(sequencer->NodePath());
     for (const auto& device : toneDevices) nodes.push_back(device->NodePath());
@@ -53,6 +55,12 @@ FakeMixer& BenchFixture::AddMixer(const std::string& nodeName) {
     RequireFirst(mixer, "mixer");
     mixer = std::make_unique<FakeMixer>(*bed, nodeName);
     return *mixer;
+}
+
+FakeDsp& BenchFixture::AddDsp(const std::string& nodeName) {
+    RequireFirst(dsp, "dsp");
+    dsp = std::make_unique<FakeDsp>(*bed, nodeName);
+    return *dsp;
 }
 
 FakeConsole& BenchFixture::AddConsole(FakeConsole::Presence presence) {
