@@ -104,3 +104,14 @@ StationCabling CablingForRun(const std::string& test, const std::map<std::string
     if (test == "lineMuteSpeakerTest") return LineMuteSpeaker(parameters);
     return StationCabling();
 }
+
+std::optional<bool> PlaysWhileRecording(const std::string& test) {
+    static const char* const playing[] = {"frequencyResponseTest",      "harmonicDistortionTest",
+                                          "volumeLoopbackToMicTest",    "internalLoopbackToLineTest",
+                                          "headphoneMuteLineTest",      "fidelityCrosstalkTest",
+                                          "lineMuteSpeakerTest"};
+    for (const char* name : playing)
+        if (test == name) return true;
+    if (test == "micNoiseTest" || test == "waveRecordTest") return false;
+    return std::nullopt;
+}

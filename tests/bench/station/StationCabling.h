@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tests/bench/station/StationInputs.h"
@@ -35,3 +36,7 @@ const char* StationInputName(StationInput input);
 // of its run (a parameter not given takes the test's default). A test that records nothing
 // gets an empty cabling (the microphone stays connected).
 StationCabling CablingForRun(const std::string& test, const std::map<std::string, std::string>& parameters);
+
+// Whether a test plays its reference while it records (true for the loopback tests that play
+// a tone, false for the microphone noise and wave record tests); empty for other tests.
+std::optional<bool> PlaysWhileRecording(const std::string& test);

@@ -28,18 +28,20 @@ void StationOperator::PrepareRun(const std::string& test, const std::map<std::st
     station.SetCabling(prepared);
 }
 
-void StationOperator::PrepareCommand(const std::string& commandXml) {
+std::string StationOperator::PrepareCommand(const std::string& commandXml) {
     XmlObject command;
     try {
         command = XmlObject(commandXml);
     } catch (const std::exception&) {
-        return;  // the component answers a malformed command itself
+        return "";  // the component answers a malformed command itself
     }
-    if (command.GetTag() != xmldef::runTest) return;
+    if (command.GetTag() != xmldef::runTest) return "";
     std::map<std::string, std::string> parameters;
     for (const XmlObject::Attribute& attribute : command.GetAttributes())
         if (!IsRunOption(attribute.first)) parameters[attribute.first] = attribute.second;
-    PrepareRun(command.GetAttributeValue(xmldef::test), parameters);
+    const std::string test = command.GetAttributeValue(xmldef::test);
+    PrepareRun(test, parameters);
+    return test;
 }
 
 void StationOperator::Answered(const std::string& message) {

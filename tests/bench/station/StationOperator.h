@@ -13,9 +13,10 @@ public:
 
     // Before a run: the cabling of CablingForRun.
     void PrepareRun(const std::string& test, const std::map<std::string, std::string>& parameters);
-    // Before a run command given as the host sends it (its tag, test name and parameter
-    // attributes); any other command changes nothing.
-    void PrepareCommand(const std::string& commandXml);
+    // Before a command as the host sends it: a run command (its test name and parameter
+    // attributes) cables the station and gives the test's name; any other command changes
+    // nothing and gives "".
+    std::string PrepareCommand(const std::string& commandXml);
     // The operator answered the prompt that showed `message`; unknown messages change nothing.
     void Answered(const std::string& message);
 
