@@ -93,6 +93,8 @@ void FakeDsp::SetBusy(bool busy) {
 void FakeDsp::DenyAccess() {
     std::string node = bed.RootDirectory() + nodePath;
     if (::chmod(node.c_str(), 0) != 0) throw std::runtime_error("cannot take the permissions of " + node);
+    std::lock_guard<std::mutex> lock(mutex);
+    denied = true;
 }
 
 void FakeDsp::SetRealTimePacing(bool value) {
@@ -138,27 +140,31 @@ int FakeDsp::HandleRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* s
 void FakeDsp::ClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self) {
     // This umockdev emits neither "client-vanished" nor a change of "connected": it lets the
     // client object go when the reader closes its descriptor.
-    g_object_weak_ref(G_OBJECT(client), &FakeDsp::ClientGone, self);
-    static_cast<FakeDsp*>(self)->Opened(G_OBJECT(client));
+    if (static_cast<FakeDsp*>(self)->Opened(G_OBJECT(client)))
+        g_object_weak_ref(G_OBJECT(client), &FakeDsp::ClientGone, self);
 }
 
 void FakeDsp::ClientGone(void* self, GObject* client) { static_cast<FakeDsp*>(self)->Closed(client); }
 
-void FakeDsp::Opened(GObject* client) {
+bool FakeDsp::Opened(GObject* client) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (denied) return false;
     clients.push_back(client);
     requests.push_back("open");
     ++openReaders;
     format = openDefaults;
     recording = false;
     servedThisRecording = 0;
+    return true;
 }
 
 void FakeDsp::Closed(GObject* client) {
     DspCaptureSource* ending = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+        auto known = std::find(clients.begin(), clients.end(), client);
+        if (known == clients.end()) return;
+        clients.erase(known);
         requests.push_back("close");
         --openReaders;
         if (recording) ending = source;
