@@ -29,10 +29,13 @@ protected:
         LoopbackBoundary::TearDown();
     }
 
-    XmlObject RunOnStation(const std::string& test, const std::string& attributes) {
+    // The run's result; `cabling` replaces the cabling the run asks for, when given.
+    XmlObject RunOnStation(const std::string& test, const std::string& attributes,
+                           const StationCabling* cabling = nullptr) {
         const std::string command =
             std::string("<runTest device=\"") + card + "\" test=\"" + test + "\" " + attributes + "/>";
         station->BeforeCommand(command);
+        if (cabling) station->Station().SetCabling(*cabling);
         return XmlObject(component->Execute(command));
     }
 
