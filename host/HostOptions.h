@@ -17,6 +17,10 @@ struct HostOptions {
     std::string benchLog;
     // Not given: the bench's own name; given empty: a mixer that names no driver (no sound card).
     std::optional<std::string> benchDriver;
+    // Faults put into the simulated loopback station, by name.
+    std::vector<std::string> benchFaults;
+    // --bench-fault help: list the faults instead of running a command.
+    bool benchFaultHelp = false;
     bool xml = false;
     bool brief = false;
     bool verbose = false;

@@ -147,14 +147,22 @@ void FakeDsp::ClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, v
 void FakeDsp::ClientGone(void* self, GObject* client) { static_cast<FakeDsp*>(self)->Closed(client); }
 
 bool FakeDsp::Opened(GObject* client) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (denied) return false;
-    clients.push_back(client);
-    requests.push_back("open");
-    ++openReaders;
-    format = openDefaults;
-    recording = false;
-    servedThisRecording = 0;
+    DspCaptureSource* ending = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (denied) return false;
+        clients.push_back(client);
+        requests.push_back("open");
+        ++openReaders;
+        format = openDefaults;
+        // umockdev may tell of the last reader's close only after this open: its recording
+        // ends here, and its late close ends nothing.
+        if (recording) ending = source;
+        recording = false;
+        recordingClient = nullptr;
+        servedThisRecording = 0;
+    }
+    if (ending) ending->EndRecording();
     return true;
 }
 
@@ -167,8 +175,11 @@ void FakeDsp::Closed(GObject* client) {
         clients.erase(known);
         requests.push_back("close");
         --openReaders;
-        if (recording) ending = source;
-        recording = false;
+        if (recording && recordingClient == client) {
+            ending = source;
+            recording = false;
+            recordingClient = nullptr;
+        }
     }
     if (ending) ending->EndRecording();
     closed.notify_all();
@@ -244,7 +255,7 @@ void FakeDsp::AnswerRead(UMockdevIoctlClient* client) {
     UMockdevIoctlData* buffer = umockdev_ioctl_client_get_arg(client);
     std::size_t wanted = buffer && buffer->data_len > 0 ? static_cast<std::size_t>(buffer->data_len) : 0;
     int error = 0;
-    std::size_t filled = wanted ? Serve(buffer->data, wanted, error) : 0;
+    std::size_t filled = wanted ? Serve(G_OBJECT(client), buffer->data, wanted, error) : 0;
     if (error) {
         umockdev_ioctl_client_complete(client, -1, error);
         return;
@@ -253,7 +264,7 @@ void FakeDsp::AnswerRead(UMockdevIoctlClient* client) {
     umockdev_ioctl_client_complete(client, static_cast<long>(filled), 0);
 }
 
-std::size_t FakeDsp::Serve(unsigned char* buffer, std::size_t bytes, int& error) {
+std::size_t FakeDsp::Serve(GObject* client, unsigned char* buffer, std::size_t bytes, int& error) {
     DspCaptureSource* reading = nullptr;
     DspFormat granted{};
     bool begins = false;
@@ -265,6 +276,7 @@ std::size_t FakeDsp::Serve(unsigned char* buffer, std::size_t bytes, int& error)
         begins = !recording;
         if (begins) served.clear();
         recording = true;
+        recordingClient = client;
         bytes = std::min({bytes, fault.endAfter - std::min(fault.endAfter, servedThisRecording),
                           fault.failAfter - servedThisRecording});
         reading = source;

@@ -86,7 +86,7 @@ private:
     void AnswerRead(UMockdevIoctlClient* client);
     int Negotiate(unsigned long request, int& word, int& error);
     int Grant(const char* what, int asked, int granted, int& current);
-    std::size_t Serve(unsigned char* buffer, std::size_t bytes, int& error);
+    std::size_t Serve(GObject* client, unsigned char* buffer, std::size_t bytes, int& error);
     void Pace(std::size_t bytes) const;
     // False when the open is not taken for one (access denied).
     bool Opened(GObject* client);
@@ -108,6 +108,7 @@ private:
     bool denied = false;
     DspFormat format{0, 0, 0};
     bool recording = false;
+    GObject* recordingClient = nullptr;  // the reader whose reads began the recording
     int openReaders = 0;
     std::vector<GObject*> clients;
     std::size_t servedThisRecording = 0;
