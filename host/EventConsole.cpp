@@ -42,10 +42,12 @@ std::string EventConsole::Handle(const std::string& xml) {
         return emptyReply;
     }
     const std::string& tag = event.GetTag();
-    if (tag == xmldef::diagPrompt) return answerer.Reply(event);
-    if (tag == xmldef::diagEvent) ShowLogEntry(event);
+    std::string reply = emptyReply;
+    if (tag == xmldef::diagPrompt) reply = answerer.Reply(event);
+    else if (tag == xmldef::diagEvent) ShowLogEntry(event);
     else if (tag == xmldef::diagUpdate) ShowProgress(event);
-    return emptyReply;
+    if (EventObserver* watching = observer) watching->Seen(event, reply);
+    return reply;
 }
 
 void EventConsole::ShowLogEntry(const XmlObject& entry) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/XmlObject.h"
+#include "host/EventObserver.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 
@@ -25,6 +26,8 @@ public:
     void ShowEventLog(bool shown) { eventLogShown = shown; }
     // Every event, as the component sent it, is shown too.
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
+    // Every event also goes to `observer` (null: to none) until it is replaced.
+    void SetObserver(EventObserver* observer) { this->observer = observer; }
 
 private:
     std::string Handle(const std::string& xml);
@@ -36,4 +39,5 @@ private:
     PromptAnswerer& answerer;
     std::atomic<bool> eventLogShown{true};
     std::atomic<bool> rawEventsShown{false};
+    std::atomic<EventObserver*> observer{nullptr};
 };
