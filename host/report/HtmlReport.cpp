@@ -112,7 +112,7 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                           (recording.path.empty() ? "" : ", kept as " + recording.path);
     std::string figure = "<figure class=\"recording\" data-file=\"" + HtmlText(recording.fileName) + "\">\n<figcaption>" +
                          HtmlText(caption) + "</figcaption>\n";
-    std::optional<WaveFile> wave = WaveFile::Parse(recording.bytes);
+    std::optional<RecordedWave> wave = RecordedWave::Parse(recording.bytes);
     if (!wave) return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
     figure += recordingcharts::Waveform(*wave, "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " +
                                                    std::to_string(wave->BitsPerSample()) + " bit");

@@ -69,7 +69,7 @@ void MarkTone(SvgPlot& plot, unsigned tone) {
 
 }  // namespace
 
-std::string Waveform(const WaveFile& wave, const std::string& title) {
+std::string Waveform(const RecordedWave& wave, const std::string& title) {
     double rate = wave.SampleRate();
     double milliseconds = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
     SvgPlot plot(title, {0, std::max(milliseconds, 1.0), "time (ms)", {}}, {-1, 1, "sample (full scale)", {}}, 720, 220);
@@ -83,7 +83,7 @@ std::string Waveform(const WaveFile& wave, const std::string& title) {
     return plot.Text();
 }
 
-std::string SpectrumChart(const WaveFile& wave, std::optional<unsigned> tone, const std::string& title) {
+std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title) {
     SvgPlot plot(title, FrequencyAxis(), {spectrumBottom, 0, "level (dB full scale)", {}}, 720, 260);
     std::vector<std::pair<std::string, std::string>> legend;
     for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "host/report/WaveFile.h"
+#include "host/report/RecordedWave.h"
 
 // The pictures of one recording: its waveform, and its magnitude spectrum from 0 to 11025 Hz
 // in dB with the tone the test played and that tone's second harmonic marked.
@@ -12,8 +12,8 @@ namespace recordingcharts {
 constexpr double topFrequency = 11025;
 
 // An SVG of every channel's samples against time, drawn as its envelope per pixel column.
-std::string Waveform(const WaveFile& wave, const std::string& title);
+std::string Waveform(const RecordedWave& wave, const std::string& title);
 // An SVG of every channel's spectrum; `tone` empty: nothing is marked but the peak.
-std::string SpectrumChart(const WaveFile& wave, std::optional<unsigned> tone, const std::string& title);
+std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title);
 
 }  // namespace recordingcharts

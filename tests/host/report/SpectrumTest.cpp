@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "host/report/Spectrum.h"
-#include "host/report/WaveFile.h"
+#include "host/report/RecordedWave.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
@@ -20,7 +20,7 @@ TEST_P(SpectrumOfSoxTone, PeaksAtTheToneAtItsAmplitude) {
     TempDirectory directory;
     std::string path = directory.Path() + "/tone.wav";
     reportsamples::Synthesize(path, 1, 8, "0.5 sine " + std::to_string(GetParam()));
-    std::optional<WaveFile> wave = WaveFile::Read(path);
+    std::optional<RecordedWave> wave = RecordedWave::Read(path);
     ASSERT_TRUE(wave);
     Spectrum spectrum(wave->Channel(0), wave->SampleRate());
     EXPECT_DOUBLE_EQ(spectrum.BinWidth(), 2.0);  // 22050 Hz over 11025 samples

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/report/WaveFile.h"
+#include "host/report/RecordedWave.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
@@ -16,13 +16,13 @@ struct FormatCase {
     int bits;
 };
 
-class WaveFileFormat : public ::testing::TestWithParam<FormatCase> {};
+class RecordedWaveFormat : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(WaveFileFormat, ReadsWhatSoxWrites) {
+TEST_P(RecordedWaveFormat, ReadsWhatSoxWrites) {
     TempDirectory directory;
     std::string path = directory.Path() + "/tone.wav";
     reportsamples::Synthesize(path, GetParam().channels, GetParam().bits, "0.5 sine 1000");
-    std::optional<WaveFile> wave = WaveFile::Read(path);
+    std::optional<RecordedWave> wave = RecordedWave::Read(path);
     ASSERT_TRUE(wave);
     EXPECT_EQ(wave->SampleRate(), 22050);
     EXPECT_EQ(wave->BitsPerSample(), GetParam().bits);
@@ -38,17 +38,17 @@ TEST_P(WaveFileFormat, ReadsWhatSoxWrites) {
     EXPECT_TRUE(wave->Channel(wave->ChannelCount()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WaveFileFormat,
+INSTANTIATE_TEST_SUITE_P(Formats, RecordedWaveFormat,
                          ::testing::Values(FormatCase{"unsigned8mono", 1, 8}, FormatCase{"unsigned8stereo", 2, 8},
                                            FormatCase{"signed16mono", 1, 16}, FormatCase{"signed16stereo", 2, 16}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaveFile, RefusesWhatIsNoPcmWaveFile) {
+TEST(RecordedWave, RefusesWhatIsNoPcmRecordedWave) {
     TempDirectory directory;
     std::string path = directory.Path() + "/tone.wav";
     reportsamples::Synthesize(path, 1, 8, "0.1 sine 1000");
     std::string good = reportsamples::ReadBytes(path);
-    ASSERT_TRUE(WaveFile::Parse(good));
+    ASSERT_TRUE(RecordedWave::Parse(good));
     std::string notPcm = good;
     notPcm[20] = 3;  // format tag 3: floating point samples
     std::string noFormat = good.substr(0, 12) + good.substr(good.find("data"));
@@ -60,18 +60,18 @@ TEST(WaveFile, RefusesWhatIsNoPcmWaveFile) {
                  {"header only", good.substr(0, 12)},
                  {"not PCM", notPcm},
                  {"data before any format", noFormat}};
-    for (const auto& each : cases) EXPECT_FALSE(WaveFile::Parse(each.bytes)) << each.what;
-    EXPECT_FALSE(WaveFile::Read(directory.Path() + "/missing.wav"));
+    for (const auto& each : cases) EXPECT_FALSE(RecordedWave::Parse(each.bytes)) << each.what;
+    EXPECT_FALSE(RecordedWave::Read(directory.Path() + "/missing.wav"));
 }
 
-TEST(WaveFile, ReadsTheFramesThereAreWhenTheDataSizeOverstatesThem) {
+TEST(RecordedWave, ReadsTheFramesThereAreWhenTheDataSizeOverstatesThem) {
     TempDirectory directory;
     std::string path = directory.Path() + "/tone.wav";
     reportsamples::Synthesize(path, 2, 8, "0.1 sine 1000");
     std::string bytes = reportsamples::ReadBytes(path);
     std::size_t dataAt = bytes.find("data") + 8;
     std::string cut = bytes.substr(0, dataAt + 1000);
-    std::optional<WaveFile> wave = WaveFile::Parse(cut);
+    std::optional<RecordedWave> wave = RecordedWave::Parse(cut);
     ASSERT_TRUE(wave);
     EXPECT_EQ(wave->FrameCount(), 500u);
 }

@@ -5,12 +5,12 @@
 
 // The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, any channel count), each
 // channel apart and scaled to -1 .. 1, with the rate its header names.
-class WaveFile {
+class RecordedWave {
 public:
     // Nothing when the file cannot be read or is no PCM WAV file of those sample sizes.
-    static std::optional<WaveFile> Read(const std::string& path);
+    static std::optional<RecordedWave> Read(const std::string& path);
     // Nothing for bytes that are no such file.
-    static std::optional<WaveFile> Parse(const std::string& bytes);
+    static std::optional<RecordedWave> Parse(const std::string& bytes);
 
     int SampleRate() const { return sampleRate; }
     int BitsPerSample() const { return bitsPerSample; }

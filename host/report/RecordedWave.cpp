@@ -1,4 +1,4 @@
-#include "host/report/WaveFile.h"
+#include "host/report/RecordedWave.h"
 
 #include <fstream>
 #include <iterator>
@@ -20,16 +20,16 @@ const std::vector<double> noChannel;
 
 }  // namespace
 
-std::optional<WaveFile> WaveFile::Read(const std::string& path) {
+std::optional<RecordedWave> RecordedWave::Read(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return Parse(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }
 
-std::optional<WaveFile> WaveFile::Parse(const std::string& bytes) {
+std::optional<RecordedWave> RecordedWave::Parse(const std::string& bytes) {
     if (bytes.size() < riffHeaderBytes || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return std::nullopt;
-    WaveFile wave;
+    RecordedWave wave;
     bool formatSeen = false;
     for (std::size_t at = riffHeaderBytes; at + chunkHeaderBytes <= bytes.size();) {
         std::string id = bytes.substr(at, 4);
@@ -49,7 +49,7 @@ std::optional<WaveFile> WaveFile::Parse(const std::string& bytes) {
     return std::nullopt;
 }
 
-bool WaveFile::TakeFormat(const std::string& chunk) {
+bool RecordedWave::TakeFormat(const std::string& chunk) {
     if (chunk.size() < 16 || Little(chunk, 0, 2) != pcmFormat) return false;
     unsigned channelCount = Little(chunk, 2, 2);
     sampleRate = static_cast<int>(Little(chunk, 4, 4));
@@ -59,7 +59,7 @@ bool WaveFile::TakeFormat(const std::string& chunk) {
     return true;
 }
 
-void WaveFile::TakeSamples(const std::string& data) {
+void RecordedWave::TakeSamples(const std::string& data) {
     std::size_t width = static_cast<std::size_t>(bitsPerSample / 8);
     std::size_t frameBytes = width * channels.size();
     std::size_t frames = data.size() / frameBytes;
@@ -74,6 +74,6 @@ void WaveFile::TakeSamples(const std::string& data) {
     }
 }
 
-const std::vector<double>& WaveFile::Channel(std::size_t index) const {
+const std::vector<double>& RecordedWave::Channel(std::size_t index) const {
     return index < channels.size() ? channels[index] : noChannel;
 }
