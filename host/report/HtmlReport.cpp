@@ -24,7 +24,8 @@ std::string Row(const std::string& name, const std::string& valueHtml, const std
 std::string AnswerText(const RunJournal::PromptExchange& exchange) {
     if (exchange.answer < 0 || exchange.answer >= static_cast<int>(exchange.choices.size()))
         return "(no answer: the test was canceled)";
-    return std::to_string(exchange.answer) + " (" + exchange.choices[static_cast<std::size_t>(exchange.answer)] + ")";
+    // The choice itself: how the host numbers choices on its console is no matter here.
+    return exchange.choices[static_cast<std::size_t>(exchange.answer)];
 }
 
 std::string Joined(const std::vector<std::string>& texts) {

@@ -206,8 +206,8 @@ TEST(HtmlReport, ShowsPromptsWithTheAnswersGiven) {
     journal.Prompt(reportsamples::Prompt("waveRecordTest", "Connect the microphone", {"OK"}),
                    reportsamples::Answer(-1));
     std::string page = Page({RunOutcome(FailedReply("User could not hear test tone", ""), 1, 0)}, {journal});
-    for (const char* shown : {"Did you hear the recording?", "Yes, No, Cancel", "1 (No)", "Connect the microphone",
-                              "(no answer: the test was canceled)"})
+    for (const char* shown : {"Did you hear the recording?", "Yes, No, Cancel", "class=\"answer\">No<",
+                              "Connect the microphone", "(no answer: the test was canceled)"})
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
 }
 
