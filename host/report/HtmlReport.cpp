@@ -7,6 +7,9 @@
 
 namespace {
 
+// A few periods of any reference tone, where clipping or a second harmonic shows in the shape.
+constexpr double waveformDetailMilliseconds = 10;
+
 const char style[] =
     "body{font-family:sans-serif;margin:24px;color:#222}"
     "section.run{border:1px solid #ccc;border-radius:6px;padding:12px 18px;margin:18px 0}"
@@ -117,6 +120,7 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
     if (!wave) return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
     figure += recordingcharts::Waveform(*wave, "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " +
                                                    std::to_string(wave->BitsPerSample()) + " bit");
+    figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds);
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
     return figure + "</figure>\n";
 }

@@ -1,6 +1,7 @@
 #include "host/report/MeasurementCharts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "host/report/HtmlText.h"
@@ -25,10 +26,16 @@ std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int attempt) {
     return readings;
 }
 
+// Whole tens of dB, with room around the values and the limits.
 SvgPlot::Axis LevelAxis(const std::vector<Reading>& readings, std::vector<double> limits) {
     for (const Reading& reading : readings) limits.push_back(reading.level);
     auto [low, high] = std::minmax_element(limits.begin(), limits.end());
-    return {*low - headroom, *high + headroom, "level (dB)", {}};
+    double from = std::floor((*low - headroom) / 10) * 10;
+    double to = std::ceil((*high + headroom) / 10) * 10;
+    double step = to - from > 100 ? 20 : 10;
+    SvgPlot::Axis axis{from, to, "level (dB)", {}};
+    for (double level = from; level <= to; level += step) axis.ticks.emplace_back(level, Fixed(level, 0));
+    return axis;
 }
 
 SvgPlot::Data PointData(const Reading& reading, bool stereo, int attempt, bool belowLimit) {

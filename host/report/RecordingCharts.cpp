@@ -69,14 +69,19 @@ void MarkTone(SvgPlot& plot, unsigned tone) {
 
 }  // namespace
 
-std::string Waveform(const RecordedWave& wave, const std::string& title) {
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds) {
     double rate = wave.SampleRate();
-    double milliseconds = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
-    SvgPlot plot(title, {0, std::max(milliseconds, 1.0), "time (ms)", {}}, {-1, 1, "sample (full scale)", {}}, 720, 220);
+    double whole = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
+    double shown = milliseconds > 0 ? std::min(milliseconds, whole) : whole;
+    std::size_t frames = static_cast<std::size_t>(shown * rate / 1000.0);
+    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, {-1, 1, "sample (full scale)", {}}, 720, 220);
     std::vector<std::pair<std::string, std::string>> legend;
     for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
         std::string name = ChannelName(c, wave.ChannelCount());
-        plot.Polyline(Envelope(wave.Channel(c), rate), "waveform", Colour(c), {{"channel", name}});
+        const std::vector<double>& samples = wave.Channel(c);
+        std::vector<double> start(samples.begin(), samples.begin() + static_cast<long>(std::min(frames, samples.size())));
+        plot.Polyline(Envelope(start, rate), milliseconds > 0 ? "waveform-start" : "waveform", Colour(c),
+                      {{"channel", name}});
         legend.emplace_back(Colour(c), name);
     }
     plot.Legend(legend);
@@ -84,7 +89,9 @@ std::string Waveform(const RecordedWave& wave, const std::string& title) {
 }
 
 std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title) {
-    SvgPlot plot(title, FrequencyAxis(), {spectrumBottom, 0, "level (dB full scale)", {}}, 720, 260);
+    SvgPlot::Axis levels{spectrumBottom, 0, "level (dB full scale)", {}};
+    for (double level = spectrumBottom; level <= 0; level += 20) levels.ticks.emplace_back(level, Fixed(level, 0));
+    SvgPlot plot(title, FrequencyAxis(), levels, 720, 260);
     std::vector<std::pair<std::string, std::string>> legend;
     for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
         Spectrum spectrum(wave.Channel(c), wave.SampleRate());

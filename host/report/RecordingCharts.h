@@ -11,8 +11,9 @@ namespace recordingcharts {
 // Peak frequencies beyond this are not looked for (the spectrum is drawn up to here).
 constexpr double topFrequency = 11025;
 
-// An SVG of every channel's samples against time, drawn as its envelope per pixel column.
-std::string Waveform(const RecordedWave& wave, const std::string& title);
+// An SVG of every channel's samples against time, drawn as its envelope per pixel column;
+// `milliseconds` above 0 draws only the recording's start, that long, sample by sample.
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds = 0);
 // An SVG of every channel's spectrum; `tone` empty: nothing is marked but the peak.
 std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title);
 

@@ -1,6 +1,7 @@
 #include "host/report/SvgPlot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/report/HtmlText.h"
 
@@ -62,8 +63,9 @@ void SvgPlot::Level(double level, double from, double to, const std::string& css
     marks += "<line class=\"" + HtmlText(cssClass) + "\"" + DataText(data) + " x1=\"" + Px(X(from)) + "\" y1=\"" + y +
              "\" x2=\"" + Px(X(to)) + "\" y2=\"" + y + "\" stroke=\"" + colour +
              "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
-    marks += "<text x=\"" + Px(X(to) + 6) + "\" y=\"" + Px(Y(level) + 4) + "\" font-size=\"11\" fill=\"" + colour +
-             "\">" + HtmlText(label) + "</text>\n";
+    if (label.empty()) return;
+    marks += "<text x=\"" + Px(X(to) + 6) + "\" y=\"" + Px(FreeLabelY(Y(level) + 4)) + "\" font-size=\"11\" fill=\"" +
+             colour + "\">" + HtmlText(label) + "</text>\n";
 }
 
 void SvgPlot::Marker(double x, const std::string& cssClass, const std::string& colour, const std::string& label,
@@ -72,8 +74,39 @@ void SvgPlot::Marker(double x, const std::string& cssClass, const std::string& c
     marks += "<line class=\"" + HtmlText(cssClass) + "\"" + DataText(data) + " x1=\"" + at + "\" y1=\"" +
              Px(marginTop) + "\" x2=\"" + at + "\" y2=\"" + Px(height - marginBottom) + "\" stroke=\"" + colour +
              "\" stroke-width=\"1\" stroke-dasharray=\"3 3\"/>\n";
-    marks += "<text x=\"" + Px(X(x) + 3) + "\" y=\"" + Px(marginTop + 10) + "\" font-size=\"11\" fill=\"" + colour +
-             "\">" + HtmlText(label) + "</text>\n";
+    marks += "<text x=\"" + Px(X(x) + 3) + "\" y=\"" + Px(FreeMarkerLabelY(X(x))) + "\" font-size=\"11\" fill=\"" +
+             colour + "\">" + HtmlText(label) + "</text>\n";
+}
+
+double SvgPlot::FreeLabelY(double wanted) {
+    constexpr double lineHeight = 12;
+    double y = wanted;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (double taken : levelLabelYs)
+            if (std::abs(taken - y) < lineHeight) {
+                y = taken + lineHeight;
+                moved = true;
+            }
+    }
+    levelLabelYs.push_back(y);
+    return y;
+}
+
+double SvgPlot::FreeMarkerLabelY(double x) {
+    constexpr double labelWidth = 130;
+    constexpr double lineHeight = 13;
+    double y = marginTop + 12;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [takenX, takenY] : markerLabels)
+            if (std::abs(takenX - x) < labelWidth && std::abs(takenY - y) < lineHeight) {
+                y = takenY + lineHeight;
+                moved = true;
+            }
+    }
+    markerLabels.emplace_back(x, y);
+    return y;
 }
 
 void SvgPlot::Legend(const std::vector<std::pair<std::string, std::string>>& colourAndText) {

@@ -42,6 +42,8 @@ private:
     std::string AxesText() const;
     std::string TickText(const Axis& axis, bool horizontal) const;
     static std::string DataText(const Data& data);
+    double FreeLabelY(double wanted);
+    double FreeMarkerLabelY(double x);
 
     std::string title;
     Axis xAxis;
@@ -49,4 +51,7 @@ private:
     int width;
     int height;
     std::string marks;
+    // Where labels went already, so that close lines do not write over each other's.
+    std::vector<double> levelLabelYs;
+    std::vector<std::pair<double, double>> markerLabels;
 };

@@ -177,15 +177,16 @@ TEST_P(RecordingFigure, ShowsWaveformAndSpectrumWithTheToneAndItsHarmonicMarked)
     journal.AddRecording({1, 1, "r.wav", "", reportsamples::ReadBytes(wave), c.tone});
     std::string page = Page({RunOutcome(FailedReply("x", ""), 1, 0)}, {journal});
     std::vector<XmlObject> svgs = reportsamples::SvgsOf(page);
-    ASSERT_EQ(svgs.size(), 2u);
+    ASSERT_EQ(svgs.size(), 3u);
     EXPECT_EQ(Marks(svgs[0], "polyline", "waveform").size(), static_cast<std::size_t>(c.channels));
-    std::vector<XmlObject> spectra = Marks(svgs[1], "polyline", "spectrum");
+    EXPECT_EQ(Marks(svgs[1], "polyline", "waveform-start").size(), static_cast<std::size_t>(c.channels));
+    std::vector<XmlObject> spectra = Marks(svgs[2], "polyline", "spectrum");
     ASSERT_EQ(spectra.size(), static_cast<std::size_t>(c.channels));
     for (const XmlObject& spectrum : spectra) EXPECT_NEAR(Number(spectrum, "data-peak-frequency"), c.tone, 2.0);
-    std::vector<XmlObject> tones = Marks(svgs[1], "line", "tone");
+    std::vector<XmlObject> tones = Marks(svgs[2], "line", "tone");
     ASSERT_EQ(tones.size(), 1u);
     EXPECT_EQ(Number(tones[0], "data-frequency"), c.tone);
-    std::vector<XmlObject> harmonics = Marks(svgs[1], "line", "harmonic");
+    std::vector<XmlObject> harmonics = Marks(svgs[2], "line", "harmonic");
     ASSERT_EQ(harmonics.size(), c.harmonicDrawn ? 1u : 0u);
     if (c.harmonicDrawn) {
         EXPECT_EQ(Number(harmonics[0], "data-frequency"), 2.0 * c.tone);
