@@ -213,3 +213,37 @@ TEST(HtmlReport, ShowsPromptsWithTheAnswersGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The secondary must stay `harmonicDistortion` dB under the primary: its limit line sits there.
+TEST(HtmlReport, HarmonicDistortionChartDrawsTheSecondarysLimitUnderThePrimary) {
+    const struct {
+        double primary;
+        double secondary;
+        bool tooClose;
+    } cases[] = {{80, 70, true}, {80, 55, false}, {80, 60, false}};
+    for (const auto& each : cases) {
+        RunJournal journal(1, MeasurementPlan("harmonicDistortionTest", {{"harmonicDistortion", "20"}}));
+        char primary[64], secondary[64];
+        std::snprintf(primary, sizeof primary, "Primary dB((L)eft): %3.2f", each.primary);
+        std::snprintf(secondary, sizeof secondary, "Secondary dB((L)eft): %3.2f", each.secondary);
+        journal.Update(Update("harmonicDistortionTest", 0, primary));
+        journal.Update(Update("harmonicDistortionTest", 33, primary));
+        journal.Update(Update("harmonicDistortionTest", 33, secondary));
+        std::string page = Page({RunOutcome(FailedReply("Insufficient signal power", ""), 1, 0)}, {journal});
+        std::vector<XmlObject> svgs = reportsamples::SvgsOf(page);
+        ASSERT_EQ(svgs.size(), 1u);
+        std::vector<XmlObject> limit = Marks(svgs[0], "line", "harmonic");
+        ASSERT_EQ(limit.size(), 1u);
+        EXPECT_NEAR(Number(limit[0], "data-level"), each.primary - 20, 0.005);
+        std::vector<XmlObject> points = Marks(svgs[0], "circle", "level");
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1].GetAttributeValue("data-quantity"), "Secondary");
+        EXPECT_EQ(Marks(svgs[0], "circle", "beyond-limit").size(), each.tooClose ? 1u : 0u) << each.secondary;
+        EXPECT_EQ(Number(points[1], "cy") < Number(limit[0], "y1"), each.secondary > each.primary - 20)
+            << each.secondary;
+    }
+}
+
+}  // namespace
