@@ -43,8 +43,10 @@ std::string EventConsole::Handle(const std::string& xml) {
     }
     const std::string& tag = event.GetTag();
     std::string reply = emptyReply;
-    if (tag == xmldef::diagPrompt) reply = answerer.Reply(event);
-    else if (tag == xmldef::diagEvent) ShowLogEntry(event);
+    if (tag == xmldef::diagPrompt) {
+        reply = answerer.Reply(event);
+        if (promptObserver) promptObserver(event.GetContent());
+    } else if (tag == xmldef::diagEvent) ShowLogEntry(event);
     else if (tag == xmldef::diagUpdate) ShowProgress(event);
     if (EventObserver* watching = observer) watching->Seen(event, reply);
     return reply;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "common/XmlObject.h"
@@ -28,6 +29,8 @@ public:
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
     // Every event also goes to `observer` (null: to none) until it is replaced.
     void SetObserver(EventObserver* observer) { this->observer = observer; }
+    // Called with a prompt's message once it is answered; set before the component runs.
+    void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
 
 private:
     std::string Handle(const std::string& xml);
@@ -40,4 +43,5 @@ private:
     std::atomic<bool> eventLogShown{true};
     std::atomic<bool> rawEventsShown{false};
     std::atomic<EventObserver*> observer{nullptr};
+    std::function<void(const std::string&)> promptObserver;
 };

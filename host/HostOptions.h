@@ -16,6 +16,10 @@ struct HostOptions {
     bool simulate = false;
     std::string benchLog;
     std::string benchDriver;
+    // Faults put into the simulated loopback station, by name.
+    std::vector<std::string> benchFaults;
+    // --bench-fault help: list the faults instead of running a command.
+    bool benchFaultHelp = false;
     bool xml = false;
     bool brief = false;
     bool verbose = false;
