@@ -74,12 +74,14 @@ std::string Waveform(const RecordedWave& wave, const std::string& title, double 
     double whole = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
     double shown = milliseconds > 0 ? std::min(milliseconds, whole) : whole;
     std::size_t frames = static_cast<std::size_t>(shown * rate / 1000.0);
-    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, {-1, 1, "sample (full scale)", {}}, 720, 220);
+    SvgPlot::Axis samples{-1, 1, "sample (full scale)", {}};
+    for (double value : {-1.0, -0.5, 0.0, 0.5, 1.0}) samples.ticks.emplace_back(value, Fixed(value, 1));
+    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, samples, 720, 220);
     std::vector<std::pair<std::string, std::string>> legend;
     for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
         std::string name = ChannelName(c, wave.ChannelCount());
-        const std::vector<double>& samples = wave.Channel(c);
-        std::vector<double> start(samples.begin(), samples.begin() + static_cast<long>(std::min(frames, samples.size())));
+        const std::vector<double>& channel = wave.Channel(c);
+        std::vector<double> start(channel.begin(), channel.begin() + static_cast<long>(std::min(frames, channel.size())));
         plot.Polyline(Envelope(start, rate), milliseconds > 0 ? "waveform-start" : "waveform", Colour(c),
                       {{"channel", name}});
         legend.emplace_back(Colour(c), name);

@@ -2,12 +2,15 @@
 // directory, the HTML report (also as a browser shows it) and the JUnit attachments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
 
 #include "common/XmlObject.h"
+#include "host/report/RecordedWave.h"
+#include "host/report/Spectrum.h"
 #include "tests/bench/BenchPaths.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
@@ -76,21 +79,6 @@ TEST(HostEvidence, InteractiveRunShowsPromptsAndAnswers) {
     EXPECT_TRUE(FileNames(evidence.keep).empty());
 }
 
-// A machine that does not record: the run and its error are there, and nothing else is made up.
-TEST(HostEvidence, WithoutARecorderTheReportStillShowsTheRunAndItsError) {
-    EvidenceRun evidence({"--simulate", "run", "Audio0", "frequencyResponseTest", "--retries", "0"});
-    ASSERT_EQ(evidence.run.status, 1) << evidence.run.err;
-    std::string page = evidence.Page();
-    EXPECT_NE(page.find("<section class=\"run\" id=\"run-1\" data-state=\"failed\">"), std::string::npos);
-    EXPECT_NE(page.find("<tr class=\"error\"><th>error</th><td>Function not implemented</td></tr>"), std::string::npos);
-    EXPECT_NE(page.find("Soundcard::WaveRecord"), std::string::npos);
-    EXPECT_NE(page.find("class=\"no-recording\""), std::string::npos);
-    EXPECT_EQ(page.find("class=\"recording\""), std::string::npos);
-    EXPECT_TRUE(FileNames(evidence.keep).empty());
-    const XmlObject* out = evidence.Junit().FindFirstMatch("system-out", "");
-    EXPECT_TRUE(!out || out->GetContent().find("ATTACHMENT") == std::string::npos);
-}
-
 TEST(HostEvidence, OptionsGoWithTheRunCommandOnly) {
     for (const char* option : {"--keep-recordings", "--report"}) {
         HostRun run = RunHost({option, "/tmp/somewhere", "catalog"});
@@ -98,5 +86,113 @@ TEST(HostEvidence, OptionsGoWithTheRunCommandOnly) {
         EXPECT_NE(run.err.find("go with the run command only"), std::string::npos) << run.err;
     }
 }
+
+
+// The frequency response test on the simulated station, healthy and with the treble lost:
+// the page as a browser shows it, its chart checked from the SVG, the recordings from disk.
+struct StationCase {
+    const char* name;
+    std::vector<std::string> fault;
+    int status;
+};
+
+class HostEvidenceOnStation : public ::testing::TestWithParam<StationCase> {};
+
+std::vector<XmlObject> LevelCharts(const std::string& page) {
+    std::vector<XmlObject> charts;
+    for (std::string::size_type at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
+        XmlObject svg(page.substr(at, page.find("</svg>", at) + 6 - at));
+        for (const XmlObject& child : svg.FindObjects("circle"))
+            if (child.GetAttributeValue("class", "").rfind("level", 0) == 0) {
+                charts.push_back(svg);
+                break;
+            }
+    }
+    return charts;
+}
+
+double Attribute(const XmlObject& element, const char* name) {
+    return std::strtod(element.GetAttributeValue(name, "nan").c_str(), nullptr);
+}
+
+// The y of the limit line a point is judged by: the minimum, or its channel's spread.
+std::vector<double> LimitYs(const XmlObject& chart, const std::string& channel) {
+    std::vector<double> ys;
+    for (const XmlObject& line : chart.FindObjects("line")) {
+        std::string classes = line.GetAttributeValue("class", "");
+        if (classes == "limit minimum" ||
+            (classes == "limit spread" && line.GetAttributeValue("data-channel", "") == channel))
+            ys.push_back(Attribute(line, "y1"));
+    }
+    return ys;
+}
+
+TEST_P(HostEvidenceOnStation, FrequencyResponseEvidence) {
+    const StationCase& c = GetParam();
+    std::vector<std::string> arguments = {"--simulate"};
+    arguments.insert(arguments.end(), c.fault.begin(), c.fault.end());
+    arguments.insert(arguments.end(), {"run", "Audio0", "frequencyResponseTest", "--retries", "0"});
+    EvidenceRun evidence(arguments);
+    ASSERT_EQ(evidence.run.status, c.status) << evidence.run.out << evidence.run.err;
+    std::string page = evidence.Page();
+
+    // One chart for the one try; a point per frequency measured, a mono run has one channel.
+    std::vector<XmlObject> charts = LevelCharts(page);
+    ASSERT_EQ(charts.size(), 1u);
+    std::vector<XmlObject> points = charts[0].FindObjects("circle");
+    const std::vector<std::string> all = {"1000", "2500", "5000", "10000"};
+    std::vector<std::string> frequencies;
+    for (const XmlObject& point : points) frequencies.push_back(point.GetAttributeValue("data-frequency", ""));
+    std::vector<std::string> kept = FileNames(evidence.keep);
+    ASSERT_EQ(kept.size(), points.size()) << "a recording per frequency measured";
+    if (c.status == 0) EXPECT_EQ(frequencies, all);
+    else EXPECT_EQ(frequencies, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(frequencies.size())));
+
+    // A point that broke a limit lies under the line it broke; the others above every line.
+    int below = 0;
+    for (const XmlObject& point : points) {
+        std::vector<double> limits = LimitYs(charts[0], point.GetAttributeValue("data-channel", ""));
+        ASSERT_EQ(limits.size(), 2u);
+        double y = Attribute(point, "cy");
+        bool under = y > *std::min_element(limits.begin(), limits.end());
+        EXPECT_EQ(under, point.GetAttributeValue("data-below-limit", "") == "1") << point.GetXmlString();
+        below += under ? 1 : 0;
+    }
+    EXPECT_EQ(below > 0, c.status != 0);
+
+    // The kept files: named by loop, try and number, read by sox, peaking at their tone.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::string path = evidence.keep + "/" + kept[i];
+        EXPECT_EQ(kept[i], "Audio0-frequencyResponseTest-1-1-" + std::to_string(i + 1) + ".wav");
+        EXPECT_EQ(std::system(("sox --i '" + path + "' >/dev/null 2>&1").c_str()), 0) << path;
+        std::optional<RecordedWave> wave = RecordedWave::Read(path);
+        ASSERT_TRUE(wave) << path;
+        Spectrum spectrum(wave->Channel(0), wave->SampleRate());
+        EXPECT_NEAR(spectrum.PeakFrequency(1, 11025), std::stod(frequencies[i]), 2 * spectrum.BinWidth()) << path;
+        EXPECT_NE(page.find("data-file=\"" + kept[i] + "\""), std::string::npos);
+    }
+
+    // JUnit names the kept files of a failed run only.
+    XmlObject junit = evidence.Junit();
+    const XmlObject* out = junit.FindFirstMatch("system-out", "");
+    std::string outText = out ? out->GetContent() : "";
+    for (const std::string& name : kept)
+        EXPECT_EQ(outText.find("[[ATTACHMENT|" + evidence.keep + "/" + name + "]]") != std::string::npos, c.status != 0);
+
+    // The browser builds the same charts from the page and draws it.
+    HostRun dom = headlessbrowser::DumpDom(evidence.report);
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    EXPECT_EQ(Count(dom.out, "<circle class=\"level"), points.size());
+    // Kept in the build directory for a person to look at.
+    std::string png = BinaryDirectory() + "/report-" + c.name + ".png";
+    HostRun shot = headlessbrowser::Screenshot(evidence.report, png, 1000, 2400);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    EXPECT_EQ(headlessbrowser::PngSize(png), std::make_pair(1000, 2400));
+}
+
+INSTANTIATE_TEST_SUITE_P(Station, HostEvidenceOnStation,
+                         ::testing::Values(StationCase{"healthy", {}, 0},
+                                           StationCase{"trebleLoss", {"--bench-fault", "treble-loss"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
