@@ -195,4 +195,54 @@ INSTANTIATE_TEST_SUITE_P(Station, HostEvidenceOnStation,
                                            StationCase{"trebleLoss", {"--bench-fault", "treble-loss"}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Recordings of interactive and retried runs: each kept under its try, with the prompts and
+// the answers beside them on the page.
+struct TryCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> kept;
+    std::vector<std::string> answers;
+    // Charted points that broke their limit, by the page's class.
+    std::size_t beyondLimit;
+};
+
+class HostEvidenceTries : public ::testing::TestWithParam<TryCase> {};
+
+TEST_P(HostEvidenceTries, KeepsEachTrysRecordingsAndShowsTheAnswers) {
+    const TryCase& c = GetParam();
+    EvidenceRun evidence(c.arguments);
+    ASSERT_GE(evidence.run.status, 0) << evidence.run.err;
+    EXPECT_EQ(FileNames(evidence.keep), c.kept);
+    std::string page = evidence.Page();
+    std::vector<std::string> answers;
+    const std::string cell = "<td class=\"answer\">";
+    for (std::string::size_type at = page.find(cell); at != std::string::npos; at = page.find(cell, at + 1))
+        answers.push_back(page.substr(at + cell.size(), page.find('<', at + cell.size()) - at - cell.size()));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(Count(page, "class=\"level beyond-limit\""), c.beyondLimit);
+    for (const std::string& name : c.kept) {
+        EXPECT_NE(page.find("data-file=\"" + name + "\""), std::string::npos) << name;
+        std::string sox = "sox --i '" + evidence.keep + "/" + name + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(sox.c_str()), 0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HostEvidenceTries,
+    ::testing::Values(
+        TryCase{"WaveRecordPassing",
+                {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "0", "--answer", "0", "--answer", "0"},
+                {"Audio0-waveRecordTest-1-1-1.wav"}, {"OK", "OK", "Yes"}, 0},
+        TryCase{"WaveRecordNotHeardTwice",
+                {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "0", "--answer", "0", "--answer", "1",
+                 "--answer", "0", "--answer", "0", "--answer", "1"},
+                {"Audio0-waveRecordTest-1-1-1.wav", "Audio0-waveRecordTest-1-2-1.wav"},
+                {"OK", "OK", "No", "OK", "OK", "No"}, 0},
+        TryCase{"HarmonicDistortionUnderDistortion",
+                {"--simulate", "--bench-fault", "distortion", "run", "Audio0", "harmonicDistortionTest", "--answer",
+                 "0"},
+                {"Audio0-harmonicDistortionTest-1-1-1.wav", "Audio0-harmonicDistortionTest-1-2-1.wav"},
+                {"OK"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
