@@ -48,7 +48,8 @@ public:
     void WaveOpen() {}
     void WaveClose() {}
 
-    // The samples of the last recording; false (arguments untouched) when there is none.
+    // The samples of the last recording into `file`; false (arguments untouched) when there is
+    // none, also after a recording that failed.
     bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
     // Plays the file with the "play" program (a player still sounding from before is stopped
     // first): with `wait`, returns when it has ended; without, once it runs, leaving it to

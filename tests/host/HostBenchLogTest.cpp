@@ -110,6 +110,11 @@ struct FaultRun {
     const char* error;
 };
 
+void PrintTo(const FaultRun& run, std::ostream* out) {
+    *out << "faults:";
+    for (const std::string& fault : run.faults) *out << " " << fault;
+}
+
 class HostBenchFault : public ::testing::TestWithParam<FaultRun> {};
 
 TEST_P(HostBenchFault, DecidesTheTestsOutcome) {
