@@ -11,8 +11,9 @@
 
 namespace {
 
-const char* const valueOptions[] = {"--lib",      "--media",  "--catalogs", "--persist", "--bench-log", "--bench-driver", "--bench-fault",
-                                    "--answer",   "--retries", "--loop",    "--junit",   "--json"};
+const char* const valueOptions[] = {"--lib",      "--media",   "--catalogs", "--persist",         "--bench-log",
+                                    "--bench-driver", "--bench-fault", "--answer", "--retries", "--loop",
+                                    "--junit",    "--json",    "--keep-recordings", "--report"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -109,6 +110,8 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--bench-fault") TakeBenchFault(value);
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
     else if (name == "--json") options.jsonFile = AbsolutePath(value);
+    else if (name == "--keep-recordings") options.keepRecordingsDirectory = AbsolutePath(value);
+    else if (name == "--report") options.reportFile = AbsolutePath(value);
     else if (name == "--answer") options.answers.push_back(Number(name, value, 1, INT_MAX));
     else if (name == "--retries") options.retries = Number(name, value, 0, 5);
     else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
@@ -152,8 +155,9 @@ void CommandLine::CheckCommand() const {
 
 void CommandLine::CheckOptionsFit(const std::string& command) const {
     bool run = command == "run";
-    if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() || !options.jsonFile.empty()))
-        throw UsageError("--retries, --loop, --junit and --json go with the run command only");
+    if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() || !options.jsonFile.empty() ||
+                 !options.keepRecordingsDirectory.empty() || !options.reportFile.empty()))
+        throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
     if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty()))

@@ -42,14 +42,14 @@ std::string EventConsole::Handle(const std::string& xml) {
         return emptyReply;
     }
     const std::string& tag = event.GetTag();
+    std::string reply = emptyReply;
     if (tag == xmldef::diagPrompt) {
-        std::string reply = answerer.Reply(event);
+        reply = answerer.Reply(event);
         if (promptObserver) promptObserver(event.GetContent());
-        return reply;
-    }
-    if (tag == xmldef::diagEvent) ShowLogEntry(event);
+    } else if (tag == xmldef::diagEvent) ShowLogEntry(event);
     else if (tag == xmldef::diagUpdate) ShowProgress(event);
-    return emptyReply;
+    if (EventObserver* watching = observer) watching->Seen(event, reply);
+    return reply;
 }
 
 void EventConsole::ShowLogEntry(const XmlObject& entry) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/XmlObject.h"
+#include "host/EventObserver.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 
@@ -26,6 +27,8 @@ public:
     void ShowEventLog(bool shown) { eventLogShown = shown; }
     // Every event, as the component sent it, is shown too.
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
+    // Every event also goes to `observer` (null: to none) until it is replaced.
+    void SetObserver(EventObserver* observer) { this->observer = observer; }
     // Called with a prompt's message once it is answered; set before the component runs.
     void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
 
@@ -39,5 +42,6 @@ private:
     PromptAnswerer& answerer;
     std::atomic<bool> eventLogShown{true};
     std::atomic<bool> rawEventsShown{false};
+    std::atomic<EventObserver*> observer{nullptr};
     std::function<void(const std::string&)> promptObserver;
 };

@@ -31,6 +31,9 @@ struct HostOptions {
     int loops = 1;
     std::string junitFile;
     std::string jsonFile;
+    // Empty: recordings are not kept on disk.
+    std::string keepRecordingsDirectory;
+    std::string reportFile;
     // The command and its arguments.
     std::vector<std::string> words;
 };

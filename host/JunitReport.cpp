@@ -67,12 +67,22 @@ XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
     testcase.SetAttribute("name", XmlSafe(CaseName(outcome)));
     testcase.SetAttribute("time", SecondsText(outcome.Seconds()));
     if (!outcome.Passed()) testcase.AddObject(Verdict(outcome));
-    if (!outcome.Output().empty()) {
+    std::string text = SystemOut(outcome);
+    if (!text.empty()) {
         XmlObject output = Element("system-out");
-        output.SetContent(XmlSafe(outcome.Output()));
+        output.SetContent(XmlSafe(text));
         testcase.AddObject(output);
     }
     return testcase;
+}
+
+// CI systems show the files named as "[[ATTACHMENT|path]]" lines as a failed case's attachments.
+std::string JunitReport::SystemOut(const RunOutcome& outcome) {
+    std::string text = outcome.Output();
+    if (!outcome.Failed()) return text;
+    for (const std::string& path : outcome.KeptRecordings())
+        text += (text.empty() || text.back() == '\n' ? "" : "\n") + std::string("[[ATTACHMENT|") + path + "]]\n";
+    return text;
 }
 
 void JunitReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }

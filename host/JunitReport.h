@@ -8,7 +8,8 @@
 
 // A run's results as a JUnit XML "testsuite" with one "testcase" per run: a failure carries
 // the error's description as its message and the detail as its text; canceled and blocked
-// runs are "skipped". CI systems read this file.
+// runs are "skipped". A failed run's kept recordings are named in its "system-out", one
+// attachment line each. CI systems read this file.
 class JunitReport {
 public:
     JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes);
@@ -20,6 +21,7 @@ private:
     XmlObject SuiteElement() const;
     XmlObject TestCase(const RunOutcome& outcome) const;
     std::string CaseName(const RunOutcome& outcome) const;
+    static std::string SystemOut(const RunOutcome& outcome);
 
     const RunSubject& subject;
     const std::vector<RunOutcome>& outcomes;

@@ -13,6 +13,7 @@
 #include "host/JsonReport.h"
 #include "host/JunitReport.h"
 #include "host/ReportText.h"
+#include "host/report/HtmlReport.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ struct CancelHooks {
     }
     ~CancelHooks() { answerer.SetCancelHooks(nullptr, nullptr); }
     PromptAnswerer& answerer;
+};
+
+// The collector sees the events for as long as the runs go on, and no longer.
+struct ObserverHook {
+    ObserverHook(EventConsole& events, EventObserver* observer) : events(events) { events.SetObserver(observer); }
+    ~ObserverHook() { events.SetObserver(nullptr); }
+    EventConsole& events;
 };
 
 std::string Named(const std::string& name, const std::string& caption) {
@@ -37,8 +45,13 @@ RunCommand::RunCommand(const HostOptions& options, HostSession& session, Operato
 
 int RunCommand::Execute() {
     RunRequest request = Prepare();
-    std::vector<RunOutcome> outcomes = RunLoops(request);
-    WriteReports(request.Subject(), outcomes);
+    evidence = StartCollecting(request);
+    std::vector<RunOutcome> outcomes;
+    {
+        ObserverHook hook(events, evidence.get());
+        outcomes = RunLoops(request);
+    }
+    WriteReports(request, outcomes);
     return CombinedStatus(outcomes);
 }
 
@@ -65,14 +78,25 @@ std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
     return outcomes;
 }
 
+std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest& request) const {
+    if (options.keepRecordingsDirectory.empty() && options.reportFile.empty()) return nullptr;
+    return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
+                                               options.keepRecordingsDirectory);
+}
+
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     Announce(request.Subject(), loop);
+    if (evidence) evidence->BeginRun(loop);
     auto start = std::chrono::steady_clock::now();
     std::string reply = session.Execute(request.Command(loop).GetXmlString());
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());
+    if (evidence) {
+        evidence->EndRun();
+        outcome.SetKeptRecordings(evidence->KeptPaths(loop));
+    }
     PrintSummary(outcome);
     return outcome;
 }
@@ -101,9 +125,12 @@ void RunCommand::PrintSummary(const RunOutcome& outcome) const {
     if (!outcome.ErrorDetail().empty()) console.Line("detail: " + outcome.ErrorDetail());
 }
 
-void RunCommand::WriteReports(const RunSubject& subject, const std::vector<RunOutcome>& outcomes) const {
+void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
+    const RunSubject& subject = request.Subject();
     if (!options.junitFile.empty()) JunitReport(subject, outcomes).Write(options.junitFile);
     if (!options.jsonFile.empty()) JsonReport(subject, outcomes).Write(options.jsonFile);
+    if (!options.reportFile.empty() && evidence)
+        HtmlReport(subject, request.Assignments(), outcomes, evidence->Journals()).Write(options.reportFile);
 }
 
 int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "host/PromptAnswerer.h"
 #include "host/RunOutcome.h"
 #include "host/RunRequest.h"
+#include "host/report/EvidenceCollector.h"
 
 // `run DEVICE TEST [NAME=VALUE ...]`: identifies the devices, checks the request against what
 // was found, runs the test (--loop times) with Ctrl-C sending the cancel command, tells the
-// operator how each run ended and writes the --junit and --json reports.
+// operator how each run ended and writes the --junit, --json and --report files; with
+// --keep-recordings or --report the runs' evidence is gathered from their events.
 class RunCommand {
 public:
     RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console, EventConsole& events,
@@ -24,10 +27,11 @@ private:
     RunRequest Prepare();
     std::vector<RunOutcome> RunLoops(const RunRequest& request);
     RunOutcome RunOnce(const RunRequest& request, int loop);
+    std::unique_ptr<EvidenceCollector> StartCollecting(const RunRequest& request) const;
     void Cancel(const RunRequest& request);
     void Announce(const RunSubject& subject, int loop) const;
     void PrintSummary(const RunOutcome& outcome) const;
-    void WriteReports(const RunSubject& subject, const std::vector<RunOutcome>& outcomes) const;
+    void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
     static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
 
     const HostOptions& options;
@@ -35,4 +39,5 @@ private:
     OperatorConsole& console;
     EventConsole& events;
     PromptAnswerer& answerer;
+    std::unique_ptr<EvidenceCollector> evidence;
 };

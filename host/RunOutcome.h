@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The facts of one finished run, read from the component's reply: the final state, the test
 // time, the output, and for a failure the error's description and detail. A reply that is
@@ -23,6 +24,9 @@ public:
     bool Undecided() const;
     // 0 passed, 1 failed (and anything unexpected), 2 canceled or blocked.
     int ExitStatus() const;
+    // The files the host kept of the run's recordings (none unless --keep-recordings).
+    const std::vector<std::string>& KeptRecordings() const { return keptRecordings; }
+    void SetKeptRecordings(std::vector<std::string> paths) { keptRecordings = std::move(paths); }
 
 private:
     int loop;
@@ -33,4 +37,5 @@ private:
     bool hasError = false;
     std::string errorDescription;
     std::string errorDetail;
+    std::vector<std::string> keptRecordings;
 };

@@ -32,6 +32,8 @@ RunRequest::RunRequest(const Identification& identification, const std::string& 
     const XmlObject& test = FindTest(device, arguments.at(1));
     subject = {component, arguments[0], device.GetAttributeValue(xmldef::caption, ""), arguments[1],
                test.GetAttributeValue(xmldef::caption, "")};
+    for (const XmlObject& parameter : test.FindObjects(xmldef::parameter))
+        defaults[parameter.GetAttributeValue(xmldef::name, "")] = parameter.GetAttributeValue(xmldef::defaultValue, "");
     for (std::size_t i = 2; i < arguments.size(); ++i) AddAssignment(test, arguments[i]);
     if (!retries) return;
     for (const auto& assignment : assignments)
@@ -91,4 +93,12 @@ std::string RunRequest::CancelCommand() const {
     command.SetAttribute(xmldef::test, subject.test);
     command.SetAttribute(xmldef::component, subject.component);
     return command.GetXmlString();
+}
+
+std::map<std::string, std::string> RunRequest::EffectiveParameters() const {
+    std::map<std::string, std::string> values = defaults;
+    // An empty value asks the component for the default.
+    for (const auto& [name, value] : assignments)
+        if (!value.empty()) values[name] = value;
+    return values;
 }

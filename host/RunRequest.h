@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,10 @@ public:
     // The command of the run with this loop number.
     XmlObject Command(int loop) const;
     std::string CancelCommand() const;
+    // The NAME=VALUE pairs the command carries, in the order given.
+    const std::vector<std::pair<std::string, std::string>>& Assignments() const { return assignments; }
+    // Every parameter's value for the run: the one sent, else the catalog's default.
+    std::map<std::string, std::string> EffectiveParameters() const;
 
 private:
     const XmlObject& FindTest(const XmlObject& device, const std::string& name) const;
@@ -31,4 +36,5 @@ private:
 
     RunSubject subject;
     std::vector<std::pair<std::string, std::string>> assignments;
+    std::map<std::string, std::string> defaults;
 };

@@ -50,6 +50,9 @@ void PrintOptions(std::ostream& out) {
            "  --loop N                 run the test N times\n"
            "  --junit FILE             write the results as a JUnit testsuite\n"
            "  --json FILE              write the results as JSON\n"
+           "  --keep-recordings DIR    copy each recording into DIR as DEVICE-TEST-LOOP-TRY-N.wav\n"
+           "  --report FILE            write the runs, their levels against the limits and the\n"
+           "                           recordings' waveforms and spectra as one HTML page\n"
            "\n"
            "Ctrl-C during a run cancels the test; a second Ctrl-C quits at once.\n"
            "exit status: 0 passed, 1 failed, 2 canceled or blocked, 64 usage error\n";

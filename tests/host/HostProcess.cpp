@@ -81,7 +81,7 @@ HostRun RunHost(const std::vector<std::string>& arguments) {
 }
 
 HostRun RunHost(const HostInvocation& invocation) {
-    std::vector<std::string> argv = {HostProgramPath()};
+    std::vector<std::string> argv = {invocation.program.empty() ? HostProgramPath() : invocation.program};
     argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<std::string> environment = Environment(invocation.unset);
     int out[2], err[2], in[2];

@@ -17,6 +17,8 @@ struct HostRun {
 
 struct HostInvocation {
     std::vector<std::string> arguments;
+    // Another program to run the same way (a browser looking at the host's report); empty: the host.
+    std::string program;
     std::string input;
     // Variables removed from the inherited environment ("LD_PRELOAD").
     std::vector<std::string> unset;

@@ -1,0 +1,111 @@
+#include "host/report/EvidenceCollector.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include <filesystem>
+
+#include "common/xmldef.h"
+
+namespace {
+
+std::string CreatedDirectory(const std::string& directory) {
+    if (directory.empty()) return directory;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error || !std::filesystem::is_directory(directory))
+        throw std::runtime_error("cannot make the directory " + directory + " for recordings" +
+                                 (error ? ": " + error.message() : ""));
+    return directory;
+}
+
+}  // namespace
+
+EvidenceCollector::EvidenceCollector(const RunSubject& subject, std::map<std::string, std::string> parameters,
+                                     const std::string& keepDirectory)
+    : subject(subject),
+      parameters(std::move(parameters)),
+      keepDirectory(CreatedDirectory(keepDirectory)),
+      watch(".", recordingFile) {}
+
+void EvidenceCollector::BeginRun(int loop) {
+    std::lock_guard<std::mutex> lock(mutex);
+    // A recording finished before this run (an earlier program's) is none of its evidence.
+    watch.FinishedWrites();
+    journals.emplace_back(loop, MeasurementPlan(subject.test, parameters));
+    running = true;
+}
+
+void EvidenceCollector::EndRun() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!running) return;
+    TakeRecordings(journals.back());
+    running = false;
+}
+
+void EvidenceCollector::Seen(const XmlObject& event, const std::string& reply) {
+    try {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!running) return;
+        RunJournal& journal = journals.back();
+        // The try a recording belongs to may only be known from the event that follows it.
+        if (event.GetTag() == xmldef::diagUpdate) journal.Update(event);
+        if (event.GetTag() == xmldef::diagPrompt) journal.Prompt(event, reply);
+        TakeRecordings(journal);
+    } catch (...) {
+        // Evidence is a side matter: it never disturbs the run or crosses into the component.
+    }
+}
+
+void EvidenceCollector::TakeRecordings(RunJournal& journal) {
+    int finished = watch.FinishedWrites();
+    if (finished == 0) return;
+    if (finished > 1) {
+        journal.AddProblem(std::to_string(finished - 1) + " recording(s) of try " +
+                           std::to_string(journal.Attempt()) + " were overwritten before the host could take them");
+        journal.SkipRecordings(finished - 1);
+    }
+    KeptRecording recording;
+    recording.attempt = journal.Attempt();
+    recording.number = journal.NextRecordingNumber();
+    recording.fileName = FileName(journal.Loop(), recording.attempt, recording.number);
+    recording.tone = journal.Plan().ToneOfRecording(recording.number);
+    std::ifstream file(recordingFile, std::ios::binary);
+    if (!file) {
+        journal.AddProblem("cannot read " + std::string(recordingFile) + " for " + recording.fileName);
+        return;
+    }
+    recording.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    Keep(journal, recording);
+    journal.AddRecording(std::move(recording));
+}
+
+void EvidenceCollector::Keep(RunJournal& journal, KeptRecording& recording) {
+    if (keepDirectory.empty()) return;
+    std::string path = keepDirectory + "/" + recording.fileName;
+    std::ofstream copy(path, std::ios::binary | std::ios::trunc);
+    copy << recording.bytes;
+    copy.close();
+    if (copy) recording.path = path;
+    else journal.AddProblem("cannot write " + path);
+}
+
+std::string EvidenceCollector::FileName(int loop, int attempt, int number) const {
+    std::string name = subject.device + "-" + subject.test + "-" + std::to_string(loop) + "-" +
+                       std::to_string(attempt) + "-" + std::to_string(number) + ".wav";
+    for (char& c : name)
+        if (c == '/') c = '_';  // a device name must not lead out of the directory
+    return name;
+}
+
+std::vector<std::string> EvidenceCollector::KeptPaths(int loop) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> paths;
+    for (const RunJournal& journal : journals)
+        if (journal.Loop() == loop)
+            for (const KeptRecording& recording : journal.Recordings())
+                if (!recording.path.empty()) paths.push_back(recording.path);
+    return paths;
+}

@@ -1,0 +1,132 @@
+#include "host/report/HtmlReport.h"
+
+#include "host/ReportText.h"
+#include "host/report/HtmlText.h"
+#include "host/report/MeasurementCharts.h"
+#include "host/report/RecordingCharts.h"
+
+namespace {
+
+// A few periods of any reference tone, where clipping or a second harmonic shows in the shape.
+constexpr double waveformDetailMilliseconds = 10;
+
+const char style[] =
+    "body{font-family:sans-serif;margin:24px;color:#222}"
+    "section.run{border:1px solid #ccc;border-radius:6px;padding:12px 18px;margin:18px 0}"
+    "section.run[data-state=passed]{border-left:8px solid #2ca02c}"
+    "section.run[data-state=failed]{border-left:8px solid #d62728}"
+    "table{border-collapse:collapse;margin:8px 0}td,th{border:1px solid #ddd;padding:4px 8px;"
+    "text-align:left;vertical-align:top}th{background:#f3f3f3}"
+    "figure{margin:10px 0}figcaption{font-size:13px;color:#555}.problem{color:#b00}";
+
+std::string Row(const std::string& name, const std::string& valueHtml, const std::string& cssClass = "") {
+    return "<tr" + (cssClass.empty() ? "" : " class=\"" + cssClass + "\"") + "><th>" + HtmlText(name) + "</th><td>" +
+           valueHtml + "</td></tr>\n";
+}
+
+std::string AnswerText(const RunJournal::PromptExchange& exchange) {
+    if (exchange.answer < 0 || exchange.answer >= static_cast<int>(exchange.choices.size()))
+        return "(no answer: the test was canceled)";
+    // The choice itself: how the host numbers choices on its console is no matter here.
+    return exchange.choices[static_cast<std::size_t>(exchange.answer)];
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
+}  // namespace
+
+HtmlReport::HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
+                       const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals)
+    : subject(subject), sentParameters(std::move(sentParameters)), outcomes(outcomes), journals(journals) {}
+
+std::string HtmlReport::Text() const {
+    std::string title = subject.test + " on " + subject.device;
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                       HtmlText(title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<h1>" +
+                       HtmlText(title) + "</h1>\n<p>" + HtmlText(subject.testCaption) + " &middot; " +
+                       HtmlText(subject.deviceCaption) + " &middot; " + HtmlText(subject.component) + " &middot; " +
+                       std::to_string(outcomes.size()) + " run(s)</p>\n";
+    for (const RunOutcome& outcome : outcomes) page += RunSection(outcome, JournalOf(outcome.Loop()));
+    return page + "</body>\n</html>\n";
+}
+
+void HtmlReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }
+
+std::string HtmlReport::RunSection(const RunOutcome& outcome, const RunJournal* journal) const {
+    std::string section = "<section class=\"run\" id=\"run-" + std::to_string(outcome.Loop()) + "\" data-state=\"" +
+                          HtmlText(outcome.State()) + "\">\n<h2>Run " + std::to_string(outcome.Loop()) + ": " +
+                          HtmlText(outcome.State()) + "</h2>\n" + FactsTable(outcome);
+    if (journal) section += MeasurementsPart(*journal) + PromptsPart(*journal) + RecordingsPart(*journal);
+    return section + "</section>\n";
+}
+
+std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
+    std::string parameters;
+    for (const auto& [name, value] : sentParameters)
+        parameters += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code> ";
+    std::string table = "<table class=\"facts\">\n" + Row("device", HtmlText(subject.device + " (" + subject.deviceCaption + ")")) +
+                        Row("test", HtmlText(subject.test + " (" + subject.testCaption + ")")) +
+                        Row("parameters sent", parameters.empty() ? "none (the catalog's defaults)" : parameters) +
+                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime()));
+    if (outcome.HasError())
+        table += Row("error", HtmlText(outcome.ErrorDescription()), "error") +
+                 Row("detail", HtmlWithBreaks(outcome.ErrorDetail()), "detail");
+    if (!outcome.Output().empty()) table += Row("output", HtmlWithBreaks(outcome.Output()));
+    return table + "</table>\n";
+}
+
+std::string HtmlReport::MeasurementsPart(const RunJournal& journal) {
+    if (journal.Announcements().empty()) return "";
+    std::string part = "<h3>Measurements announced</h3>\n";
+    for (const std::string& chart : measurementcharts::Charts(journal)) part += "<figure class=\"levels\">" + chart + "</figure>\n";
+    part += "<table class=\"announcements\"><tr><th>try</th><th>operation</th></tr>\n";
+    for (const RunJournal::Announcement& announcement : journal.Announcements())
+        part += "<tr><td>" + std::to_string(announcement.attempt) + "</td><td>" + HtmlText(announcement.caption) +
+                "</td></tr>\n";
+    return part + "</table>\n";
+}
+
+std::string HtmlReport::PromptsPart(const RunJournal& journal) {
+    if (journal.Prompts().empty()) return "";
+    std::string part = "<h3>Prompts and answers</h3>\n<table class=\"prompts\"><tr><th>try</th><th>prompt</th>"
+                       "<th>choices</th><th>answer</th></tr>\n";
+    for (const RunJournal::PromptExchange& exchange : journal.Prompts())
+        part += "<tr><td>" + std::to_string(exchange.attempt) + "</td><td>" + HtmlText(exchange.message) + "</td><td>" +
+                HtmlText(Joined(exchange.choices)) + "</td><td class=\"answer\">" + HtmlText(AnswerText(exchange)) +
+                "</td></tr>\n";
+    return part + "</table>\n";
+}
+
+std::string HtmlReport::RecordingsPart(const RunJournal& journal) {
+    std::string part = "<h3>Recordings</h3>\n";
+    if (journal.Recordings().empty()) part += "<p class=\"no-recording\">No recording was made in this run.</p>\n";
+    for (const KeptRecording& recording : journal.Recordings()) part += RecordingFigure(recording);
+    for (const std::string& problem : journal.Problems()) part += "<p class=\"problem\">" + HtmlText(problem) + "</p>\n";
+    return part;
+}
+
+std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
+    std::string caption = recording.fileName + " (try " + std::to_string(recording.attempt) + ", recording " +
+                          std::to_string(recording.number) +
+                          (recording.tone ? ", tone " + std::to_string(*recording.tone) + " Hz" : "") + ")" +
+                          (recording.path.empty() ? "" : ", kept as " + recording.path);
+    std::string figure = "<figure class=\"recording\" data-file=\"" + HtmlText(recording.fileName) + "\">\n<figcaption>" +
+                         HtmlText(caption) + "</figcaption>\n";
+    std::optional<RecordedWave> wave = RecordedWave::Parse(recording.bytes);
+    if (!wave) return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
+    figure += recordingcharts::Waveform(*wave, "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " +
+                                                   std::to_string(wave->BitsPerSample()) + " bit");
+    figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds);
+    figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
+    return figure + "</figure>\n";
+}
+
+const RunJournal* HtmlReport::JournalOf(int loop) const {
+    for (const RunJournal& journal : journals)
+        if (journal.Loop() == loop) return &journal;
+    return nullptr;
+}

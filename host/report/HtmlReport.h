@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/RunOutcome.h"
+#include "host/RunSubject.h"
+#include "host/report/RunJournal.h"
+
+// The evidence of a test's runs as one self-contained HTML page: no script, no style sheet,
+// picture or font fetched from anywhere, every chart an inline SVG. Per run: device, test,
+// the parameters sent, state, test time, error and detail; the announced levels against their
+// limits; the prompts with the answers given; each recording's waveform and spectrum.
+class HtmlReport {
+public:
+    // `journals` may lack a run (its section then shows the result alone).
+    HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
+               const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals);
+
+    std::string Text() const;
+    // Raises std::runtime_error when the file cannot be written.
+    void Write(const std::string& path) const;
+
+private:
+    std::string RunSection(const RunOutcome& outcome, const RunJournal* journal) const;
+    std::string FactsTable(const RunOutcome& outcome) const;
+    static std::string MeasurementsPart(const RunJournal& journal);
+    static std::string PromptsPart(const RunJournal& journal);
+    static std::string RecordingsPart(const RunJournal& journal);
+    static std::string RecordingFigure(const KeptRecording& recording);
+    const RunJournal* JournalOf(int loop) const;
+
+    const RunSubject& subject;
+    std::vector<std::pair<std::string, std::string>> sentParameters;
+    const std::vector<RunOutcome>& outcomes;
+    const std::vector<RunJournal>& journals;
+};

@@ -1,0 +1,37 @@
+#include "host/report/HtmlText.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string HtmlText(const std::string& text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (char c : text) {
+        unsigned char code = static_cast<unsigned char>(c);
+        if (c == '&') safe += "&amp;";
+        else if (c == '<') safe += "&lt;";
+        else if (c == '>') safe += "&gt;";
+        else if (c == '"') safe += "&quot;";
+        else if (c == '\'') safe += "&#39;";
+        // XML 1.0 cannot carry the other control characters, and an inline SVG is XML.
+        else if (code < 0x20 && c != '\n' && c != '\t' && c != '\r') safe += '?';
+        else safe += c;
+    }
+    return safe;
+}
+
+std::string HtmlWithBreaks(const std::string& text) {
+    std::string safe = HtmlText(text);
+    const std::string escapedBreak = "&lt;br&gt;";
+    for (std::string::size_type at = safe.find(escapedBreak); at != std::string::npos;
+         at = safe.find(escapedBreak, at + 4))
+        safe.replace(at, escapedBreak.size(), "<br>");
+    return safe;
+}
+
+std::string Fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// `text` safe inside HTML and SVG, as element content and as a quoted attribute value.
+std::string HtmlText(const std::string& text);
+// The component's own texts use "<br>" for line breaks (failure reports): kept as breaks,
+// everything else escaped.
+std::string HtmlWithBreaks(const std::string& text);
+// A number with `decimals` decimals in the C form, whatever the locale.
+std::string Fixed(double value, int decimals);

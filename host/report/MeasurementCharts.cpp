@@ -1,0 +1,128 @@
+#include "host/report/MeasurementCharts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "host/report/HtmlText.h"
+#include "host/report/SvgPlot.h"
+
+namespace measurementcharts {
+namespace {
+
+using Reading = MeasurementPlan::Reading;
+const char* const colours[] = {"#1f77b4", "#ff7f0e"};
+constexpr const char* minimumColour = "#d62728";
+constexpr const char* spreadColour = "#9467bd";
+constexpr double headroom = 8;  // dB above and below the drawn values
+
+const char* ChannelName(int channel, bool stereo) { return !stereo ? "mono" : channel == 0 ? "L" : "R"; }
+
+std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int attempt) {
+    std::vector<Reading> readings;
+    for (const RunJournal::Announcement& announcement : journal.Announcements())
+        if (announcement.attempt == attempt)
+            readings.insert(readings.end(), announcement.readings.begin(), announcement.readings.end());
+    return readings;
+}
+
+// Whole tens of dB, with room around the values and the limits.
+SvgPlot::Axis LevelAxis(const std::vector<Reading>& readings, std::vector<double> limits) {
+    for (const Reading& reading : readings) limits.push_back(reading.level);
+    auto [low, high] = std::minmax_element(limits.begin(), limits.end());
+    double from = std::floor((*low - headroom) / 10) * 10;
+    double to = std::ceil((*high + headroom) / 10) * 10;
+    double step = to - from > 100 ? 20 : 10;
+    SvgPlot::Axis axis{from, to, "level (dB)", {}};
+    for (double level = from; level <= to; level += step) axis.ticks.emplace_back(level, Fixed(level, 0));
+    return axis;
+}
+
+SvgPlot::Data PointData(const Reading& reading, bool stereo, int attempt, bool belowLimit) {
+    SvgPlot::Data data = {{"quantity", reading.quantity}, {"channel", ChannelName(reading.channel, stereo)},
+                          {"level", Fixed(reading.level, 2)}, {"try", std::to_string(attempt)},
+                          {"below-limit", belowLimit ? "1" : "0"}};
+    if (reading.frequency) data.insert(data.begin(), {"frequency", std::to_string(reading.frequency)});
+    return data;
+}
+
+std::string FrequencyResponse(const RunJournal& journal, int attempt, const std::vector<Reading>& readings) {
+    const MeasurementPlan& plan = journal.Plan();
+    const std::vector<unsigned>& frequencies = plan.Frequencies();
+    int minimum = plan.Limit("minPowerdB", 60);
+    int spread = plan.Limit("dynamicPower", 10);
+    std::map<int, double> highest;
+    for (const Reading& reading : readings)
+        highest[reading.channel] = std::max(highest.count(reading.channel) ? highest[reading.channel] : -1e9, reading.level);
+    std::vector<double> limits = {static_cast<double>(minimum)};
+    for (const auto& [channel, level] : highest) limits.push_back(level - spread);
+    SvgPlot::Axis x{-0.5, frequencies.size() - 0.5, "frequency", {}};
+    for (std::size_t i = 0; i < frequencies.size(); ++i) x.ticks.emplace_back(i, std::to_string(frequencies[i]) + " Hz");
+    SvgPlot plot("Levels of try " + std::to_string(attempt) + " against the limits", x, LevelAxis(readings, limits));
+    plot.Level(minimum, x.from, x.to, "limit minimum", minimumColour, "minimum " + std::to_string(minimum) + " dB",
+               {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
+    for (const auto& [channel, level] : highest)
+        plot.Level(level - spread, x.from, x.to, "limit spread", spreadColour,
+                   std::string(ChannelName(channel, plan.Stereo())) + ": highest - " + std::to_string(spread) + " dB",
+                   {{"limit", "dynamicPower"}, {"channel", ChannelName(channel, plan.Stereo())},
+                    {"level", Fixed(level - spread, 2)}});
+    for (const Reading& reading : readings) {
+        auto at = std::find(frequencies.begin(), frequencies.end(), reading.frequency) - frequencies.begin();
+        bool below = reading.level < minimum || reading.level < highest[reading.channel] - spread;
+        double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
+        plot.Point(at + offset, reading.level, below ? "level below-limit" : "level", colours[reading.channel % 2],
+                   PointData(reading, plan.Stereo(), attempt, below),
+                   reading.quantity + " " + ChannelName(reading.channel, plan.Stereo()) + ": " +
+                       Fixed(reading.level, 2) + " dB");
+    }
+    if (plan.Stereo()) plot.Legend({{colours[0], "L"}, {colours[1], "R"}});
+    return plot.Text();
+}
+
+std::string HarmonicDistortion(const RunJournal& journal, int attempt, const std::vector<Reading>& readings) {
+    const MeasurementPlan& plan = journal.Plan();
+    int minimum = plan.Limit("minPowerdB", 60);
+    int distance = plan.Limit("harmonicDistortion", 20);
+    std::map<int, double> primary;
+    for (const Reading& reading : readings)
+        if (reading.quantity == "Primary") primary[reading.channel] = reading.level;
+    std::vector<double> limits = {static_cast<double>(minimum)};
+    for (const auto& [channel, level] : primary) limits.push_back(level - distance);
+    SvgPlot::Axis x{-0.5, 1.5, "", {{0, "primary 1000 Hz"}, {1, "secondary 2000 Hz"}}};
+    SvgPlot plot("Levels of try " + std::to_string(attempt) + " against the limits", x, LevelAxis(readings, limits));
+    plot.Level(minimum, -0.4, 0.4, "limit minimum", minimumColour, "", {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
+    for (const auto& [channel, level] : primary)
+        plot.Level(level - distance, 0.6, 1.4, "limit harmonic", spreadColour,
+                   std::string(ChannelName(channel, plan.Stereo())) + ": primary - " + std::to_string(distance) + " dB",
+                   {{"limit", "harmonicDistortion"}, {"channel", ChannelName(channel, plan.Stereo())},
+                    {"level", Fixed(level - distance, 2)}});
+    for (const Reading& reading : readings) {
+        bool isPrimary = reading.quantity == "Primary";
+        bool over = isPrimary ? reading.level < minimum : reading.level > primary[reading.channel] - distance;
+        double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
+        plot.Point((isPrimary ? 0 : 1) + offset, reading.level, over ? "level beyond-limit" : "level",
+                   colours[reading.channel % 2], PointData(reading, plan.Stereo(), attempt, isPrimary && over),
+                   reading.quantity + " " + ChannelName(reading.channel, plan.Stereo()) + ": " +
+                       Fixed(reading.level, 2) + " dB");
+    }
+    plot.Legend({{minimumColour, "minimum " + std::to_string(minimum) + " dB"}, {colours[0], plan.Stereo() ? "L" : "mono"}});
+    return plot.Text();
+}
+
+}  // namespace
+
+std::vector<std::string> Charts(const RunJournal& journal) {
+    std::vector<std::string> charts;
+    MeasurementPlan::Kind kind = journal.Plan().GetKind();
+    if (kind == MeasurementPlan::Kind::none) return charts;
+    for (int attempt = 1; attempt <= journal.Attempt(); ++attempt) {
+        std::vector<Reading> readings = ReadingsOfTry(journal, attempt);
+        if (readings.empty()) continue;
+        charts.push_back(kind == MeasurementPlan::Kind::frequencyResponse
+                             ? FrequencyResponse(journal, attempt, readings)
+                             : HarmonicDistortion(journal, attempt, readings));
+    }
+    return charts;
+}
+
+}  // namespace measurementcharts

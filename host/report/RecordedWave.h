@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, any channel count), each
+// channel apart and scaled to -1 .. 1, with the rate its header names.
+class RecordedWave {
+public:
+    // Nothing when the file cannot be read or is no PCM WAV file of those sample sizes.
+    static std::optional<RecordedWave> Read(const std::string& path);
+    // Nothing for bytes that are no such file.
+    static std::optional<RecordedWave> Parse(const std::string& bytes);
+
+    int SampleRate() const { return sampleRate; }
+    int BitsPerSample() const { return bitsPerSample; }
+    std::size_t ChannelCount() const { return channels.size(); }
+    // Empty for a channel the file does not have.
+    const std::vector<double>& Channel(std::size_t index) const;
+    std::size_t FrameCount() const { return channels.empty() ? 0 : channels[0].size(); }
+
+private:
+    bool TakeFormat(const std::string& chunk);
+    void TakeSamples(const std::string& data);
+
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    std::vector<std::vector<double>> channels;
+};

@@ -1,0 +1,111 @@
+#include "host/report/RecordingCharts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/report/HtmlText.h"
+#include "host/report/Spectrum.h"
+#include "host/report/SvgPlot.h"
+
+namespace recordingcharts {
+namespace {
+
+constexpr std::size_t columns = 520;  // about one per pixel of the plot area
+constexpr double spectrumBottom = -120;
+const char* const channelColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728"};
+
+const char* Colour(std::size_t channel) { return channelColours[channel % 4]; }
+
+std::string ChannelName(std::size_t channel, std::size_t count) {
+    if (count == 1) return "mono";
+    if (count == 2) return channel == 0 ? "L" : "R";
+    return "channel " + std::to_string(channel + 1);
+}
+
+// The lowest and highest sample of each column, joined into one zigzag line.
+std::vector<std::pair<double, double>> Envelope(const std::vector<double>& samples, double rate) {
+    std::vector<std::pair<double, double>> points;
+    std::size_t perColumn = std::max<std::size_t>(1, samples.size() / columns);
+    for (std::size_t start = 0; start < samples.size(); start += perColumn) {
+        auto first = samples.begin() + static_cast<long>(start);
+        auto last = samples.begin() + static_cast<long>(std::min(samples.size(), start + perColumn));
+        auto [low, high] = std::minmax_element(first, last);
+        double milliseconds = 1000.0 * static_cast<double>(start) / rate;
+        points.emplace_back(milliseconds, *low);
+        if (perColumn > 1) points.emplace_back(milliseconds, *high);
+    }
+    return points;
+}
+
+// The highest level of each column, so that a narrow tone stays visible.
+std::vector<std::pair<double, double>> Peaks(const Spectrum& spectrum) {
+    std::vector<std::pair<double, double>> points;
+    const std::vector<double>& levels = spectrum.Levels();
+    std::size_t perColumn = std::max<std::size_t>(1, levels.size() / columns);
+    for (std::size_t start = 0; start < levels.size(); start += perColumn) {
+        std::size_t end = std::min(levels.size(), start + perColumn);
+        std::size_t best = start;
+        for (std::size_t k = start; k < end; ++k)
+            if (levels[k] > levels[best]) best = k;
+        points.emplace_back(static_cast<double>(best) * spectrum.BinWidth(), levels[best]);
+    }
+    return points;
+}
+
+SvgPlot::Axis FrequencyAxis() {
+    SvgPlot::Axis axis{0, topFrequency, "frequency (Hz)", {}};
+    for (double hz : {0.0, 2000.0, 4000.0, 6000.0, 8000.0, 10000.0, topFrequency})
+        axis.ticks.emplace_back(hz, Fixed(hz, 0));
+    return axis;
+}
+
+void MarkTone(SvgPlot& plot, unsigned tone) {
+    plot.Marker(tone, "tone", "#2ca02c", "tone " + std::to_string(tone) + " Hz", {{"frequency", std::to_string(tone)}});
+    unsigned harmonic = 2 * tone;
+    if (harmonic <= topFrequency)
+        plot.Marker(harmonic, "harmonic", "#9467bd", "2nd harmonic " + std::to_string(harmonic) + " Hz",
+                    {{"frequency", std::to_string(harmonic)}});
+}
+
+}  // namespace
+
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds) {
+    double rate = wave.SampleRate();
+    double whole = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
+    double shown = milliseconds > 0 ? std::min(milliseconds, whole) : whole;
+    std::size_t frames = static_cast<std::size_t>(shown * rate / 1000.0);
+    SvgPlot::Axis samples{-1, 1, "sample (full scale)", {}};
+    for (double value : {-1.0, -0.5, 0.0, 0.5, 1.0}) samples.ticks.emplace_back(value, Fixed(value, 1));
+    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, samples, 720, 220);
+    std::vector<std::pair<std::string, std::string>> legend;
+    for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
+        std::string name = ChannelName(c, wave.ChannelCount());
+        const std::vector<double>& channel = wave.Channel(c);
+        std::vector<double> start(channel.begin(), channel.begin() + static_cast<long>(std::min(frames, channel.size())));
+        plot.Polyline(Envelope(start, rate), milliseconds > 0 ? "waveform-start" : "waveform", Colour(c),
+                      {{"channel", name}});
+        legend.emplace_back(Colour(c), name);
+    }
+    plot.Legend(legend);
+    return plot.Text();
+}
+
+std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title) {
+    SvgPlot::Axis levels{spectrumBottom, 0, "level (dB full scale)", {}};
+    for (double level = spectrumBottom; level <= 0; level += 20) levels.ticks.emplace_back(level, Fixed(level, 0));
+    SvgPlot plot(title, FrequencyAxis(), levels, 720, 260);
+    std::vector<std::pair<std::string, std::string>> legend;
+    for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
+        Spectrum spectrum(wave.Channel(c), wave.SampleRate());
+        std::string name = ChannelName(c, wave.ChannelCount());
+        double peak = spectrum.PeakFrequency(1, topFrequency);
+        plot.Polyline(Peaks(spectrum), "spectrum", Colour(c),
+                      {{"channel", name}, {"peak-frequency", Fixed(peak, 1)}});
+        legend.emplace_back(Colour(c), name + ": peak " + Fixed(peak, 0) + " Hz");
+    }
+    if (tone) MarkTone(plot, *tone);
+    plot.Legend(legend);
+    return plot.Text();
+}
+
+}  // namespace recordingcharts

@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "host/report/RecordedWave.h"
+
+// The pictures of one recording: its waveform, and its magnitude spectrum from 0 to 11025 Hz
+// in dB with the tone the test played and that tone's second harmonic marked.
+namespace recordingcharts {
+
+// Peak frequencies beyond this are not looked for (the spectrum is drawn up to here).
+constexpr double topFrequency = 11025;
+
+// An SVG of every channel's samples against time, drawn as its envelope per pixel column;
+// `milliseconds` above 0 draws only the recording's start, that long, sample by sample.
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds = 0);
+// An SVG of every channel's spectrum; `tone` empty: nothing is marked but the peak.
+std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title);
+
+}  // namespace recordingcharts

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/XmlObject.h"
+#include "host/report/KeptRecording.h"
+#include "host/report/MeasurementPlan.h"
+
+// What one run of a test showed the host, in order: the operation captions with the levels
+// they announce, the prompts with the answers given, and the recordings taken, each with the
+// try it belongs to. The component does not say which try runs, so the journal follows it
+// from what it sees: a prompt's "(try #N)" suffix, or the caption that opens a try of a test
+// the measurement plan knows.
+class RunJournal {
+public:
+    struct Announcement {
+        int attempt = 1;
+        std::string caption;
+        std::vector<MeasurementPlan::Reading> readings;
+    };
+    struct PromptExchange {
+        int attempt = 1;
+        std::string message;
+        std::vector<std::string> choices;
+        // The choice number given; negative when the prompt got no answer.
+        int answer = -1;
+    };
+
+    RunJournal(int loop, MeasurementPlan plan);
+
+    // Takes a progress event; a caption that repeats on a progress step is no announcement.
+    void Update(const XmlObject& update);
+    void Prompt(const XmlObject& prompt, const std::string& reply);
+    void AddRecording(KeptRecording recording);
+    // A note for the report (a recording that could not be kept, one that was overwritten).
+    void AddProblem(const std::string& text) { problems.push_back(text); }
+
+    int Loop() const { return loop; }
+    int Attempt() const { return attempt; }
+    // The number the next recording of the current try gets.
+    int NextRecordingNumber() const { return recordingsThisTry + 1; }
+    // Leaves out numbers of recordings the host could not take.
+    void SkipRecordings(int count) { recordingsThisTry += count; }
+    const MeasurementPlan& Plan() const { return plan; }
+    const std::vector<Announcement>& Announcements() const { return announcements; }
+    const std::vector<PromptExchange>& Prompts() const { return prompts; }
+    const std::vector<KeptRecording>& Recordings() const { return recordings; }
+    const std::vector<std::string>& Problems() const { return problems; }
+
+private:
+    void BeginTry(int number);
+
+    int loop;
+    MeasurementPlan plan;
+    int attempt = 1;
+    int recordingsThisTry = 0;
+    bool readingsThisTry = false;
+    std::string lastCaption;
+    std::string lastPercent;
+    std::vector<Announcement> announcements;
+    std::vector<PromptExchange> prompts;
+    std::vector<KeptRecording> recordings;
+    std::vector<std::string> problems;
+};

@@ -1,0 +1,132 @@
+// Taking the component's recordings at the events that follow them, as a run makes them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/report/EvidenceCollector.h"
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/report/ReportSamples.h"
+
+namespace {
+
+using reportsamples::Update;
+
+const RunSubject subject{"vudozeraze.so", "Audio0", "Audio device 1", "frequencyResponseTest",
+                         "Frequency response test"};
+
+// The collector watches the working directory, where the component records.
+class EvidenceCollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(work.Path().c_str()), 0);
+    }
+    void TearDown() override { EXPECT_EQ(chdir(previous), 0); }
+
+    // A recording of `frequency` written where the component writes it, in place or by rename.
+    std::string Record(unsigned frequency, bool byRename) {
+        std::string target = byRename ? "next-recording.wav" : EvidenceCollector::recordingFile;
+        reportsamples::Synthesize(work.Path() + "/" + target, 1, 8, "0.2 sine " + std::to_string(frequency));
+        if (byRename) {
+            EXPECT_EQ(std::rename(target.c_str(), EvidenceCollector::recordingFile), 0);
+        }
+        return reportsamples::ReadBytes(EvidenceCollector::recordingFile);
+    }
+
+    TempDirectory work;
+    TempDirectory keep;
+    char previous[4096] = {};
+};
+
+TEST_F(EvidenceCollectorTest, KeepsEachRecordingUnderItsLoopTryAndNumber) {
+    EvidenceCollector collector(subject, {{"extFreq", "1"}}, keep.Path());
+    collector.BeginRun(1);
+    collector.Seen(Update(subject.test, 0, ""), "");
+    const struct {
+        const char* caption;
+        unsigned frequency;
+        bool byRename;
+        const char* name;
+    } steps[] = {
+        {"dB: 80.00 ..  ", 1000, false, "Audio0-frequencyResponseTest-1-1-1.wav"},
+        {"dB: 80.00 ..  40.00 ..  ", 2500, true, "Audio0-frequencyResponseTest-1-1-2.wav"},
+        {"dB: 80.00 ..  ", 1000, false, "Audio0-frequencyResponseTest-1-2-1.wav"},
+    };
+    std::vector<std::string> expectedPaths;
+    for (const auto& step : steps) {
+        std::string bytes = Record(step.frequency, step.byRename);
+        collector.Seen(Update(subject.test, 0, step.caption), "");
+        std::string kept = keep.Path() + "/" + step.name;
+        EXPECT_EQ(reportsamples::ReadBytes(kept), bytes) << step.name;
+        expectedPaths.push_back(kept);
+    }
+    collector.EndRun();
+    EXPECT_EQ(collector.KeptPaths(1), expectedPaths);
+    const std::vector<KeptRecording>& recordings = collector.Journals().at(0).Recordings();
+    ASSERT_EQ(recordings.size(), 3u);
+    EXPECT_EQ(recordings[1].tone, 2500u);
+    EXPECT_EQ(recordings[2].attempt, 2);
+    EXPECT_TRUE(collector.Journals()[0].Problems().empty());
+}
+
+TEST_F(EvidenceCollectorTest, LeavesTheComponentsFileAsItWas) {
+    EvidenceCollector collector(subject, {}, keep.Path());
+    collector.BeginRun(1);
+    std::string bytes = Record(1000, false);
+    struct stat before {};
+    ASSERT_EQ(stat(EvidenceCollector::recordingFile, &before), 0);
+    collector.Seen(Update(subject.test, 0, "dB: 80.00 ..  "), "");
+    collector.EndRun();
+    struct stat after {};
+    ASSERT_EQ(stat(EvidenceCollector::recordingFile, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(reportsamples::ReadBytes(EvidenceCollector::recordingFile), bytes);
+}
+
+TEST_F(EvidenceCollectorTest, OnlyRecordingsOfTheRunCount) {
+    Record(1000, false);  // left by an earlier program
+    EvidenceCollector collector(subject, {}, keep.Path());
+    collector.BeginRun(1);
+    collector.Seen(Update(subject.test, 0, "dB: 80.00 ..  "), "");
+    // Reading the file (as a player does) is no recording either.
+    reportsamples::ReadBytes(EvidenceCollector::recordingFile);
+    collector.EndRun();
+    EXPECT_TRUE(collector.KeptPaths(1).empty());
+    EXPECT_TRUE(collector.Journals().at(0).Recordings().empty());
+}
+
+TEST_F(EvidenceCollectorTest, SaysWhenRecordingsWereOverwrittenUnseen) {
+    EvidenceCollector collector(subject, {}, keep.Path());
+    collector.BeginRun(2);
+    Record(1000, false);
+    std::string last = Record(2500, true);
+    collector.EndRun();
+    const RunJournal& journal = collector.Journals().at(0);
+    ASSERT_EQ(journal.Recordings().size(), 1u);
+    EXPECT_EQ(journal.Recordings()[0].fileName, "Audio0-frequencyResponseTest-2-1-2.wav");
+    EXPECT_EQ(journal.Recordings()[0].bytes, last);
+    ASSERT_EQ(journal.Problems().size(), 1u);
+    EXPECT_NE(journal.Problems()[0].find("overwritten"), std::string::npos);
+}
+
+TEST_F(EvidenceCollectorTest, WithoutAKeepDirectoryRecordingsAreHeldForTheReportOnly) {
+    EvidenceCollector collector(subject, {}, "");
+    collector.BeginRun(1);
+    std::string bytes = Record(1000, false);
+    collector.EndRun();
+    EXPECT_TRUE(collector.KeptPaths(1).empty());
+    ASSERT_EQ(collector.Journals().at(0).Recordings().size(), 1u);
+    EXPECT_EQ(collector.Journals()[0].Recordings()[0].bytes, bytes);
+    EXPECT_TRUE(collector.Journals()[0].Recordings()[0].path.empty());
+}
+
+TEST_F(EvidenceCollectorTest, AKeepDirectoryThatCannotBeMadeIsAnError) {
+    reportsamples::WriteBytes(work.Path() + "/plain", "a file, not a directory");
+    EXPECT_THROW(EvidenceCollector(subject, {}, work.Path() + "/plain/keep"), std::runtime_error);
+}
+
+}  // namespace
