@@ -19,8 +19,6 @@ constexpr unsigned char silence = 128;
 constexpr DspFormat openDefaults{AFMT_U8, 1, 8000};
 constexpr int grantableFormats = AFMT_U8 | AFMT_S16_LE;
 
-std::string DevicePath(const std::string& nodeName) { return "/devices/virtual/sound/" + nodeName; }
-
 std::size_t BytesPerFrame(const DspFormat& format) {
     std::size_t sampleBytes = format.sampleFormat == AFMT_U8 ? 1 : 2;
     return sampleBytes * static_cast<std::size_t>(std::max(format.channels, 1));
@@ -29,17 +27,11 @@ std::size_t BytesPerFrame(const DspFormat& format) {
 }  // namespace
 
 FakeDsp::FakeDsp(BenchTestbed& bed, const std::string& nodeName)
-    : bed(bed), nodeName(nodeName), nodePath("/dev/" + nodeName), handler(nullptr) {
-    bed.AddDevice(strprintf("P: %s\nN: %s\nE: SUBSYSTEM=sound\nE: DEVNAME=%s\n", DevicePath(nodeName).c_str(),
-                            nodeName.c_str(), nodePath.c_str()));
-    handler = umockdev_ioctl_base_new();
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&FakeDsp::HandleIoctl), this);
-    g_signal_connect(handler, "handle-read", G_CALLBACK(&FakeDsp::HandleRead), this);
-    g_signal_connect(handler, "client-connected", G_CALLBACK(&FakeDsp::ClientConnected), this);
-    GError* error = nullptr;
-    umockdev_testbed_attach_ioctl(bed.Get(), nodePath.c_str(), handler, &error);
-    if (error) g_object_unref(handler);
-    ThrowOnGError(error, "attaching the fake dsp");
+    : BenchNode(bed, "/devices/virtual/sound/" + nodeName, "/dev/" + nodeName) {
+    AddDevice("sound");
+    AttachHandler({On("handle-ioctl", &FakeDsp::HandleIoctl), On("handle-read", &FakeDsp::HandleRead),
+                   On("client-connected", &FakeDsp::ClientConnected)},
+                  this, "the fake dsp");
 }
 
 FakeDsp::~FakeDsp() {
@@ -49,9 +41,7 @@ FakeDsp::~FakeDsp() {
         for (GObject* client : clients) g_object_weak_unref(client, &FakeDsp::ClientGone, this);
         clients.clear();
     }
-    umockdev_testbed_detach_ioctl(bed.Get(), nodePath.c_str(), nullptr);
-    g_object_unref(handler);
-    bed.RemoveDevice(DevicePath(nodeName), nodePath);
+    DetachHandler();
 }
 
 void FakeDsp::SetSource(DspCaptureSource* newSource) {
@@ -91,7 +81,7 @@ void FakeDsp::SetBusy(bool busy) {
 }
 
 void FakeDsp::DenyAccess() {
-    std::string node = bed.RootDirectory() + nodePath;
+    std::string node = bed.RootDirectory() + NodePath();
     if (::chmod(node.c_str(), 0) != 0) throw std::runtime_error("cannot take the permissions of " + node);
     std::lock_guard<std::mutex> lock(mutex);
     denied = true;

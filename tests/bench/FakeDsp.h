@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/BenchNode.h"
 #include "tests/bench/DspCaptureSource.h"
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -25,18 +25,13 @@ typedef struct _GObject GObject;
 // Served() has what they returned. A close is noted by umockdev a moment after close() returns
 // (see WaitUntilClosed).
 // Made once per node and bed: umockdev cannot create a node again in a bed that had it.
-class FakeDsp {
+class FakeDsp : public BenchNode {
 public:
     // A grant of `askedFor` answers each request with the value it asked for.
     static constexpr int askedFor = -1;
 
     explicit FakeDsp(BenchTestbed& bed, const std::string& nodeName = "dsp");
     ~FakeDsp();
-    FakeDsp(const FakeDsp&) = delete;
-    FakeDsp& operator=(const FakeDsp&) = delete;
-
-    // The node's path, "/dev/" followed by the node name.
-    const std::string& NodePath() const { return nodePath; }
 
     // Not owned; must outlive its use. Null serves silence.
     void SetSource(DspCaptureSource* source);
@@ -91,11 +86,6 @@ private:
     // False when the open is not taken for one (access denied).
     bool Opened(GObject* client);
     void Closed(GObject* client);
-
-    BenchTestbed& bed;
-    std::string nodeName;
-    std::string nodePath;
-    UMockdevIoctlBase* handler;
 
     mutable std::mutex mutex;  // the handler answers on umockdev's own thread
     mutable std::condition_variable closed;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -40,6 +41,17 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The build's sound files, without the recording other tests of the host may be writing into
+// that directory at the same time.
+void CopySoundFiles(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        if (entry.path().filename() == "tempfile.wav" || !entry.is_regular_file()) continue;
+        fs::copy_file(entry.path(), to + "/" + entry.path().filename().string());
+    }
+}
+
 // A run of the host with all its evidence switched on, in a media directory of its own, so
 // that no other test's recording lands in the same working directory.
 struct EvidenceRun {
@@ -51,8 +63,7 @@ struct EvidenceRun {
     HostRun run;
 
     explicit EvidenceRun(std::vector<std::string> arguments) {
-        std::string copy = "cp -r '" + BinaryDirectory() + "/media' '" + media + "'";
-        if (std::system(copy.c_str()) != 0) throw std::runtime_error("cannot copy the media directory");
+        CopySoundFiles(BinaryDirectory() + "/media", media);
         arguments.insert(arguments.begin(), {"--media", media, "--keep-recordings", keep, "--report", report,
                                              "--junit", junit});
         run = RunHost(arguments);
