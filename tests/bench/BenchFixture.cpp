@@ -60,3 +60,9 @@ BenchDebugLog& BenchFixture::CaptureDebugOutput() {
     debugLog = std::make_unique<BenchDebugLog>();
     return *debugLog;
 }
+
+FakeAlsaControl& BenchFixture::AddAlsaCard(const FakeAlsaCard& card, int cardNumber, const std::string& pciAddress) {
+    if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaCards.push_back(std::make_unique<FakeAlsaControl>(*bed, card, cardNumber, pciAddress));
+    return *alsaCards.back();
+}

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "tests/bench/AlsaBenchConfiguration.h"
 #include "tests/bench/BenchDebugLog.h"
 #include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/FakeConsole.h"
 #include "tests/bench/FakeMixer.h"
 #include "tests/bench/FakePlayer.h"
@@ -31,6 +33,10 @@ protected:
     SimulatedPorts& AddPorts(SimulatedPorts::Fixture fixture = SimulatedPorts::Fixture::Indirect);
     FakePlayer& AddPlayer(const FakePlayer::Options& options = FakePlayer::Options());
     BenchDebugLog& CaptureDebugOutput();
+    // An ALSA card's control node (card number `cardNumber`), with the bench's ALSA
+    // configuration in force from the first one on.
+    FakeAlsaControl& AddAlsaCard(const FakeAlsaCard& card, int cardNumber = 0,
+                                 const std::string& pciAddress = "0000:00:1f.3");
 
 private:
     std::unique_ptr<BenchTestbed> bed;
@@ -42,4 +48,6 @@ private:
     std::unique_ptr<SimulatedPorts> ports;
     std::unique_ptr<FakePlayer> player;
     std::unique_ptr<BenchDebugLog> debugLog;
+    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
+    std::vector<std::unique_ptr<FakeAlsaControl>> alsaCards;
 };
