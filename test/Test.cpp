@@ -19,6 +19,7 @@
 #include "test/ConcurrentPrompt.h"
 #include "test/ForeignException.h"
 #include "test/Prompt.h"
+#include "test/RunCancelMark.h"
 #include "test/SuperLEDPrompt.h"
 
 namespace {
@@ -277,6 +278,7 @@ std::string Test::Run(XmlObject& request) {
     loop = DecimalValue(request.GetAttributeValue(xmldef::loop, ""));
     recordNum = DecimalValue(request.GetAttributeValue(xmldef::recordNum, ""));
     canceled = false;
+    RunCancelMark cancelMark(canceled);
     Begin();
     try {
         return RunTries(request);

@@ -6,6 +6,7 @@
 #include "audio/component/audioxml.h"
 #include "audio/hardware/MidiCopy.h"
 #include "audio/hardware/Mixer.h"
+#include "audio/hardware/RecorderChoice.h"
 #include "audio/hardware/RecordingSource.h"
 #include "audio/hardware/WavePlayer.h"
 #include "common/Translator.h"
@@ -78,19 +79,28 @@ void SoundCard::SetMute(Output, bool) {}
 void SoundCard::SetMute(Input, bool) {}
 
 bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file) {
-    RecordingSource* source = recordingSource;
+    RecordingSource* source = RecorderForFetch(recordingSource);
     if (!source || !data || !size) return false;
     return source->Fill(data, size, file ? file : "");
 }
 
-void SoundCard::WavePlay(std::string file, bool) { RunWavePlayer(file); }
+void SoundCard::WavePlay(std::string file, bool wait) {
+    // One player at a time: a tone still sounding from an earlier call ends here.
+    StopWavePlayer();
+    if (wait)
+        RunWavePlayer(file);
+    else
+        StartWavePlayer(file);
+}
 
 void SoundCard::WavePlay(int, bool) {
     throw VokError("Function not implemented", "Soundcard::WavePlay(int frequency, bool wait)", "");
 }
 
 void SoundCard::WaveRecord(std::string file, int milliseconds, bool stereo) {
-    RecordingSource* source = recordingSource;
+    // The tone started for this recording has done its work however the recording ends.
+    WavePlayerStopper stopPlayer;
+    RecordingSource* source = RecorderForRecording(recordingSource);
     if (!source) throw VokError("Function not implemented", "Soundcard::WaveRecord", "");
     source->Record(file, milliseconds, stereo);
 }

@@ -7,7 +7,7 @@
 class RecordingSource;
 
 // The machine's sound card: a device with its mixer, wave playback, MIDI playback and
-// (through a recording source, when one is installed) recording.
+// recording.
 class SoundCard : public Device, public SoundCardChannels {
 public:
     SoundCard() = default;
@@ -50,11 +50,15 @@ public:
 
     // The samples of the last recording; false (arguments untouched) when there is none.
     bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
-    // Plays the file with the "play" program and returns when it has ended, whatever `wait` says.
+    // Plays the file with the "play" program (a player still sounding from before is stopped
+    // first): with `wait`, returns when it has ended; without, once it runs, leaving it to
+    // sound through the next recording. A player that cannot start is not reported.
     void WavePlay(std::string file, bool wait);
     // Tone synthesis is not available: raises "Function not implemented".
     void WavePlay(int frequency, bool wait);
-    // Raises "Function not implemented" unless a recording source is installed.
+    // Records into the WAV file `file` through the installed recording source, else through
+    // "/dev/dsp"; raises "Function not implemented" when there is neither, and the recorder's
+    // VokError when it fails. A player left sounding by WavePlay is stopped at its end.
     void WaveRecord(std::string file, int milliseconds, bool stereo);
     // Copies the file to the sequencer device and returns when done, whatever `wait` says.
     void MidiPlay(std::string file, bool wait);

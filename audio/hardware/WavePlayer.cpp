@@ -1,34 +1,38 @@
 #include "audio/hardware/WavePlayer.h"
 
-#include <cerrno>
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <vector>
+#include <mutex>
 
-extern char** environ;
+#include "audio/hardware/PlayerProcess.h"
 
 namespace {
 
-const char playerProgram[] = "play";
+// The player left running by StartWavePlayer. A static object, so unloading the library also
+// stops it.
+struct BackgroundPlayer {
+    std::mutex mutex;
+    PlayerProcess process;
+};
 
-// Waits for the child even when signals for the host interrupt the wait.
-void WaitForChild(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return;
-    }
+BackgroundPlayer& Background() {
+    static BackgroundPlayer player;
+    return player;
 }
 
 }  // namespace
 
 void RunWavePlayer(const std::string& file) {
-    // posix_spawnp takes non-const strings; these copies live until the child has started.
-    std::vector<char> program(playerProgram, playerProgram + sizeof playerProgram);
-    std::vector<char> argument(file.c_str(), file.c_str() + file.size() + 1);
-    char* const arguments[] = {program.data(), argument.data(), nullptr};
+    PlayerProcess player;
+    if (player.Start(file)) player.Wait();
+}
 
-    pid_t child = 0;
-    if (::posix_spawnp(&child, playerProgram, nullptr, nullptr, arguments, environ) != 0) return;
-    WaitForChild(child);
+void StartWavePlayer(const std::string& file) {
+    BackgroundPlayer& background = Background();
+    std::lock_guard<std::mutex> lock(background.mutex);
+    background.process.Start(file);
+}
+
+void StopWavePlayer() {
+    BackgroundPlayer& background = Background();
+    std::lock_guard<std::mutex> lock(background.mutex);
+    background.process.Stop();
 }

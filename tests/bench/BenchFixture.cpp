@@ -26,6 +26,12 @@ FakeMixer& BenchFixture::AddMixer(const std::string& nodeName) {
     return *mixer;
 }
 
+FakeDsp& BenchFixture::AddDsp(const std::string& nodeName) {
+    RequireFirst(dsp, "dsp");
+    dsp = std::make_unique<FakeDsp>(*bed, nodeName);
+    return *dsp;
+}
+
 FakeConsole& BenchFixture::AddConsole(FakeConsole::Presence presence) {
     RequireFirst(console, "console");
     console = std::make_unique<FakeConsole>(*bed, presence);

@@ -8,6 +8,7 @@
 #include "tests/bench/BenchTestbed.h"
 #include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/FakeConsole.h"
+#include "tests/bench/FakeDsp.h"
 #include "tests/bench/FakeMixer.h"
 #include "tests/bench/FakePlayer.h"
 #include "tests/bench/FakeSequencer.h"
@@ -27,6 +28,7 @@ protected:
     // Each kind is added once per test (tone devices once per event number): umockdev cannot
     // create a node again in the bed that once had it.
     FakeMixer& AddMixer(const std::string& nodeName = "mixer");
+    FakeDsp& AddDsp(const std::string& nodeName = "dsp");
     FakeConsole& AddConsole(FakeConsole::Presence presence = FakeConsole::Presence::Present);
     FakeSequencer& AddSequencer();
     FakeToneDevice& AddToneDevice(int eventNumber, FakeToneDevice::Kind kind = FakeToneDevice::Kind::Speaker);
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<BenchTestbed> bed;
     // Declared after the bed, so they go before it.
     std::unique_ptr<FakeMixer> mixer;
+    std::unique_ptr<FakeDsp> dsp;
     std::unique_ptr<FakeConsole> console;
     std::unique_ptr<FakeSequencer> sequencer;
     std::vector<std::unique_ptr<FakeToneDevice>> toneDevices;
