@@ -16,6 +16,7 @@ std::string AlsaBenchConfiguration::Text(const std::string& pluginPath) {
            "  type hw\n"
            "  card $CARD\n"
            "}\n"
+           "seq.default { type hw }\n"
            "pcm_type.rodabench { lib \"" + pluginPath + "\" }\n"
            "pcm.hw {\n"
            "  @args [ CARD DEV SUBDEV ]\n"

@@ -72,3 +72,10 @@ FakeAlsaControl& BenchFixture::AddAlsaCard(const FakeAlsaCard& card, int cardNum
     alsaCards.push_back(std::make_unique<FakeAlsaControl>(*bed, card, cardNumber, pciAddress));
     return *alsaCards.back();
 }
+
+AlsaBenchPcm& BenchFixture::AddAlsaPcm() {
+    RequireFirst(alsaPcm, "ALSA PCM");
+    if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaPcm = std::make_unique<AlsaBenchPcm>();
+    return *alsaPcm;
+}

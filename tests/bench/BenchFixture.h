@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/bench/AlsaBenchConfiguration.h"
+#include "tests/bench/AlsaBenchPcm.h"
 #include "tests/bench/BenchDebugLog.h"
 #include "tests/bench/BenchTestbed.h"
 #include "tests/bench/FakeAlsaControl.h"
@@ -39,6 +40,8 @@ protected:
     // configuration in force from the first one on.
     FakeAlsaControl& AddAlsaCard(const FakeAlsaCard& card, int cardNumber = 0,
                                  const std::string& pciAddress = "0000:00:1f.3");
+    // The PCM side of the ALSA cards (plays and records through the bench's PCM plugin).
+    AlsaBenchPcm& AddAlsaPcm();
 
 private:
     std::unique_ptr<BenchTestbed> bed;
@@ -53,4 +56,5 @@ private:
     std::unique_ptr<BenchDebugLog> debugLog;
     std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
     std::vector<std::unique_ptr<FakeAlsaControl>> alsaCards;
+    std::unique_ptr<AlsaBenchPcm> alsaPcm;
 };

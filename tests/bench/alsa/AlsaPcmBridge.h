@@ -20,9 +20,10 @@ public:
     virtual void PlaybackStarted(int channels, int rate) = 0;
     virtual void Played(const std::int16_t* samples, std::size_t frames) = 0;
     virtual void PlaybackEnded() = 0;
-    // Capture: a stream starts, is asked for frames, and ends.
+    // Capture: a stream starts, is asked for frames from frame `position` of the stream on (the
+    // same frames may be asked for again before the reader takes them), and ends.
     virtual void CaptureStarted(int channels, int rate) = 0;
-    virtual void Capture(std::int16_t* samples, std::size_t frames) = 0;
+    virtual void Capture(std::int16_t* samples, std::size_t frames, std::uint64_t position) = 0;
     virtual void CaptureEnded() = 0;
 };
 

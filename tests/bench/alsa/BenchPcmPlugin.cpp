@@ -73,8 +73,10 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
     if (!endpoint) return -ENODEV;
     if (!pcm->running) Start(io);
     std::int16_t* frames = FrameAddress(areas, offset);
+    // alsa-lib asks a mapped capture buffer to be filled whenever it looks at it, so the
+    // frames' place in the stream is the reader's position, not a count of calls.
     if (IsCapture(io))
-        endpoint->Capture(frames, size);
+        endpoint->Capture(frames, size, io->appl_ptr);
     else
         endpoint->Played(frames, size);
     return static_cast<snd_pcm_sframes_t>(size);
@@ -176,4 +178,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(rodabench) {
     return 0;
 }
 
-extern "C" SND_PCM_PLUGIN_SYMBOL(rodabench);
+// In a braced block the version mark is a definition; a lone extern "C" would only declare it.
+extern "C" {
+SND_PCM_PLUGIN_SYMBOL(rodabench);
+}
