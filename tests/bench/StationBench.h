@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/bench/BenchStationState.h"
+#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeDsp.h"
+#include "tests/bench/FakeMixer.h"
+#include "tests/bench/FakePlayer.h"
+#include "tests/bench/SimulatedPorts.h"
+#include "tests/bench/StationDspSource.h"
+#include "tests/bench/station/LoopbackStation.h"
+#include "tests/bench/station/StationOperator.h"
+
+// The loopback station on the simulated machine: a fake "/dev/dsp" in the bed whose
+// recordings the station renders from the fake mixer, the simulated fixture and the fake
+// player's files, with an operator who cables it for each run and answers its prompts.
+// The bed, mixer, ports and player must outlive it.
+class StationBench {
+public:
+    StationBench(BenchTestbed& bed, const FakeMixer& mixer, const SimulatedPorts& ports, const FakePlayer& player,
+                 unsigned int seed = 1);
+    ~StationBench();
+    StationBench(const StationBench&) = delete;
+    StationBench& operator=(const StationBench&) = delete;
+
+    void SetFaults(const StationFaults& faults) { station.SetFaults(faults); }
+    // Before each command the host sends: a run command cables the station for its test.
+    void BeforeCommand(const std::string& commandXml);
+    // The operator answered the prompt that showed `message`.
+    void PromptAnswered(const std::string& message);
+
+    LoopbackStation& Station() { return station; }
+    FakeDsp& Dsp() { return dsp; }
+    // "station faults: ...", then in order each cabling with what made it and each recording,
+    // every line starting "station ".
+    std::vector<std::string> LogLines() const;
+
+private:
+    void Note(const std::string& line);
+
+    mutable std::mutex mutex;  // recordings end on umockdev's thread
+    std::vector<std::string> notes;
+    BenchStationState state;
+    LoopbackStation station;
+    StationOperator person;
+    StationDspSource source;
+    FakeDsp dsp;
+};

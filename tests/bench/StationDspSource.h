@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/bench/DspCaptureSource.h"
+#include "tests/bench/FakePlayer.h"
+#include "tests/bench/station/LoopbackStation.h"
+
+// What the fake "/dev/dsp" records on the simulated station: each recording hears the
+// reference file of the player started for it (read from the player's working directory, the
+// bytes a real player would send), rendered through the station.
+// The component's first read may come before the player has noted its start, so a recording
+// waits for that start: up to `playerBound` when the run plays while it records, up to
+// `noPlayerBound` (0) when it does not (the microphone noise and wave record tests), and up
+// to `unknownBound` (200 ms) when no run was announced.
+class StationDspSource : public DspCaptureSource {
+public:
+    static constexpr std::chrono::milliseconds playerBound{5000};
+    static constexpr std::chrono::milliseconds noPlayerBound{0};
+    static constexpr std::chrono::milliseconds unknownBound{200};
+
+    // One line per finished recording: "recording <file>: input mic, 1 channel(s), 11025
+    // frames, level -24.1 dB"; "<nothing plays>" when no player came, with the reason when
+    // its file could not be read.
+    using Note = std::function<void(const std::string&)>;
+
+    // Both must outlive the source.
+    StationDspSource(LoopbackStation& station, const FakePlayer& player, Note note);
+
+    // A run begins: players started before it belong to earlier runs. `plays` says whether
+    // its recordings come with a player; empty for a run the bench knows nothing of.
+    void NewRun(std::optional<bool> plays);
+
+    void BeginRecording(const DspFormat& format) override;
+    std::size_t Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) override;
+    void EndRecording() override;
+
+private:
+    std::shared_ptr<const ReferenceSignal> ReferenceOfThisRecording(std::string& name);
+
+    LoopbackStation& station;
+    const FakePlayer& player;
+    mutable std::mutex mutex;
+    std::size_t playersSeen = 0;
+    std::optional<bool> plays;
+    std::unique_ptr<StationRecording> recording;
+    std::string referenceName;
+    Note note;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/bench/station/StationCabling.h"
+#include "tests/bench/station/StationFaults.h"
+#include "tests/bench/station/StationInputs.h"
+#include "tests/bench/station/StationPaths.h"
+#include "tests/bench/station/StationRecording.h"
+
+// A simulated loopback station: the analog path from the card's outputs, through its jacks,
+// the fixture's relays and the station's cables, back into the card's inputs. It renders what
+// a recording hears from the reference the player sends, in simulated time; the routing and
+// the constants are in README.md beside this file.
+// Thread-safe: the OSS bench starts recordings on umockdev's thread while a test recables.
+class LoopbackStation {
+public:
+    // The mixer and relay state are read at the start of each recording; they must outlive
+    // the station.
+    LoopbackStation(const MixerState& mixer, const RelayState& relays, unsigned int seed);
+    ~LoopbackStation();
+
+    void SetCabling(const StationCabling& cabling);
+    StationCabling Cabling() const;
+    void SetFaults(const StationFaults& faults);
+    StationFaults Faults() const;
+
+    // One recording of what the selected source hears while `reference` plays (null: nothing
+    // plays). It reads on until destroyed; the station itself may go first.
+    std::unique_ptr<StationRecording> StartRecording(std::shared_ptr<const ReferenceSignal> reference,
+                                                     const RecordingFormat& format);
+    // `frames` frames of one recording, as StartRecording would read them.
+    std::vector<unsigned char> Record(std::shared_ptr<const ReferenceSignal> reference, const RecordingFormat& format,
+                                      std::size_t frames);
+
+    // The paths a recording in `channels` channels would take now (see StationPaths).
+    StationPaths Paths(int channels) const;
+
+private:
+    unsigned int NextSeed();
+
+    const MixerState& mixer;
+    const RelayState& relays;
+    mutable std::mutex mutex;
+    StationCabling cabling;
+    StationFaults faults;
+    std::mt19937 seeds;
+};
