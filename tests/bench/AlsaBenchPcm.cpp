@@ -36,14 +36,15 @@ private:
     int channels;
 };
 
-}  // namespace
-
-AlsaBenchPcm::AlsaBenchPcm() {
-    factory = [](std::shared_ptr<const BenchPlayedSound> played, int channels, int) {
+AlsaBenchPcm::CaptureFactory Cable() {
+    return [](std::shared_ptr<const BenchPlayedSound> played, int channels, int) -> std::unique_ptr<BenchCapture> {
         return std::make_unique<CableCapture>(std::move(played), channels);
     };
-    SetAlsaPcmEndpoint(this);
 }
+
+}  // namespace
+
+AlsaBenchPcm::AlsaBenchPcm() : factory(Cable()) { SetAlsaPcmEndpoint(this); }
 
 AlsaBenchPcm::~AlsaBenchPcm() { SetAlsaPcmEndpoint(nullptr); }
 
@@ -62,7 +63,12 @@ void AlsaBenchPcm::SetBusy(const std::string& card, bool busy) {
 
 void AlsaBenchPcm::SetCaptureFactory(CaptureFactory newFactory) {
     std::lock_guard<std::mutex> lock(mutex);
-    factory = std::move(newFactory);
+    factory = newFactory ? std::move(newFactory) : Cable();
+}
+
+void AlsaBenchPcm::NewRun() {
+    std::lock_guard<std::mutex> lock(mutex);
+    lastPlayedTaken = true;
 }
 
 std::vector<std::string> AlsaBenchPcm::Log() const {

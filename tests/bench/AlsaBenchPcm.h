@@ -46,7 +46,10 @@ public:
     void SetRates(const std::vector<unsigned int>& rates);
     // A busy card refuses to open with EBUSY ("default" stays free).
     void SetBusy(const std::string& card, bool busy);
+    // Null puts the cable back.
     void SetCaptureFactory(CaptureFactory factory);
+    // A run begins: sounds played before it are no recording's reference.
+    void NewRun();
 
     std::vector<std::string> Log() const;
     // The latest playback, whole or as far as it got; null before any.
