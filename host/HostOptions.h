@@ -16,6 +16,8 @@ struct HostOptions {
     bool simulate = false;
     std::string benchLog;
     std::string benchDriver;
+    // "oss" or "alsa": the sound interface the component must take; empty lets it choose.
+    std::string backend;
     bool xml = false;
     bool brief = false;
     bool verbose = false;

@@ -28,6 +28,8 @@ void PrintOptions(std::ostream& out) {
            "                           comes from LANGUAGE, LC_ALL, LC_MESSAGES or LANG\n"
            "  --persist FILE           restore the component from FILE and save it there at the end\n"
            "  --debug                  the component's debug output on standard error\n"
+           "  --backend oss|alsa       reach the sound card through OSS (/dev/mixer) or ALSA only\n"
+           "                           (default: OSS when /dev/mixer exists, else ALSA)\n"
            "  --xml                    print the component's raw reply instead of a listing\n"
            "  --brief                  catalog and identify: devices and test names only\n"
            "  -v, --verbose            also print every event as the component sends it\n"
