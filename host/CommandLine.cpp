@@ -7,10 +7,11 @@
 
 #include "host/HostPaths.h"
 #include "host/UsageError.h"
+#include "tests/bench/station/StationFaults.h"
 
 namespace {
 
-const char* const valueOptions[] = {"--lib",      "--media",  "--catalogs", "--persist", "--bench-log", "--bench-driver",
+const char* const valueOptions[] = {"--lib",      "--media",  "--catalogs", "--persist", "--bench-log", "--bench-driver", "--bench-fault",
                                     "--answer",   "--retries", "--loop",    "--junit",   "--json",    "--backend"};
 
 bool IsValueOption(const std::string& name) {
@@ -75,7 +76,7 @@ HostOptions CommandLine::Parse() {
         if (!isOption || !TakeOption(word)) options.words.push_back(word);
     }
     if (options.library.empty()) options.library = DefaultLibraryPath();
-    if (!options.help) Check();
+    if (!options.help && !options.benchFaultHelp) Check();
     return options;
 }
 
@@ -111,12 +112,23 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--bench-log") options.benchLog = AbsolutePath(value);
     else if (name == "--bench-driver") options.benchDriver = value;
     else if (name == "--backend") options.backend = Backend(value);
+    else if (name == "--bench-fault") TakeBenchFault(value);
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
     else if (name == "--json") options.jsonFile = AbsolutePath(value);
     else if (name == "--answer") options.answers.push_back(Number(name, value, 0, INT_MAX));
     else if (name == "--retries") options.retries = Number(name, value, 0, 5);
     else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
     return true;
+}
+
+void CommandLine::TakeBenchFault(const std::string& name) {
+    if (name == "help") {
+        options.benchFaultHelp = true;
+        return;
+    }
+    if (!StationFaultNamed(name))
+        throw UsageError("unknown bench fault '" + name + "' (--bench-fault help lists them)");
+    options.benchFaults.push_back(name);
 }
 
 std::string CommandLine::NextValue(const std::string& name) {
@@ -150,6 +162,6 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
         throw UsageError("--retries, --loop, --junit and --json go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
-    if (!options.simulate && (!options.benchLog.empty() || !options.benchDriver.empty()))
-        throw UsageError("--bench-log and --bench-driver go with --simulate only");
+    if (!options.simulate && (!options.benchLog.empty() || !options.benchDriver.empty() || !options.benchFaults.empty()))
+        throw UsageError("--bench-log, --bench-driver and --bench-fault go with --simulate only");
 }

@@ -18,6 +18,8 @@ private:
     bool TakeFlag(const std::string& name);
     bool TakeValueOption(const std::string& name, const std::string& value);
     std::string NextValue(const std::string& name);
+    // Raises UsageError for a name that is no fault of the station.
+    void TakeBenchFault(const std::string& name);
     void Check() const;
     void CheckCommand() const;
     void CheckOptionsFit(const std::string& command) const;

@@ -42,7 +42,11 @@ std::string EventConsole::Handle(const std::string& xml) {
         return emptyReply;
     }
     const std::string& tag = event.GetTag();
-    if (tag == xmldef::diagPrompt) return answerer.Reply(event);
+    if (tag == xmldef::diagPrompt) {
+        std::string reply = answerer.Reply(event);
+        if (promptObserver) promptObserver(event.GetContent());
+        return reply;
+    }
     if (tag == xmldef::diagEvent) ShowLogEntry(event);
     else if (tag == xmldef::diagUpdate) ShowProgress(event);
     return emptyReply;

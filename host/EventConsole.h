@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "common/XmlObject.h"
@@ -25,6 +26,8 @@ public:
     void ShowEventLog(bool shown) { eventLogShown = shown; }
     // Every event, as the component sent it, is shown too.
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
+    // Called with a prompt's message once it is answered; set before the component runs.
+    void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
 
 private:
     std::string Handle(const std::string& xml);
@@ -36,4 +39,5 @@ private:
     PromptAnswerer& answerer;
     std::atomic<bool> eventLogShown{true};
     std::atomic<bool> rawEventsShown{false};
+    std::function<void(const std::string&)> promptObserver;
 };

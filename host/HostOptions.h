@@ -18,6 +18,10 @@ struct HostOptions {
     std::string benchDriver;
     // "oss" or "alsa": the sound interface the component must take; empty lets it choose.
     std::string backend;
+    // Faults put into the simulated loopback station, by name.
+    std::vector<std::string> benchFaults;
+    // --bench-fault help: list the faults instead of running a command.
+    bool benchFaultHelp = false;
     bool xml = false;
     bool brief = false;
     bool verbose = false;

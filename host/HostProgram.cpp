@@ -41,7 +41,7 @@ int HostProgram::Run() {
     int status = Guarded([&] {
         EnterMediaDirectory();
         bench = StartBench();
-        return WithComponent();
+        return WithComponent(bench.get());
     });
     if (!bench || options.benchLog.empty()) return status;
     int logStatus = Guarded([&] {
@@ -62,13 +62,13 @@ std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
     std::string driver = options.benchDriver.empty() ? SimulatedBench::defaultDriverName : options.benchDriver;
     try {
-        return std::make_unique<SimulatedBench>(driver);
+        return std::make_unique<SimulatedBench>(driver, options.benchFaults);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
     }
 }
 
-int HostProgram::WithComponent() {
+int HostProgram::WithComponent(SimulatedBench* bench) {
     bool raw = RawOutput(options);
     OperatorConsole console(raw ? std::cerr : std::cout, raw ? STDERR_FILENO : STDOUT_FILENO);
     PromptAnswerer answerer(console, options.answers);
@@ -76,6 +76,11 @@ int HostProgram::WithComponent() {
     events.ShowEventLog(ShowsEventLog(options));
     events.ShowRawEvents(options.verbose);
     HostSession session(options, &EventConsole::Callback);
+    if (bench) {
+        // The station's operator cables it for each run and acts on the prompts' requests.
+        session.ObserveCommands([bench](const std::string& command) { bench->BeforeCommand(command); });
+        events.ObservePrompts([bench](const std::string& message) { bench->PromptAnswered(message); });
+    }
     return HostCommands(options, session, console, events, answerer).Dispatch();
 }
 

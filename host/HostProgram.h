@@ -16,7 +16,7 @@ public:
 private:
     void EnterMediaDirectory() const;
     std::unique_ptr<SimulatedBench> StartBench() const;
-    int WithComponent();
+    int WithComponent(SimulatedBench* bench);
     static int Guarded(const std::function<int()>& body);
 
     const HostOptions& options;

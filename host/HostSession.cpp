@@ -13,7 +13,10 @@ HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback 
 
 HostSession::~HostSession() { library->Uninitialize(Configuration(false)); }
 
-std::string HostSession::Execute(const std::string& commandXml) { return library->Execute(commandXml); }
+std::string HostSession::Execute(const std::string& commandXml) {
+    if (commandObserver) commandObserver(commandXml);
+    return library->Execute(commandXml);
+}
 
 std::unique_ptr<ComponentLibrary> HostSession::Load(const std::string& path) {
     try {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
 
     // The reply text; safe to call from a second thread while a command runs.
     std::string Execute(const std::string& commandXml);
+    // Called with every command before the component gets it (not while a command runs).
+    void ObserveCommands(std::function<void(const std::string&)> observer) { commandObserver = std::move(observer); }
     // The library's file name, as the component's commands carry it.
     std::string ComponentName() const { return library->FileName(); }
 
@@ -27,4 +30,5 @@ private:
 
     const HostOptions& options;
     std::unique_ptr<ComponentLibrary> library;
+    std::function<void(const std::string&)> commandObserver;
 };

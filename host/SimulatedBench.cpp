@@ -41,8 +41,12 @@ std::string ShellWord(const std::string& argument) {
 
 }  // namespace
 
-SimulatedBench::SimulatedBench(const std::string& driverName)
-    : mixer(bed), console(bed), sequencer(bed), pci({HostBridge(), AudioFunction()}) {
+SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults)
+    : mixer(bed), console(bed), sequencer(bed), pci({HostBridge(), AudioFunction()}), station(bed, mixer, ports, player) {
+    StationFaults chosen;
+    for (const std::string& name : faults)
+        if (std::optional<StationFault> fault = StationFaultNamed(name)) chosen.insert(*fault);
+    station.SetFaults(chosen);
     mixer.SetDriverName(driverName);
     // A card comes up with its levels somewhere in the middle, not silent.
     for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, restingLevel);
@@ -58,6 +62,7 @@ std::vector<std::string> SimulatedBench::LogLines() const {
     for (const std::string& line : PortLines()) lines.push_back(line);
     lines.push_back(strprintf("sequencer bytes=%zu", sequencer.Received(0, std::chrono::milliseconds(0)).size()));
     for (const std::string& line : PlayerLines()) lines.push_back(line);
+    for (const std::string& line : station.LogLines()) lines.push_back(line);
     return lines;
 }
 

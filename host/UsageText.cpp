@@ -1,5 +1,9 @@
 #include "host/UsageText.h"
 
+#include <string>
+
+#include "tests/bench/station/StationFaults.h"
+
 namespace {
 
 void PrintCommands(std::ostream& out) {
@@ -36,6 +40,8 @@ void PrintOptions(std::ostream& out) {
            "  --simulate               run on the simulated bench instead of this machine's hardware\n"
            "  --bench-log FILE         with --simulate: write what the simulated hardware saw\n"
            "  --bench-driver NAME      with --simulate: the driver name the simulated mixer reports\n"
+           "  --bench-fault NAME       with --simulate: put a fault into the loopback station\n"
+           "                           (repeatable; --bench-fault help lists them)\n"
            "  -h, --help               this text\n"
            "\n"
            "run options:\n"
@@ -51,6 +57,14 @@ void PrintOptions(std::ostream& out) {
 }
 
 }  // namespace
+
+void PrintBenchFaults(std::ostream& out) {
+    out << "faults of the simulated loopback station (--simulate --bench-fault NAME):\n";
+    for (const StationFaultInfo& info : StationFaultTable()) {
+        std::string name = info.name;
+        out << "  " << name << std::string(name.size() < 19 ? 19 - name.size() : 1, ' ') << info.description << "\n";
+    }
+}
 
 void PrintUsage(std::ostream& out) {
     PrintCommands(out);

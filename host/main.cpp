@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
             PrintUsage(std::cout);
             return exitstatus::passed;
         }
+        if (options.benchFaultHelp) {
+            PrintBenchFaults(std::cout);
+            return exitstatus::passed;
+        }
         if (options.simulate) RelaunchUnderPreload(argv);
     } catch (const UsageError& error) {
         std::cerr << "rodadev-host: " << error.what() << std::endl;

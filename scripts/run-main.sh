@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything (the sound files too) and shows rodadev-host
 # driving the component on the simulated bench: what it finds, what it offers, one
-# interactive test answered by script, and one loopback measurement test.
+# interactive test answered by script, and one loopback measurement test on the simulated
+# loopback station, healthy and with a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -37,9 +38,13 @@ show 0 --simulate run Audio0 wavePlayTest --answer 0 --answer 0 --bench-log "$lo
 heading "What the simulated hardware saw during that test"
 cat "$log"
 
-heading "A loopback measurement test through the fixture's relays"
-echo "(this platform does not record: the test ends failed with \"Function not implemented\")"
-show 1 --simulate run Audio0 fidelityCrosstalkTest FBTRelay=SelectHpLoCombo --retries 0
+heading "A loopback measurement test on the healthy simulated station, through the fixture's relays"
+show 0 --simulate run Audio0 fidelityCrosstalkTest FBTRelay=SelectHpLoCombo --retries 0 --bench-log "$log"
+heading "How the station was cabled and what each recording heard"
+grep '^station' "$log"
+
+heading "The same test with the station's left output channel dead (--bench-fault help lists the faults)"
+show 1 --simulate --bench-fault dead-left run Audio0 fidelityCrosstalkTest FBTRelay=SelectHpLoCombo --retries 0
 
 heading "Done: exit status 0 passed, 1 failed, 2 canceled or blocked, 64 usage error"
 echo "Next: $host --help, or see README.md (Using rodadev-host)."

@@ -93,6 +93,8 @@ void FakeDsp::SetBusy(bool busy) {
 void FakeDsp::DenyAccess() {
     std::string node = bed.RootDirectory() + nodePath;
     if (::chmod(node.c_str(), 0) != 0) throw std::runtime_error("cannot take the permissions of " + node);
+    std::lock_guard<std::mutex> lock(mutex);
+    denied = true;
 }
 
 void FakeDsp::SetRealTimePacing(bool value) {
@@ -138,31 +140,46 @@ int FakeDsp::HandleRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* s
 void FakeDsp::ClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self) {
     // This umockdev emits neither "client-vanished" nor a change of "connected": it lets the
     // client object go when the reader closes its descriptor.
-    g_object_weak_ref(G_OBJECT(client), &FakeDsp::ClientGone, self);
-    static_cast<FakeDsp*>(self)->Opened(G_OBJECT(client));
+    if (static_cast<FakeDsp*>(self)->Opened(G_OBJECT(client)))
+        g_object_weak_ref(G_OBJECT(client), &FakeDsp::ClientGone, self);
 }
 
 void FakeDsp::ClientGone(void* self, GObject* client) { static_cast<FakeDsp*>(self)->Closed(client); }
 
-void FakeDsp::Opened(GObject* client) {
-    std::lock_guard<std::mutex> lock(mutex);
-    clients.push_back(client);
-    requests.push_back("open");
-    ++openReaders;
-    format = openDefaults;
-    recording = false;
-    servedThisRecording = 0;
+bool FakeDsp::Opened(GObject* client) {
+    DspCaptureSource* ending = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (denied) return false;
+        clients.push_back(client);
+        requests.push_back("open");
+        ++openReaders;
+        format = openDefaults;
+        // umockdev may tell of the last reader's close only after this open: its recording
+        // ends here, and its late close ends nothing.
+        if (recording) ending = source;
+        recording = false;
+        recordingClient = nullptr;
+        servedThisRecording = 0;
+    }
+    if (ending) ending->EndRecording();
+    return true;
 }
 
 void FakeDsp::Closed(GObject* client) {
     DspCaptureSource* ending = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+        auto known = std::find(clients.begin(), clients.end(), client);
+        if (known == clients.end()) return;
+        clients.erase(known);
         requests.push_back("close");
         --openReaders;
-        if (recording) ending = source;
-        recording = false;
+        if (recording && recordingClient == client) {
+            ending = source;
+            recording = false;
+            recordingClient = nullptr;
+        }
     }
     if (ending) ending->EndRecording();
     closed.notify_all();
@@ -238,7 +255,7 @@ void FakeDsp::AnswerRead(UMockdevIoctlClient* client) {
     UMockdevIoctlData* buffer = umockdev_ioctl_client_get_arg(client);
     std::size_t wanted = buffer && buffer->data_len > 0 ? static_cast<std::size_t>(buffer->data_len) : 0;
     int error = 0;
-    std::size_t filled = wanted ? Serve(buffer->data, wanted, error) : 0;
+    std::size_t filled = wanted ? Serve(G_OBJECT(client), buffer->data, wanted, error) : 0;
     if (error) {
         umockdev_ioctl_client_complete(client, -1, error);
         return;
@@ -247,7 +264,7 @@ void FakeDsp::AnswerRead(UMockdevIoctlClient* client) {
     umockdev_ioctl_client_complete(client, static_cast<long>(filled), 0);
 }
 
-std::size_t FakeDsp::Serve(unsigned char* buffer, std::size_t bytes, int& error) {
+std::size_t FakeDsp::Serve(GObject* client, unsigned char* buffer, std::size_t bytes, int& error) {
     DspCaptureSource* reading = nullptr;
     DspFormat granted{};
     bool begins = false;
@@ -259,6 +276,7 @@ std::size_t FakeDsp::Serve(unsigned char* buffer, std::size_t bytes, int& error)
         begins = !recording;
         if (begins) served.clear();
         recording = true;
+        recordingClient = client;
         bytes = std::min({bytes, fault.endAfter - std::min(fault.endAfter, servedThisRecording),
                           fault.failAfter - servedThisRecording});
         reading = source;

@@ -52,6 +52,8 @@ public:
     void SetBusy(bool busy);
     // The node's mode becomes 000: open fails with EACCES for a caller without the file
     // permission override (root keeps it unless the thread drops it, see DroppedFileOverride).
+    // umockdev connects a reader to the fake even when its open is refused, so from now on
+    // such connections are not taken for opens (nor logged).
     void DenyAccess();
     // Reads take as long as the bytes last at the granted format, as a real card paces them.
     void SetRealTimePacing(bool paced);
@@ -82,9 +84,10 @@ private:
     void AnswerRead(UMockdevIoctlClient* client);
     int Negotiate(unsigned long request, int& word, int& error);
     int Grant(const char* what, int asked, int granted, int& current);
-    std::size_t Serve(unsigned char* buffer, std::size_t bytes, int& error);
+    std::size_t Serve(GObject* client, unsigned char* buffer, std::size_t bytes, int& error);
     void Pace(std::size_t bytes) const;
-    void Opened(GObject* client);
+    // False when the open is not taken for one (access denied).
+    bool Opened(GObject* client);
     void Closed(GObject* client);
 
     BenchTestbed& bed;
@@ -100,8 +103,10 @@ private:
     int grantedRate = askedFor;
     Fault fault;
     bool paced = false;
+    bool denied = false;
     DspFormat format{0, 0, 0};
     bool recording = false;
+    GObject* recordingClient = nullptr;  // the reader whose reads began the recording
     int openReaders = 0;
     std::vector<GObject*> clients;
     std::size_t servedThisRecording = 0;

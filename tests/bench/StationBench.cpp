@@ -28,7 +28,13 @@ void StationBench::Note(const std::string& line) {
     notes.push_back(line);
 }
 
+std::vector<StationDspSource::Facts> StationBench::Recordings() const {
+    dsp.WaitUntilClosed(closeBound);
+    return source.Recordings();
+}
+
 std::vector<std::string> StationBench::LogLines() const {
+    dsp.WaitUntilClosed(closeBound);
     std::vector<std::string> lines;
     std::string faults;
     for (StationFault fault : station.Faults()) faults += std::string(faults.empty() ? "" : " ") + StationFaultName(fault);

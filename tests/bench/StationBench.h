@@ -32,12 +32,17 @@ public:
     void PromptAnswered(const std::string& message);
 
     LoopbackStation& Station() { return station; }
+    // The recordings made so far, once the last reader's close has come through (bounded).
+    std::vector<StationDspSource::Facts> Recordings() const;
     FakeDsp& Dsp() { return dsp; }
     // "station faults: ...", then in order each cabling with what made it and each recording,
     // every line starting "station ".
     std::vector<std::string> LogLines() const;
 
 private:
+    // umockdev tells of a reader's close on its own thread, after close() has returned.
+    static constexpr std::chrono::milliseconds closeBound{2000};
+
     void Note(const std::string& line);
 
     mutable std::mutex mutex;  // recordings end on umockdev's thread

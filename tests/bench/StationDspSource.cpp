@@ -2,9 +2,19 @@
 
 #include <linux/soundcard.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/bench/station/WavReader.h"
 
 namespace {
+
+double PeakOf(const ReferenceSignal* reference) {
+    double peak = 0;
+    if (reference)
+        for (float sample : reference->samples) peak = std::max(peak, std::fabs(static_cast<double>(sample)));
+    return peak;
+}
 
 RecordingFormat RecordingFormatOf(const DspFormat& format) {
     RecordingFormat recording;
@@ -65,6 +75,7 @@ void StationDspSource::BeginRecording(const DspFormat& format) {
     std::lock_guard<std::mutex> lock(mutex);
     recording = std::move(started);
     referenceName = name;
+    referencePeak = PeakOf(reference.get());
 }
 
 std::size_t StationDspSource::Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) {
@@ -75,12 +86,18 @@ std::size_t StationDspSource::Read(const DspFormat& format, unsigned char* buffe
 }
 
 void StationDspSource::EndRecording() {
-    std::unique_ptr<StationRecording> finished;
+    std::unique_ptr<StationRecording> ended;
     std::string name;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        finished = std::move(recording);
+        ended = std::move(recording);
         name = referenceName;
+        if (ended) finished.push_back(Facts{name, referencePeak, ended->Paths(), ended->FramesRead()});
     }
-    if (finished && note) note("recording " + name + ": " + finished->Summary());
+    if (ended && note) note("recording " + name + ": " + ended->Summary());
+}
+
+std::vector<StationDspSource::Facts> StationDspSource::Recordings() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
 }

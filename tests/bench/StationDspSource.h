@@ -20,6 +20,15 @@
 // to `unknownBound` (200 ms) when no run was announced.
 class StationDspSource : public DspCaptureSource {
 public:
+    // One finished recording: the reference it heard (its file name and peak, full scale; 0
+    // when nothing played), its paths and its length.
+    struct Facts {
+        std::string reference;
+        double referencePeak = 0;
+        StationPaths paths;
+        std::size_t frames = 0;
+    };
+
     static constexpr std::chrono::milliseconds playerBound{5000};
     static constexpr std::chrono::milliseconds noPlayerBound{0};
     static constexpr std::chrono::milliseconds unknownBound{200};
@@ -40,6 +49,9 @@ public:
     std::size_t Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) override;
     void EndRecording() override;
 
+    // The recordings finished so far, in order.
+    std::vector<Facts> Recordings() const;
+
 private:
     std::shared_ptr<const ReferenceSignal> ReferenceOfThisRecording(std::string& name);
 
@@ -50,5 +62,7 @@ private:
     std::optional<bool> plays;
     std::unique_ptr<StationRecording> recording;
     std::string referenceName;
+    double referencePeak = 0;
+    std::vector<Facts> finished;
     Note note;
 };

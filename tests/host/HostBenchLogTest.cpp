@@ -42,7 +42,8 @@ TEST(HostBenchLog, EveryLineNamesThePartThatSawIt) {
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         std::string part = line.substr(0, line.find(' '));
-        EXPECT_TRUE(part == "mixer" || part == "speaker" || part == "fixture" || part == "sequencer" || part == "player")
+        EXPECT_TRUE(part == "mixer" || part == "speaker" || part == "fixture" || part == "sequencer" ||
+                    part == "player" || part == "station")
             << line;
     }
 }
@@ -77,3 +78,62 @@ TEST(HostBenchLog, TellsTheFixtureRelaysAndTheRecordingSource) {
     EXPECT_GE(Find(lines, "mixer recording-sources mask=0x80"), 0) << "microphone again afterwards\n" << Joined(lines);
     EXPECT_GE(Find(lines, "player play 1KM208L.WAV"), 0) << Joined(lines);
 }
+
+TEST(HostBenchLog, NamesTheStationsCablingAndEveryRecording) {
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "frequencyResponseTest", "RecSrc=SelectLine"});
+    long cabled = Find(lines, "station cabled for frequencyResponseTest: line-out -> line");
+    ASSERT_GE(cabled, 0) << Joined(lines);
+    EXPECT_GE(Find(lines, "station faults: none"), 0) << Joined(lines);
+    std::size_t at = static_cast<std::size_t>(cabled);
+    for (const char* file : {"1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV", "10KM208L.WAV"}) {
+        const std::string head = std::string("station recording ") + file + ": input line, 1 channel(s), 11025 frames, level ";
+        while (at < lines.size() && lines[at].rfind(head, 0) != 0) ++at;
+        ASSERT_LT(at, lines.size()) << file << "\n" << Joined(lines);
+        EXPECT_EQ(lines[at].substr(lines[at].size() - 3), " dB") << lines[at];
+    }
+}
+
+TEST(HostBenchLog, TellsWhatTheOperatorChangedForAPrompt) {
+    std::vector<std::string> lines = BenchLog({"run", "Audio0", "headphoneMuteLineTest", "--answer", "0"});
+    long cabled = Find(lines, "station cabled for headphoneMuteLineTest: line-out -> line, plug in headphone jack");
+    ASSERT_GE(cabled, 0) << Joined(lines);
+    EXPECT_GT(Find(lines, "station operator answered \"Remove TED from headphone\": line-out -> line",
+                   static_cast<std::size_t>(cabled)),
+              cabled)
+        << Joined(lines);
+}
+
+// The same loopback test on the healthy station and with each fault it is meant to find.
+struct FaultRun {
+    std::vector<std::string> faults;
+    int status;
+    const char* error;
+};
+
+class HostBenchFault : public ::testing::TestWithParam<FaultRun> {};
+
+TEST_P(HostBenchFault, DecidesTheTestsOutcome) {
+    std::vector<std::string> arguments = {"--simulate"};
+    std::string named;
+    for (const std::string& fault : GetParam().faults) {
+        arguments.insert(arguments.end(), {"--bench-fault", fault});
+        named += (named.empty() ? "" : " ") + fault;
+    }
+    TempDirectory directory;
+    const std::string log = directory.Path() + "/bench.log";
+    arguments.insert(arguments.end(), {"--bench-log", log, "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"});
+    HostRun run = RunHost(arguments);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, GetParam().status) << run.out << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {GetParam().error})) << run.out;
+    std::ifstream file(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    EXPECT_GE(Find(lines, "station faults: " + (named.empty() ? std::string("none") : named)), 0) << Joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HostBenchFault,
+                         ::testing::Values(FaultRun{{}, 0, "result: passed"},
+                                           FaultRun{{"dead-left"}, 1, "error: Insufficient signal power"},
+                                           FaultRun{{"dead-right"}, 1, "error: Insufficient signal power"},
+                                           FaultRun{{"distortion", "leak"}, 0, "result: passed"}));

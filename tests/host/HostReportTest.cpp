@@ -66,7 +66,7 @@ std::vector<XmlObject> TestCases(const XmlObject& suite) { return suite.FindObje
 }  // namespace
 
 TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
-    Reports reports = RunWithReports({"--simulate", "--bench-driver", awkwardDriver, "run", "Audio0",
+    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver, "run", "Audio0",
                                       "fidelityCrosstalkTest", "--retries", "0"});
     ASSERT_EQ(reports.run.status, 1) << reports.run.err;
     const XmlObject& suite = reports.junit;
@@ -80,21 +80,21 @@ TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
     EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest");
     std::vector<XmlObject> failures = cases[0].FindObjects("failure");
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].GetAttributeValue("message"), "Function not implemented");
+    EXPECT_EQ(failures[0].GetAttributeValue("message"), "Insufficient signal power");
     // The card's description (the driver name) opens the detail, as the component composes it.
-    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + ", Soundcard::WaveRecord, ", 0), 0u)
+    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + ", <br>measurements dB: ", 0), 0u)
         << failures[0].GetContent();
 }
 
 TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
-    Reports reports = RunWithReports({"--simulate", "--bench-driver", awkwardDriver, "run", "Audio0",
+    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver, "run", "Audio0",
                                       "fidelityCrosstalkTest", "--retries", "0"});
     ASSERT_EQ(reports.run.status, 1) << reports.run.err;
     const std::string& json = reports.json;
     EXPECT_EQ(JsonStringAfter(json, "device"), "Audio0");
     EXPECT_EQ(JsonStringAfter(json, "test"), "fidelityCrosstalkTest");
     EXPECT_EQ(JsonStringAfter(json, "state"), "failed");
-    EXPECT_EQ(JsonStringAfter(json, "description"), "Function not implemented");
+    EXPECT_EQ(JsonStringAfter(json, "description"), "Insufficient signal power");
     std::string junitDetail = TestCases(reports.junit).at(0).FindObjects("failure").at(0).GetContent();
     EXPECT_EQ(JsonStringAfter(json, "detail"), junitDetail);
     EXPECT_NE(json.find("\"tests\": 1, \"passed\": 0, \"failed\": 1"), std::string::npos) << json;

@@ -46,8 +46,9 @@ const RunCase runCases[] = {
     // Nobody there to answer: the test is canceled, never answered for.
     {"InputEndsBeforeTheAnswer", {"run", "Audio0", "wavePlayTest", "--answer", "0"}, "", 2, "canceled", ""},
     {"ScriptedAnswerIsNoChoice", {"run", "Audio0", "wavePlayTest", "--answer", "3"}, "", 2, "canceled", ""},
-    {"LoopbackCannotRecord", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 1, "failed",
-     "Function not implemented"},
+    {"LoopbackOnTheHealthyStation", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 0, "passed", ""},
+    {"LoopbackFindsAFault", {"--bench-fault", "dead-left", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"},
+     "", 1, "failed", "Insufficient signal power"},
     {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "0", "--answer", "0"},
      "", 0, "passed", ""},
 };
@@ -98,8 +99,8 @@ TEST(HostRun, XmlPrintsTheComponentsResultAlone) {
 TEST(HostRun, LoopsRunTheTestAgainWithTheirNumber) {
     TempDirectory reports;
     std::string json = reports.Path() + "/result.json";
-    HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--loop", "3",
-                           "--json", json});
+    HostRun run = RunHost({"--simulate", "--bench-fault", "dead-right", "run", "Audio0", "fidelityCrosstalkTest",
+                           "--retries", "0", "--loop", "3", "--json", json});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"on Audio0 (Audio device 1), loop 3 of 3"})) << run.out;
     std::string text = ReadText(json);

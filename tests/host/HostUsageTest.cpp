@@ -50,6 +50,9 @@ const UsageCase usageCases[] = {
     {"ReportWithoutRun", {"--junit", "/tmp/x.xml", "catalog"}, "go with the run command only"},
     {"BriefWithRun", {"--brief", "run", "Audio0", "wavePlayTest"}, "--brief goes with the catalog and identify commands only"},
     {"BenchLogWithoutBench", {"--bench-log", "/tmp/x.log", "identify"}, "go with --simulate only"},
+    {"UnknownBenchFault", {"--simulate", "--bench-fault", "dead-center", "identify"},
+     "unknown bench fault 'dead-center' (--bench-fault help lists them)"},
+    {"BenchFaultWithoutBench", {"--bench-fault", "leak", "identify"}, "go with --simulate only"},
     {"MediaThatIsNoDirectory", {"--media", "/nonexistent/media", "version"}, "--media /nonexistent/media is not a directory"},
     {"SendNotXml", {"send", "<catalog"}, "not well-formed XML"},
 };
@@ -78,6 +81,21 @@ TEST(HostHelp, NamesEveryCommandAndTheExitStatuses) {
     for (const char* command : {"catalog", "identify", "run DEVICE TEST", "diagnose DEVICE", "send XML", "version"})
         EXPECT_TRUE(HasLineWith(run.out, {"  ", command})) << command;
     EXPECT_TRUE(HasLineWith(run.out, {"0 passed, 1 failed, 2 canceled or blocked, 64 usage error"})) << run.out;
+}
+
+TEST(HostHelp, BenchFaultHelpListsEveryFaultOnALineOfItsOwn) {
+    HostRun run = RunHost({"--bench-fault", "help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> faults = {"no-loopback", "dead-left",        "dead-right",   "dead-mic",
+                                             "distortion",  "treble-loss",      "headphone-no-mute",
+                                             "line-no-mute", "leak",            "volume-reversed"};
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), faults.size() + 1) << run.out;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(lines[i + 1].rfind("  " + faults[i] + " ", 0), 0u) << lines[i + 1];
+        EXPECT_GT(lines[i + 1].size(), faults[i].size() + 20) << "a description follows the name";
+    }
 }
 
 TEST(HostCommandLine, ArgumentsAfterDoubleDashAreNoOptions) {

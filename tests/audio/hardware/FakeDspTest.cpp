@@ -176,4 +176,6 @@ TEST_F(FakeDspBench, ANodeWithoutPermissionsRefusesTheOpen) {
     FileDescriptor fd(::open("/dev/dsp", O_RDONLY));
     EXPECT_FALSE(fd.IsOpen());
     EXPECT_EQ(errno, EACCES);
+    EXPECT_THAT(dsp.Requests(), testing::IsEmpty()) << "a refused open never reaches the driver";
+    EXPECT_EQ(dsp.OpenReaders(), 0);
 }
