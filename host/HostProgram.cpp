@@ -60,9 +60,14 @@ void HostProgram::EnterMediaDirectory() const {
 
 std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
-    std::string driver = options.benchDriver.empty() ? SimulatedBench::defaultDriverName : options.benchDriver;
+    // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
+    const bool alsa = options.backend == "alsa";
+    std::string driver = !options.benchDriver.empty() ? options.benchDriver
+                         : alsa                       ? SimulatedBench::defaultAlsaMixerName
+                                                      : SimulatedBench::defaultDriverName;
     try {
-        return std::make_unique<SimulatedBench>(driver, options.benchFaults);
+        return std::make_unique<SimulatedBench>(driver, options.benchFaults,
+                                                alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
     }
