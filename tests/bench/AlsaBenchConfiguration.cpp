@@ -1,11 +1,35 @@
 #include "tests/bench/AlsaBenchConfiguration.h"
 
 #include <alsa/asoundlib.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 const char* const configurationVariable = "ALSA_CONFIG_PATH";
+const char* const benchPathPrefix = "/tmp/rodadev-alsa-bench-";
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// A bench process is one that runs under umockdev's preload library; a configuration path
+// inherited from the bench process that started this one is replaced by this process's own.
+struct BenchConfigurationPath {
+    BenchConfigurationPath() {
+        const char* preload = std::getenv("LD_PRELOAD");
+        if (!preload || !std::strstr(preload, "libumockdev-preload")) return;
+        const char* current = std::getenv(configurationVariable);
+        if (current && !StartsWith(current, benchPathPrefix)) return;
+        std::string path = benchPathPrefix + std::to_string(::getpid()) + ".conf";
+        setenv(configurationVariable, path.c_str(), 1);
+    }
+};
+
+const BenchConfigurationPath benchConfigurationPath;
 
 }  // namespace
 
@@ -42,20 +66,18 @@ std::string AlsaBenchConfiguration::Text(const std::string& pluginPath) {
 }
 
 AlsaBenchConfiguration::AlsaBenchConfiguration(const std::string& pluginDirectory) {
+    const char* named = std::getenv(configurationVariable);
+    if (!named || !StartsWith(named, benchPathPrefix))
+        throw std::runtime_error("the ALSA bench needs umockdev's preload library from the start (ALSA_CONFIG_PATH)");
+    path = named;
     std::string plugins = pluginDirectory.empty() ? std::string(RODADEV_BINARY_DIR) : pluginDirectory;
-    path = directory.WriteFile("asound.conf", Text(plugins + "/libasound_module_pcm_rodabench.so"));
-    if (const char* value = std::getenv(configurationVariable)) {
-        hadPrevious = true;
-        previous = value;
-    }
-    setenv(configurationVariable, path.c_str(), 1);
+    std::ofstream out(path, std::ios::trunc);
+    out << Text(plugins + "/libasound_module_pcm_rodabench.so");
+    if (!out.flush()) throw std::runtime_error("cannot write the ALSA bench configuration " + path);
 }
 
 AlsaBenchConfiguration::~AlsaBenchConfiguration() {
-    if (hadPrevious)
-        setenv(configurationVariable, previous.c_str(), 1);
-    else
-        unsetenv(configurationVariable);
-    // The next open reads whichever configuration is named then.
+    std::remove(path.c_str());
+    // alsa-lib keeps what it read; the next open reads the configuration again.
     snd_config_update_free_global();
 }

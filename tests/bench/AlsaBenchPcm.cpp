@@ -20,10 +20,20 @@ std::int16_t ToSample(float value) {
 // Line-out cabled to line-in: the played sound from its first frame, channel for channel.
 class CableCapture : public BenchCapture {
 public:
-    CableCapture(std::shared_ptr<const BenchPlayedSound> played, int channels) : played(std::move(played)), channels(channels) {}
-    void Fill(std::int16_t* samples, std::size_t frames, std::uint64_t position) override {
+    CableCapture(std::shared_ptr<const BenchPlayedSound> played, int channels, bool eightBit)
+        : played(std::move(played)), channels(channels), eightBit(eightBit) {}
+    void Fill(void* samples, std::size_t frames, std::uint64_t position) override {
+        auto* bytes = static_cast<unsigned char*>(samples);
+        auto* words = static_cast<std::int16_t*>(samples);
         for (std::size_t i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c) samples[i * channels + c] = ToSample(At(position + i, c));
+            for (int c = 0; c < channels; ++c) {
+                const std::size_t at = i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c);
+                const float value = At(position + i, c);
+                if (eightBit)
+                    bytes[at] = static_cast<unsigned char>(std::clamp(std::lround(value * 128.0f) + 128, 0L, 255L));
+                else
+                    words[at] = ToSample(value);
+            }
     }
 
 private:
@@ -34,11 +44,13 @@ private:
     }
     std::shared_ptr<const BenchPlayedSound> played;
     int channels;
+    bool eightBit;
 };
 
 AlsaBenchPcm::CaptureFactory Cable() {
-    return [](std::shared_ptr<const BenchPlayedSound> played, int channels, int) -> std::unique_ptr<BenchCapture> {
-        return std::make_unique<CableCapture>(std::move(played), channels);
+    return [](std::shared_ptr<const BenchPlayedSound> played, int channels, int,
+              bool eightBit) -> std::unique_ptr<BenchCapture> {
+        return std::make_unique<CableCapture>(std::move(played), channels, eightBit);
     };
 }
 
@@ -135,27 +147,30 @@ std::shared_ptr<const BenchPlayedSound> AlsaBenchPcm::TakeReference(std::unique_
     return lastPlayed;
 }
 
-void AlsaBenchPcm::CaptureStarted(int channels, int rate) {
+void AlsaBenchPcm::CaptureStarted(int channels, int rate, bool eightBit) {
     std::unique_lock<std::mutex> lock(mutex);
     std::shared_ptr<const BenchPlayedSound> reference = TakeReference(lock);
     captureChannels = channels;
     captureRate = rate;
-    capturedFrames = 0;
-    capture = factory(std::move(reference), channels, rate);
+    captureEightBit = eightBit;
+    capture = factory(std::move(reference), channels, rate, eightBit);
 }
 
-void AlsaBenchPcm::Capture(std::int16_t* samples, std::size_t frames, std::uint64_t position) {
+void AlsaBenchPcm::Capture(void* samples, std::size_t frames, std::uint64_t position) {
     std::lock_guard<std::mutex> lock(mutex);
+    const std::size_t count = frames * static_cast<std::size_t>(captureChannels);
     if (capture)
         capture->Fill(samples, frames, position);
+    else if (captureEightBit)
+        std::fill_n(static_cast<unsigned char*>(samples), count, 128);
     else
-        std::fill(samples, samples + frames * static_cast<std::size_t>(captureChannels), 0);
-    capturedFrames = std::max<std::uint64_t>(capturedFrames, position + frames);
+        std::fill_n(static_cast<std::int16_t*>(samples), count, 0);
 }
 
-void AlsaBenchPcm::CaptureEnded() {
+void AlsaBenchPcm::CaptureEnded(std::uint64_t framesTaken) {
     std::lock_guard<std::mutex> lock(mutex);
-    log.push_back(strprintf("capture %d ch %d Hz %llu frames", captureChannels, captureRate,
-                             static_cast<unsigned long long>(capturedFrames)));
+    log.push_back(strprintf("capture %d ch %d Hz %s %llu frames", captureChannels, captureRate,
+                             captureEightBit ? "U8" : "S16", static_cast<unsigned long long>(framesTaken)));
+    if (capture) capture->Ended(framesTaken);
     capture.reset();
 }

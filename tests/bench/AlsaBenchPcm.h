@@ -23,7 +23,10 @@ struct BenchPlayedSound {
 class BenchCapture {
 public:
     virtual ~BenchCapture() = default;
-    virtual void Fill(std::int16_t* samples, std::size_t frames, std::uint64_t position) = 0;
+    // The recording ends, its reader having taken `framesTaken` frames.
+    virtual void Ended(std::uint64_t framesTaken) { (void)framesTaken; }
+    // `samples` are in the recording's format: signed 16-bit or 8-bit unsigned.
+    virtual void Fill(void* samples, std::size_t frames, std::uint64_t position) = 0;
 };
 
 // The sound cards' PCM side of the ALSA bench, installed as the process's PCM endpoint while
@@ -32,11 +35,13 @@ public:
 // By default the capture is a cable from line-out to line-in: it records the played sound
 // from its first frame, silence after. Cards run at 22050, 44100 and 48000 Hz unless told.
 // Every stream is logged: "open 0 capture", "open 0 capture: busy",
-// "playback 2 ch 22050 Hz 11025 frames", "capture 1 ch 48000 Hz 24000 frames".
+// "playback 2 ch 22050 Hz 11025 frames", "capture 1 ch 48000 Hz U8 24000 frames" (the frames
+// taken; U8 or S16).
 class AlsaBenchPcm : public AlsaPcmEndpoint {
 public:
     using CaptureFactory =
-        std::function<std::unique_ptr<BenchCapture>(std::shared_ptr<const BenchPlayedSound> played, int channels, int rate)>;
+        std::function<std::unique_ptr<BenchCapture>(std::shared_ptr<const BenchPlayedSound> played, int channels,
+                                                    int rate, bool eightBit)>;
 
     AlsaBenchPcm();
     ~AlsaBenchPcm() override;
@@ -62,9 +67,9 @@ public:
     void PlaybackStarted(int channels, int rate) override;
     void Played(const std::int16_t* samples, std::size_t frames) override;
     void PlaybackEnded() override;
-    void CaptureStarted(int channels, int rate) override;
-    void Capture(std::int16_t* samples, std::size_t frames, std::uint64_t position) override;
-    void CaptureEnded() override;
+    void CaptureStarted(int channels, int rate, bool eightBit) override;
+    void Capture(void* samples, std::size_t frames, std::uint64_t position) override;
+    void CaptureEnded(std::uint64_t framesTaken) override;
 
 private:
     std::shared_ptr<const BenchPlayedSound> TakeReference(std::unique_lock<std::mutex>& lock);
@@ -81,5 +86,5 @@ private:
     std::unique_ptr<BenchCapture> capture;
     int captureChannels = 1;
     int captureRate = 22050;
-    std::uint64_t capturedFrames = 0;  // how far the recording was asked to go
+    bool captureEightBit = false;
 };

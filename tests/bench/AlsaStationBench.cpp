@@ -1,5 +1,7 @@
 #include "tests/bench/AlsaStationBench.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/StringUtils.h"
@@ -10,13 +12,15 @@ namespace {
 // it takes them, so what the station rendered is kept and served by position.
 class StationCapture : public BenchCapture {
 public:
-    using Note = std::function<void(const std::string&)>;
-    StationCapture(std::unique_ptr<StationRecording> recording, std::string what, Note note)
-        : recording(std::move(recording)), what(std::move(what)), note(std::move(note)) {}
-    ~StationCapture() override {
-        if (note) note("recording " + what + ": " + recording->Summary());
+    using Done = std::function<void(const BenchStation::Recording&, const std::string& summary)>;
+    StationCapture(std::unique_ptr<StationRecording> recording, BenchStation::Recording facts, Done done)
+        : recording(std::move(recording)), facts(std::move(facts)), done(std::move(done)) {}
+    void Ended(std::uint64_t framesTaken) override {
+        facts.paths = recording->Paths();
+        facts.frames = static_cast<std::size_t>(framesTaken);
+        if (done) done(facts, recording->Summary());
     }
-    void Fill(std::int16_t* samples, std::size_t frames, std::uint64_t position) override {
+    void Fill(void* samples, std::size_t frames, std::uint64_t position) override {
         const std::size_t frameBytes = static_cast<std::size_t>(recording->Format().BytesPerFrame());
         const std::size_t wanted = static_cast<std::size_t>(position + frames) * frameBytes;
         while (rendered.size() < wanted) {
@@ -31,10 +35,16 @@ public:
 
 private:
     std::unique_ptr<StationRecording> recording;
-    std::string what;
-    Note note;
+    BenchStation::Recording facts;
+    Done done;
     std::vector<unsigned char> rendered;
 };
+
+double PeakOf(const BenchPlayedSound& played) {
+    double peak = 0;
+    for (float sample : played.samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+    return peak;
+}
 
 std::shared_ptr<const ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
     if (!played) return nullptr;
@@ -50,15 +60,19 @@ std::shared_ptr<const ReferenceSignal> ReferenceOf(const std::shared_ptr<const B
 AlsaStationBench::AlsaStationBench(const FakeAlsaControl& control, const SimulatedPorts& ports, AlsaBenchPcm& pcm,
                                    unsigned int seed)
     : state(control, ports), station(state, state, seed), person(station), pcm(pcm) {
-    pcm.SetCaptureFactory([this](std::shared_ptr<const BenchPlayedSound> played, int channels, int rate) {
+    pcm.SetCaptureFactory([this](std::shared_ptr<const BenchPlayedSound> played, int channels, int rate,
+                                 bool eightBit) {
         RecordingFormat format;
-        format.encoding = RecordingFormat::Encoding::S16LE;
+        format.encoding = eightBit ? RecordingFormat::Encoding::U8 : RecordingFormat::Encoding::S16LE;
         format.channels = channels;
         format.rate = rate;
-        std::string what = played ? strprintf("<played %zu frames at %d Hz>", played->Frames(), played->rate)
-                                  : std::string("<nothing plays>");
-        return std::make_unique<StationCapture>(station.StartRecording(ReferenceOf(played), format), what,
-                                                [this](const std::string& line) { Note(line); });
+        Recording facts;
+        facts.reference = played ? strprintf("<played %zu frames at %d Hz>", played->Frames(), played->rate)
+                                 : std::string("<nothing plays>");
+        facts.referencePeak = played ? PeakOf(*played) : 0.0;
+        return std::make_unique<StationCapture>(
+            station.StartRecording(ReferenceOf(played), format), facts,
+            [this](const Recording& recording, const std::string& summary) { Finished(recording, summary); });
     });
 }
 
@@ -77,6 +91,17 @@ void AlsaStationBench::PromptAnswered(const std::string& message) {
     person.Answered(message);
     const StationCabling after = station.Cabling();
     if (after != before) Note("operator answered \"" + message + "\": " + after.Describe());
+}
+
+void AlsaStationBench::Finished(const Recording& recording, const std::string& summary) {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.push_back(recording);
+    notes.push_back("recording " + recording.reference + ": " + summary);
+}
+
+std::vector<BenchStation::Recording> AlsaStationBench::Recordings() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
 }
 
 void AlsaStationBench::Note(const std::string& line) {

@@ -71,14 +71,16 @@ protected:
         return errors.empty() ? "" : errors.front().GetAttributeValue("description", "") + " " + errors.front().GetContent();
     }
 
-    // Declared in this order so that the component goes first and the bed last.
+    // Declared in this order so that the component goes first and the bed nearly last. The
+    // PCI dump and the player change the environment, which umockdev's thread reads: they
+    // come before the bed starts that thread and go after it has ended.
+    PciDump pci{{AlsaBenchAudioFunction()}};
+    FakePlayer player;
     BenchTestbed bed;
     AlsaBenchConfiguration configuration;
     AlsaBenchPcm pcm;
-    PciDump pci{{AlsaBenchAudioFunction()}};
     FakeConsole console{bed};
     SimulatedPorts ports{SimulatedPorts::Fixture::Indirect};
-    FakePlayer player;
     WorkingDirectory media{BinaryDirectory() + "/media"};
     ScriptedHost host;
     std::unique_ptr<FakeAlsaControl> control;

@@ -1,5 +1,6 @@
 // The sound card's tests through the built library on the ALSA station, for each of the
-// capture-selection layouts cards use.
+// capture-selection layouts cards use. (The station's pass, fault and limit tables run on the
+// ALSA machine as on the OSS one: StationHealthyTest, StationFaultTest.)
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -57,51 +58,3 @@ TEST_P(AlsaStationHealthy, Passes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AlsaStationHealthy, testing::ValuesIn(HealthyRows()));
-
-namespace {
-
-struct FaultRow {
-    const char* fault;
-    std::string test;
-    std::string attributes;
-    std::string error;  // "" when the test passes through it
-};
-
-void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.fault << " " << row.test; }
-
-const FaultRow faultRows[] = {
-    {"no-loopback", "frequencyResponseTest", "", "Insufficient signal power"},
-    {"no-loopback", "lineMuteSpeakerTest", "", "High db value"},
-    {"distortion", "harmonicDistortionTest", "", "Insufficient signal power"},
-    {"dead-mic", "micNoiseTest", "", "Insufficient signal power"},
-    {"dead-mic", "internalLoopbackToLineTest", "", "Insufficient signal power on microphone"},
-    {"treble-loss", "frequencyResponseTest", "", "Out of dynamic range"},
-    {"headphone-no-mute", "headphoneMuteLineTest", "", "High db value"},
-    {"distortion", "micNoiseTest", "", ""},
-    {"leak", "frequencyResponseTest", "", ""},
-};
-
-class AlsaStationFault : public AlsaBoundary, public testing::WithParamInterface<FaultRow> {};
-
-}  // namespace
-
-TEST_P(AlsaStationFault, FailsTheTestsThatLookForIt) {
-    const FaultRow& row = GetParam();
-    Start(FakeCaptureLayout::PerInputSwitches);
-    std::optional<StationFault> fault = StationFaultNamed(row.fault);
-    ASSERT_TRUE(fault);
-    station->SetFaults({*fault});
-    component->Execute("<id/>");
-    XmlObject result = RunOnStation(row.test, "retries=\"0\" " + row.attributes);
-    if (row.error.empty()) {
-        EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
-        return;
-    }
-    EXPECT_EQ(StateOf(result), "failed");
-    std::vector<XmlObject> errors = result.FindObjects("error");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front().GetAttributeValue("description", ""), row.error)
-        << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, AlsaStationFault, testing::ValuesIn(faultRows));

@@ -33,7 +33,7 @@ void End(BenchPcm* pcm) {
     AlsaPcmEndpoint* endpoint = CurrentAlsaPcmEndpoint();
     if (!endpoint) return;
     if (IsCapture(&pcm->io))
-        endpoint->CaptureEnded();
+        endpoint->CaptureEnded(pcm->io.appl_ptr);
     else
         endpoint->PlaybackEnded();
 }
@@ -45,7 +45,8 @@ int Start(snd_pcm_ioplug_t* io) {
     if (pcm->running) return 0;
     pcm->running = true;
     if (IsCapture(io))
-        endpoint->CaptureStarted(static_cast<int>(io->channels), static_cast<int>(io->rate));
+        endpoint->CaptureStarted(static_cast<int>(io->channels), static_cast<int>(io->rate),
+                                 io->format == SND_PCM_FORMAT_U8);
     else
         endpoint->PlaybackStarted(static_cast<int>(io->channels), static_cast<int>(io->rate));
     return 0;
@@ -62,8 +63,8 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
     return static_cast<snd_pcm_sframes_t>(io->appl_ptr);
 }
 
-std::int16_t* FrameAddress(const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset) {
-    return reinterpret_cast<std::int16_t*>(static_cast<char*>(areas->addr) + (areas->first + areas->step * offset) / 8);
+char* FrameAddress(const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset) {
+    return static_cast<char*>(areas->addr) + (areas->first + areas->step * offset) / 8;
 }
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
@@ -72,13 +73,13 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
     AlsaPcmEndpoint* endpoint = CurrentAlsaPcmEndpoint();
     if (!endpoint) return -ENODEV;
     if (!pcm->running) Start(io);
-    std::int16_t* frames = FrameAddress(areas, offset);
+    char* frames = FrameAddress(areas, offset);
     // alsa-lib asks a mapped capture buffer to be filled whenever it looks at it, so the
     // frames' place in the stream is the reader's position, not a count of calls.
     if (IsCapture(io))
         endpoint->Capture(frames, size, io->appl_ptr);
     else
-        endpoint->Played(frames, size);
+        endpoint->Played(reinterpret_cast<const std::int16_t*>(frames), size);
     return static_cast<snd_pcm_sframes_t>(size);
 }
 
@@ -110,12 +111,15 @@ const snd_pcm_ioplug_callback_t callbacks = [] {
 int Constrain(BenchPcm* pcm, AlsaPcmEndpoint* endpoint) {
     // Interleaved only; both access kinds, since alsa-lib's plug layer asks for the mapped one.
     static const unsigned int accesses[] = {SND_PCM_ACCESS_RW_INTERLEAVED, SND_PCM_ACCESS_MMAP_INTERLEAVED};
-    static const unsigned int formats[] = {SND_PCM_FORMAT_S16_LE};
+    static const unsigned int playbackFormats[] = {SND_PCM_FORMAT_S16_LE};
+    static const unsigned int captureFormats[] = {SND_PCM_FORMAT_S16_LE, SND_PCM_FORMAT_U8};
     std::vector<unsigned int> rates = endpoint->Rates(pcm->card);
     if (rates.empty()) return -EINVAL;
     snd_pcm_ioplug_t* io = &pcm->io;
     int error = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 2, accesses);
-    if (error >= 0) error = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 1, formats);
+    if (error >= 0)
+        error = IsCapture(io) ? snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 2, captureFormats)
+                              : snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 1, playbackFormats);
     if (error >= 0) error = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 2);
     if (error >= 0)
         error = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_RATE, static_cast<unsigned int>(rates.size()),

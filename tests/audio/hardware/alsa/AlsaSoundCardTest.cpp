@@ -83,7 +83,7 @@ TEST_F(AlsaSoundCardTest, RecordsEightBitSamplesAt22050HzInTheChannelsAsked) {
         EXPECT_EQ(file->Channels(), channels);
         EXPECT_EQ(file->Rate(), rate);
         EXPECT_EQ(file->Samples(), recorded);
-        EXPECT_THAT(pcm->Log(), Contains(HasSubstr(std::to_string(channels) + " ch 22050 Hz")));
+        EXPECT_THAT(pcm->Log(), Contains(HasSubstr(std::to_string(channels) + " ch 22050 Hz U8")));
     }
 }
 
@@ -124,7 +124,7 @@ TEST_P(AlsaCardWithoutTheRate, KeepsTheToneWithinOneDecibelOverTheRoundTrip) {
         EXPECT_NEAR(static_cast<double>(Level(recorded, 2, channel, frequency)),
                     static_cast<double>(Level(played, 2, channel, frequency)), 1.0)
             << frequency << " Hz, channel " << channel;
-    EXPECT_THAT(pcm->Log(), Contains(HasSubstr("capture 2 ch 48000 Hz")));
+    EXPECT_THAT(pcm->Log(), Contains("capture 2 ch 48000 Hz U8 24000 frames"));
     EXPECT_THAT(pcm->Log(), Contains(HasSubstr("playback 2 ch 48000 Hz")));
     EXPECT_THAT(debug.Lines(), Contains(HasSubstr("card rate 48000 Hz")));
 }
