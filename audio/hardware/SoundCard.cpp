@@ -80,6 +80,13 @@ void SoundCard::SetMute(Input input, bool mute) { Backend().SetMute(InputLineNam
 
 SoundCardBackend& SoundCard::Backend() const { return SoundCardBackendFor(alsaCard); }
 
+void SoundCard::AddInterfaceProperties(XmlObject& element) const {
+    SoundCardBackend& backend = Backend();
+    if (backend.Name() == "oss") return;
+    element.AddProperty("audioBackend", Translate("Sound interface"), backend.Name(), xafTechnical);
+    element.AddProperty("audioDevice", Translate("Sound device"), backend.DeviceName(), xafTechnical);
+}
+
 bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file) {
     RecordingSource* source = RecorderForFetch(recordingSource);
     if (!source || !data || !size) return false;
@@ -116,11 +123,7 @@ void SoundCard::DoID(XmlObject& element, bool catalog) {
         element.AddProperty(audioxml::function, Translate("Function"), function, 0);
     }
     // The OSS card's element stays as it always was; only a card reached otherwise says how.
-    SoundCardBackend& backend = Backend();
-    if (!catalog && backend.Name() != "oss") {
-        element.AddProperty("audioBackend", Translate("Sound interface"), backend.Name(), xafTechnical);
-        element.AddProperty("audioDevice", Translate("Sound device"), backend.DeviceName(), xafTechnical);
-    }
+    if (!catalog) AddInterfaceProperties(element);
     for (SoundCardTestCreator create : SoundCardTestCreators()) {
         Test* test = create(this);
         AddTest(test);

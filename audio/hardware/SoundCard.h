@@ -79,6 +79,8 @@ public:
 private:
     // The sound interface this card is reached through (SoundCardBackendChoice).
     SoundCardBackend& Backend() const;
+    // The interface ("audioBackend") and its device ("audioDevice") when it is not OSS.
+    void AddInterfaceProperties(XmlObject& element) const;
 
     bool pciLocationKnown = false;
     int bus = 0;

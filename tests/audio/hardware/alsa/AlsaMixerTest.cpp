@@ -148,6 +148,11 @@ TEST_P(AlsaMixerSelection, LandsOnTheElementsOfTheCardsLayout) {
     AlsaMixer(0).SelectLine(std::string(row.ossName) == "cd" ? "line" : "cd");
     AlsaMixer(0).SelectLine(row.ossName);
     for (const auto& [element, values] : row.expected) EXPECT_EQ(control.Values(element), values) << element;
+    // The chosen input changed with this selection, so the card saw it written.
+    const auto& [chosen, chosenValues] = row.expected.front();
+    std::string written = chosen + "=";
+    for (std::size_t i = 0; i < chosenValues.size(); ++i) written += (i ? "," : "") + std::to_string(chosenValues[i]);
+    EXPECT_THAT(control.Writes(), testing::Contains(written));
     EXPECT_THAT(control.UnknownRequests(), IsEmpty());
 }
 
