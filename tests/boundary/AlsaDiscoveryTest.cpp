@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/boundary/AlsaBoundary.h"
 
 using testing::Contains;
@@ -86,4 +89,44 @@ TEST_F(AlsaDiscovery, TakesTheOssMixerWhenItExistsUnlessToldOtherwise) {
         else
             EXPECT_THAT(PropertyValues(devices[0]), ElementsAre("bus=0", "device=31", "function=3")) << row.attribute;
     }
+}
+
+// The card index is not written: a saved card comes back in the file format of the OSS path
+// and is reached through the first card there is.
+TEST_F(AlsaDiscovery, ASavedCardComesBackAndIsReachedThroughTheFirstCard) {
+    TempDirectory directory;
+    const std::string file = directory.Path() + "/rodadev.dat";
+    const std::string config = "<config component=\"vudozeraze.so\" persistentFilename=\"" + file + "\"/>";
+    Start(FakeCaptureLayout::CaptureSourceList);
+    component->Execute("<id/>");
+    component->Uninitialize(config.c_str());
+    component->Initialize(config.c_str());
+    component->Register(&ScriptedHost::Callback);
+    control->ClearWrites();
+    XmlObject result = RunOnStation("frequencyResponseTest", "RecSrc=\"SelectLine\"");
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    // Line chosen on hw:0 for the measurement, the microphone again after it.
+    EXPECT_THAT(control->Writes(), Contains("Capture Source=2"));
+    EXPECT_EQ(control->Values("Capture Source"), (std::vector<long>{0}));
+}
+
+TEST_F(AlsaDiscovery, SavesTheSameFileAsTheOssPathForTheSameCard) {
+    TempDirectory directory;
+    auto saved = [&](const std::string& name, const std::string& backend) {
+        const std::string file = directory.Path() + "/" + name;
+        component->Initialize(("<config component=\"vudozeraze.so\" audioBackend=\"" + backend + "\"/>").c_str());
+        component->Register(&ScriptedHost::Callback);
+        component->Execute("<id/>");
+        component->Uninitialize(("<config persistentFilename=\"" + file + "\"/>").c_str());
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    FakeMixer mixer(bed);
+    mixer.SetDriverName("Bench Codec ALC1220");
+    Start(FakeCaptureLayout::PerInputSwitches);
+    const std::string throughAlsa = saved("alsa.dat", "alsa");
+    const std::string throughOss = saved("oss.dat", "oss");
+    ASSERT_FALSE(throughOss.empty());
+    EXPECT_NE(throughOss.find("Bench Codec ALC1220"), std::string::npos);
+    EXPECT_EQ(throughAlsa, throughOss);
 }
