@@ -110,6 +110,11 @@ struct FaultRun {
     const char* error;
 };
 
+// Named by its faults: printed byte by byte, the row's padding would be read uninitialised.
+void PrintTo(const FaultRun& run, std::ostream* out) {
+    *out << (run.faults.empty() ? std::string("healthy") : testing::PrintToString(run.faults));
+}
+
 class HostBenchFault : public ::testing::TestWithParam<FaultRun> {};
 
 TEST_P(HostBenchFault, DecidesTheTestsOutcome) {
