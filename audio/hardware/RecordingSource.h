@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-// Where a sound card's recordings come from. This platform's sound card layer records nothing;
-// a source installed with SoundCard::SetRecordingSource delivers the samples instead (the test
-// bench's synthesized recordings now, a real recorder later), 8-bit unsigned, 22050 frames per
-// second, stereo interleaved left then right.
+// Where a sound card's recordings come from: the audio device (OssRecorder), or a source
+// installed with SoundCard::SetRecordingSource (the test bench's synthesized recordings), which
+// comes first. Samples are 8-bit unsigned, 22050 frames per second, stereo interleaved left
+// then right.
 class RecordingSource {
 public:
     virtual ~RecordingSource() = default;

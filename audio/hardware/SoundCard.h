@@ -54,7 +54,8 @@ public:
     void WaveOpen() {}
     void WaveClose() {}
 
-    // The samples of the last recording; false (arguments untouched) when there is none.
+    // The samples of the last recording into `file`; false (arguments untouched) when there is
+    // none, also after a recording that failed.
     bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
     // Plays the file (through OSS with the "play" program, through ALSA from this process) after
     // stopping a playback still sounding from before: with `wait`, returns when it has ended;

@@ -83,6 +83,12 @@ std::vector<FakePlayer::StartedRun> FakePlayer::StartedRuns() const {
     return runs;
 }
 
+std::vector<std::vector<std::string>> FakePlayer::StartedArguments() const {
+    std::vector<std::vector<std::string>> arguments;
+    for (const StartedRun& run : StartedRuns()) arguments.push_back(run.arguments);
+    return arguments;
+}
+
 bool FakePlayer::WaitForStarts(std::size_t count, std::chrono::milliseconds bound) const {
     auto deadline = std::chrono::steady_clock::now() + bound;
     while (StartedRuns().size() < count) {
@@ -109,7 +115,8 @@ void FakePlayer::InstallScript(const Options& options) const {
                                               : "";
     std::ofstream(script) << "#!/bin/sh\n"
                           << "pause=\n"
-                          << "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n"
+                          << (options.ignoresStop ? "trap '' TERM INT\n"
+                                                  : "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n")
                           << "line=$(printf '%s\\037' \"$$\" \"$(pwd -P)\" \"$@\")\n"
                           << "printf '%s\\n' \"$line\" >> '" << startLogPath << "'\n"
                           << pause

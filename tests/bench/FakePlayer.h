@@ -22,6 +22,8 @@ public:
         double seconds = 0;
         // Plays until it is stopped by a signal; `seconds` and `exitStatus` do not apply.
         bool untilKilled = false;
+        // Ignores SIGTERM (and SIGINT), so only SIGKILL stops it.
+        bool ignoresStop = false;
         // false: PATH holds only an empty directory, so no player can be found at all.
         bool installed = true;
     };
@@ -42,6 +44,8 @@ public:
     std::vector<std::vector<std::string>> Runs() const;
     // One entry per started run, in the order they started; empty when none started.
     std::vector<StartedRun> StartedRuns() const;
+    // The arguments of each started run, in the order they started; empty when none started.
+    std::vector<std::vector<std::string>> StartedArguments() const;
     // Waits until at least `count` runs have started; false when `bound` passed first.
     bool WaitForStarts(std::size_t count, std::chrono::milliseconds bound) const;
     // Pids of started players that still run or have ended without being reaped by their

@@ -35,7 +35,7 @@ TEST_P(LoopbackFidelityCrosstalk, EndsAtTheFirstRecordingWithMixerAndRelaysPutBa
         Run(card, "fidelityCrosstalkTest", std::string("retries=\"0\" FBTRelay=\"") + GetParam().option + "\"");
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
-    EXPECT_THAT(player.Runs(), ElementsAre(std::vector<std::string>{"1KM208L.WAV"}));
+    EXPECT_THAT(player.StartedArguments(), ElementsAre(std::vector<std::string>{"1KM208L.WAV"}));
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(mixerWrites));
     EXPECT_EQ(RelayWrites(), GetParam().relayWrites);
     EXPECT_EQ(ports.Register(0x1292), 0);

@@ -25,7 +25,7 @@ TEST_P(LoopbackFrequencyResponse, EndsAtTheFirstRecordingWithTheMixerAndRelaysPu
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(ErrorTextOf(result), HasSubstr("Soundcard::WaveRecord"));
-    EXPECT_THAT(player.Runs(), ElementsAre(ElementsAre("1KM208L.WAV"))) << "only the first tone is started";
+    EXPECT_THAT(player.StartedArguments(), ElementsAre(ElementsAre("1KM208L.WAV"))) << "only the first tone is started";
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(row.mixerWrites));
     EXPECT_EQ(RelayWrites(), row.relayWrites);
     EXPECT_EQ(ports.Register(0x1292), 0);

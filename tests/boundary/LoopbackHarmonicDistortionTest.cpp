@@ -33,7 +33,7 @@ TEST_P(LoopbackHarmonicDistortion, EndsAtTheRecordingWithTheMixerAndRelaysPutBac
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(ErrorTextOf(result), HasSubstr("Soundcard::WaveRecord"));
-    EXPECT_THAT(player.Runs(), ElementsAre(ElementsAre("1KM208L.WAV")));
+    EXPECT_THAT(player.StartedArguments(), ElementsAre(ElementsAre("1KM208L.WAV")));
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(row.mixerWrites));
     EXPECT_EQ(RelayWrites(), row.relayWrites);
     EXPECT_THAT(PromptMessages(), IsEmpty()) << "no retry follows a single try";
@@ -54,7 +54,7 @@ TEST_F(LoopbackHarmonicDistortionRetries, AsksForTheEquipmentBeforeTheSecondTryO
     XmlObject result = Run(card, "harmonicDistortionTest", "retries=\"1\" userPrompt=\"Check the loopback cable\"");
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(PromptMessages(), ElementsAre("Check the loopback cable"));
-    EXPECT_EQ(player.Runs().size(), 2u);
+    EXPECT_EQ(player.StartedArguments().size(), 2u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_P(LoopbackHeadphoneMuteLine, EndsAtTheFirstRecordingWithTheMixerPutBack) {
                            std::string("retries=\"0\" fbtAutoMuteHP=\"") + GetParam().fbtAutoMuteHP + "\"");
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
-    EXPECT_THAT(player.Runs(), ElementsAre(std::vector<std::string>{"1KM208L.WAV"}));
+    EXPECT_THAT(player.StartedArguments(), ElementsAre(std::vector<std::string>{"1KM208L.WAV"}));
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(mixerWrites));
     // The jack stays occupied: clean-up leaves the relays alone.
     EXPECT_EQ(RelayWrites(), GetParam().relayWrites);

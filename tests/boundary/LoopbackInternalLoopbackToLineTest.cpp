@@ -25,7 +25,7 @@ TEST_P(LoopbackInternalLoopbackToLine, EndsAtTheToneRecordingWithTheMixerAndRela
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(ErrorTextOf(result), HasSubstr("Soundcard::WaveRecord"));
-    EXPECT_THAT(player.Runs(), ElementsAre(ElementsAre("940M208L.WAV"))) << "the leak check is never reached";
+    EXPECT_THAT(player.StartedArguments(), ElementsAre(ElementsAre("940M208L.WAV"))) << "the leak check is never reached";
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(row.mixerWrites));
     EXPECT_EQ(RelayWrites(), row.relayWrites);
     EXPECT_THAT(PromptMessages(), IsEmpty());

@@ -27,7 +27,7 @@ TEST_P(LoopbackMicNoise, EndsAtTheRecordingWithTheMixerPutBack) {
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(ErrorTextOf(result), HasSubstr("Soundcard::WaveRecord"));
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(GetParam().mixerWrites));
-    EXPECT_THAT(player.Runs(), IsEmpty()) << "noise is recorded with nothing playing";
+    EXPECT_THAT(player.StartedArguments(), IsEmpty()) << "noise is recorded with nothing playing";
     EXPECT_THAT(ports.Accesses(), IsEmpty());
     EXPECT_THAT(PromptMessages(), IsEmpty());
 }

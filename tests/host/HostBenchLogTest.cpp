@@ -110,9 +110,9 @@ struct FaultRun {
     const char* error;
 };
 
-// Named by its faults: printed byte by byte, the row's padding would be read uninitialised.
 void PrintTo(const FaultRun& run, std::ostream* out) {
-    *out << (run.faults.empty() ? std::string("healthy") : testing::PrintToString(run.faults));
+    *out << "faults:";
+    for (const std::string& fault : run.faults) *out << " " << fault;
 }
 
 class HostBenchFault : public ::testing::TestWithParam<FaultRun> {};

@@ -60,7 +60,7 @@ bool WaveRecordTest::DoRun(const XmlObject&) {
     unsigned int savedMaster = card.GetOutputVolume(SoundCard::Master);
     unsigned int savedWave = card.GetOutputVolume(SoundCard::Wave);
     PrepareMixer(card);
-    // Without a recording source this raises "Function not implemented" and the run ends here.
+    // On a card that cannot record this raises "Function not implemented" and the run ends here.
     card.WaveRecord(recordingFile, recordingMilliseconds, false);
     bool passed = PlayBackAndAsk(card, savedMaster, savedWave);
     if (passed) return true;

@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/soundcard.h>
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <numeric>
+#include <thread>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -178,4 +182,45 @@ TEST_F(FakeDspBench, ANodeWithoutPermissionsRefusesTheOpen) {
     EXPECT_EQ(errno, EACCES);
     EXPECT_THAT(dsp.Requests(), testing::IsEmpty()) << "a refused open never reaches the driver";
     EXPECT_EQ(dsp.OpenReaders(), 0);
+}
+
+// Counts the recordings that begin and end; read while umockdev's thread serves reads.
+class RecordingCounter : public DspCaptureSource {
+public:
+    void BeginRecording(const DspFormat&) override { ++began; }
+    std::size_t Read(const DspFormat&, unsigned char* buffer, std::size_t bytes) override {
+        std::fill(buffer, buffer + bytes, 128);
+        return bytes;
+    }
+    void EndRecording() override { ++ended; }
+
+    std::atomic<int> began{0};
+    std::atomic<int> ended{0};
+};
+
+// umockdev may tell of one reader's close only after the next reader opened: the new open
+// ends the old recording, and the old reader's late close leaves the new one running.
+TEST_F(FakeDspBench, AReaderThatOpensEndsTheRecordingOfOneThatHasNotClosedYet) {
+    FakeDsp& dsp = AddDsp();
+    RecordingCounter source;
+    dsp.SetSource(&source);
+    unsigned char bytes[10];
+    auto first = std::make_unique<FileDescriptor>(::open("/dev/dsp", O_RDONLY));
+    ASSERT_TRUE(first->IsOpen());
+    ASSERT_EQ(::read(first->Get(), bytes, sizeof bytes), 10);
+    FileDescriptor second(::open("/dev/dsp", O_RDONLY));
+    ASSERT_TRUE(second.IsOpen());
+    ASSERT_EQ(::read(second.Get(), bytes, sizeof bytes), 10);
+    EXPECT_EQ(source.began, 2);
+    EXPECT_EQ(source.ended, 1) << "the second open ended the first recording";
+    first.reset();
+    for (auto start = std::chrono::steady_clock::now();
+         dsp.OpenReaders() > 1 && std::chrono::steady_clock::now() - start < closeBound;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(dsp.OpenReaders(), 1);
+    EXPECT_EQ(source.ended, 1) << "the first reader's close ends nothing";
+    ASSERT_EQ(::read(second.Get(), bytes, sizeof bytes), 10);
+    EXPECT_EQ(source.began, 2) << "the second recording goes on";
+    // The source goes before the node: nothing may call it after this.
+    dsp.SetSource(nullptr);
 }

@@ -54,13 +54,13 @@ struct Matrix {
     }
 };
 
-struct InputSpec {
+struct InputWiring {
     StationInput input;
     int channel;
     double noiseSteps;
 };
 
-const InputSpec inputs[] = {
+const InputWiring inputs[] = {
     {StationInput::Mic, stationchannel::mic, StationPaths::micNoiseSteps},
     {StationInput::Line, stationchannel::line, StationPaths::lineNoiseSteps},
     {StationInput::CD, stationchannel::cd, StationPaths::lineNoiseSteps},
@@ -140,7 +140,7 @@ Matrix InputSignal(const Feeds& feeds, StationInput input, const StationFaults& 
     return input == StationInput::Mic ? signal.Tip() : signal;
 }
 
-void AddInput(StationPaths& paths, const MixerState& mixer, const InputSpec& spec, const Matrix& signal,
+void AddInput(StationPaths& paths, const MixerState& mixer, const InputWiring& wiring, const Matrix& signal,
               bool reversed) {
     double noise[2] = {0, 0};
     for (int c = 0; c < paths.channels; ++c) {
@@ -149,9 +149,9 @@ void AddInput(StationPaths& paths, const MixerState& mixer, const InputSpec& spe
         const int lastSide = paths.channels == 1 ? 1 : c;
         const double share = paths.channels == 1 ? 0.5 : 1.0;
         for (int side = firstSide; side <= lastSide; ++side) {
-            const double level = Level(mixer, spec.channel, side, reversed);
+            const double level = Level(mixer, wiring.channel, side, reversed);
             for (int o = 0; o < 2; ++o) paths.route[c][o] += share * level * signal.m[side][o];
-            noise[c] += share * level * spec.noiseSteps;
+            noise[c] += share * level * wiring.noiseSteps;
         }
         paths.noiseSteps[c] = std::sqrt(paths.noiseSteps[c] * paths.noiseSteps[c] + noise[c] * noise[c]);
     }
@@ -181,11 +181,11 @@ StationPaths ComputeStationPaths(const MixerState& mixer, std::uint8_t relayWord
     const Feeds feeds = FeedsOf(relayWord, effective, faults);
     const unsigned int mask = mixer.RecordingSources();
     bool anyHeard = false;
-    for (const InputSpec& spec : inputs) {
-        if (!(mask & (1u << spec.channel))) continue;
-        paths.source += (paths.source.empty() ? "" : "+") + std::string(StationInputName(spec.input));
-        if (spec.input == StationInput::Mic && faults.count(StationFault::DeadMic)) continue;
-        AddInput(paths, mixer, spec, InputSignal(feeds, spec.input, faults), reversed);
+    for (const InputWiring& wiring : inputs) {
+        if (!(mask & (1u << wiring.channel))) continue;
+        paths.source += (paths.source.empty() ? "" : "+") + std::string(StationInputName(wiring.input));
+        if (wiring.input == StationInput::Mic && faults.count(StationFault::DeadMic)) continue;
+        AddInput(paths, mixer, wiring, InputSignal(feeds, wiring.input, faults), reversed);
         anyHeard = true;
     }
     if (paths.source.empty()) paths.source = "none";

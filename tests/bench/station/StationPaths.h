@@ -12,7 +12,7 @@
 struct StationPaths {
     // Line level of a muted output, relative to the live one (-80 dB).
     static constexpr double mutedPathGain = 1e-4;
-    // How much of the loopback reaches a selected input no cable feeds (-100 dB).
+    // How much of the loopback reaches a selected input no loopback feeds (-100 dB).
     static constexpr double uncabledCrosstalk = 1e-5;
     // The same with the `leak` fault (-20 dB).
     static constexpr double leakGain = 0.1;

@@ -95,10 +95,12 @@ protected:
         }
         return captions;
     }
-    // The files the player was asked to play, in order.
+    // The files the player was asked to play, in order. Taken from the starts: a tone is
+    // stopped when its recording ends, whether or not it has played to its end.
     std::vector<std::string> PlayedFiles() const {
         std::vector<std::string> files;
-        for (const std::vector<std::string>& run : player->Runs()) files.push_back(run.empty() ? "" : run.front());
+        for (const std::vector<std::string>& run : player->StartedArguments())
+            files.push_back(run.empty() ? "" : run.front());
         return files;
     }
     // The values written to relay register 0x1292, in order: through the secondary ATA ports
