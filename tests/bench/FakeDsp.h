@@ -21,7 +21,9 @@ typedef struct _GObject GObject;
 // from the installed DspCaptureSource (silence, byte 128, without one).
 // Log, one entry each in order: "open", "setfmt 0x8 -> 0x8", "channels 2 -> 2",
 // "speed 22050 -> 22050", "getfmts -> 0x18", "reset", "sync", "unknown 0x...", "close"; a
-// request refused by a fault is logged with " failed: EBUSY" (or the error's name) appended.
+// request refused by a busy device is logged as "setfmt failed: EBUSY". Reads are not logged:
+// Served() has what they returned. A close is noted by umockdev a moment after close() returns
+// (see WaitUntilClosed).
 // Made once per node and bed: umockdev cannot create a node again in a bed that had it.
 class FakeDsp {
 public:

@@ -1,5 +1,6 @@
 #include "tests/bench/FakePlayer.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,9 @@ FakePlayer::FakePlayer(const Options& options)
 }
 
 FakePlayer::~FakePlayer() {
+    // A test that failed may have left a player running; the bench leaves no process behind
+    // (one would also hold the test's output open and keep its runner waiting).
+    for (pid_t pid : LeftoverPids()) ::kill(pid, SIGKILL);
     if (previousPath)
         ::setenv("PATH", previousPath->c_str(), 1);
     else
