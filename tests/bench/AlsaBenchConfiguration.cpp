@@ -1,6 +1,5 @@
 #include "tests/bench/AlsaBenchConfiguration.h"
 
-#include <alsa/asoundlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +76,7 @@ AlsaBenchConfiguration::AlsaBenchConfiguration(const std::string& pluginDirector
 }
 
 AlsaBenchConfiguration::~AlsaBenchConfiguration() {
+    // alsa-lib notices at its next open that the file is gone. Its cache is not freed here:
+    // that would unload the bench's plugin while umockdev's threads may still be winding down.
     std::remove(path.c_str());
-    // alsa-lib keeps what it read; the next open reads the configuration again.
-    snd_config_update_free_global();
 }
