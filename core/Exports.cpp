@@ -16,6 +16,7 @@
 #include "core/ComponentFactory.h"
 #include "core/ComponentStore.h"
 #include "core/FailureLog.h"
+#include "core/InitializeConfiguration.h"
 #include "core/TestComponent.h"
 #include "core/Version.h"
 #include "test/ForeignException.h"
@@ -178,6 +179,7 @@ void Initialize(const char* configXml) {
     Guarded([&] {
         Uninitialize(nullptr);
         XmlObject config = ParseConfiguration(configXml);
+        KeepInitializeConfiguration(configXml ? configXml : "");
         std::string persistentFile = config.GetAttributeValue("persistentFilename", "");
         std::string notice;
         TestComponent* component = LoadOrCreate(persistentFile, configXml, notice);

@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const valueOptions[] = {"--lib",      "--media",   "--catalogs", "--persist",         "--bench-log",
-                                    "--bench-driver", "--bench-fault", "--answer", "--retries", "--loop",
-                                    "--junit",    "--json",    "--keep-recordings", "--report"};
+const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
+                                    "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
+                                    "--junit",        "--json",        "--backend",  "--keep-recordings", "--report"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -30,6 +30,11 @@ int Number(const std::string& option, const std::string& text, int minimum, int 
         throw UsageError(option + " takes a number from " + std::to_string(minimum) +
                          (maximum == INT_MAX ? " up" : " to " + std::to_string(maximum)) + ", not '" + text + "'");
     return static_cast<int>(value);
+}
+
+std::string Backend(const std::string& value) {
+    if (value == "oss" || value == "alsa") return value;
+    throw UsageError("--backend takes oss or alsa, not '" + value + "'");
 }
 
 // The arguments a command takes after its name: at least `minimum`, and more when `more`.
@@ -107,6 +112,7 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--persist") options.persistFile = AbsolutePath(value);
     else if (name == "--bench-log") options.benchLog = AbsolutePath(value);
     else if (name == "--bench-driver") options.benchDriver = value;
+    else if (name == "--backend") options.backend = Backend(value);
     else if (name == "--bench-fault") TakeBenchFault(value);
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
     else if (name == "--json") options.jsonFile = AbsolutePath(value);

@@ -17,6 +17,8 @@ struct HostOptions {
     std::string benchLog;
     // Not given: the bench's own name; given empty: a mixer that names no driver (no sound card).
     std::optional<std::string> benchDriver;
+    // "oss" or "alsa": the sound interface the component must take; empty lets it choose.
+    std::string backend;
     // Faults put into the simulated loopback station, by name.
     std::vector<std::string> benchFaults;
     // --bench-fault help: list the faults instead of running a command.

@@ -60,9 +60,13 @@ void HostProgram::EnterMediaDirectory() const {
 
 std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
-    std::string driver = options.benchDriver.value_or(SimulatedBench::defaultDriverName);
+    // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
+    const bool alsa = options.backend == "alsa";
+    std::string driver = options.benchDriver.value_or(alsa ? SimulatedBench::defaultAlsaMixerName
+                                                           : SimulatedBench::defaultDriverName);
     try {
-        return std::make_unique<SimulatedBench>(driver, options.benchFaults);
+        return std::make_unique<SimulatedBench>(driver, options.benchFaults,
+                                                alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
     }

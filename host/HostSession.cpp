@@ -54,5 +54,6 @@ std::string HostSession::Configuration(bool initializing) const {
     if (initializing) config.SetAttribute(xmldef::component, library->FileName());
     if (!options.persistFile.empty()) config.SetAttribute("persistentFilename", options.persistFile);
     if (initializing && options.debug) config.SetAttribute("debugEnabled", "1");
+    if (initializing && !options.backend.empty()) config.SetAttribute("audioBackend", options.backend);
     return config.GetXmlString();
 }

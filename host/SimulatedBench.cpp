@@ -20,29 +20,75 @@ std::string ShellWord(const std::string& argument) {
 
 }  // namespace
 
-SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults)
-    : mixer(bed), console(bed), sequencer(bed), pci(simulatedaudiopc::Functions()), station(bed, mixer, ports, player) {
+SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults, Card card)
+    : console(bed), sequencer(bed), pci(simulatedaudiopc::Functions()) {
     StationFaults chosen;
     for (const std::string& name : faults)
         if (std::optional<StationFault> fault = StationFaultNamed(name)) chosen.insert(*fault);
-    station.SetFaults(chosen);
-    mixer.SetDriverName(driverName);
-    // A card comes up with its levels somewhere in the middle, not silent.
-    for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, restingLevel);
+    if (card == Card::Alsa)
+        SetUpAlsa(driverName, chosen);
+    else
+        SetUpOss(driverName, chosen);
     // Nothing may reach the machine's own input devices behind the simulated console.
     bed.AddEmptyDirectory("/dev/input");
 }
 
+void SimulatedBench::SetUpOss(const std::string& driverName, const StationFaults& faults) {
+    mixer = std::make_unique<FakeMixer>(bed);
+    station = std::make_unique<StationBench>(bed, *mixer, ports, player);
+    station->SetFaults(faults);
+    mixer->SetDriverName(driverName);
+    // A card comes up with its levels somewhere in the middle, not silent.
+    for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
+}
+
+void SimulatedBench::SetUpAlsa(const std::string& mixerName, const StationFaults& faults) {
+    alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaPcm = std::make_unique<AlsaBenchPcm>();
+    FakeAlsaCard card = FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches);
+    card.mixerName = mixerName;
+    alsaCard = std::make_unique<FakeAlsaControl>(bed, card);
+    alsaStation = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
+    alsaStation->SetFaults(faults);
+}
+
+void SimulatedBench::BeforeCommand(const std::string& commandXml) {
+    if (station) station->BeforeCommand(commandXml);
+    if (alsaStation) alsaStation->BeforeCommand(commandXml);
+}
+
+void SimulatedBench::PromptAnswered(const std::string& message) {
+    if (station) station->PromptAnswered(message);
+    if (alsaStation) alsaStation->PromptAnswered(message);
+}
+
 std::vector<std::string> SimulatedBench::LogLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& write : mixer.Writes()) lines.push_back("mixer " + write);
-    lines.push_back(strprintf("mixer recording-sources mask=0x%x", mixer.RecordingSources()));
+    std::vector<std::string> lines = MixerLines();
     for (unsigned long count : console.ToneCounts()) lines.push_back(strprintf("speaker count=%lu", count));
     for (const std::string& line : PortLines()) lines.push_back(line);
     lines.push_back(strprintf("sequencer bytes=%zu", sequencer.Received(0, std::chrono::milliseconds(0)).size()));
     for (const std::string& line : PlayerLines()) lines.push_back(line);
-    for (const std::string& line : station.LogLines()) lines.push_back(line);
+    for (const std::string& line : StationLines()) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> SimulatedBench::MixerLines() const {
+    std::vector<std::string> lines;
+    if (mixer) {
+        for (const std::string& write : mixer->Writes()) lines.push_back("mixer " + write);
+        lines.push_back(strprintf("mixer recording-sources mask=0x%x", mixer->RecordingSources()));
+    }
+    if (alsaCard)
+        for (const std::string& write : alsaCard->Writes()) lines.push_back("alsa control " + write);
+    if (alsaPcm)
+        for (const std::string& stream : alsaPcm->Log()) lines.push_back("alsa pcm " + stream);
+    return lines;
+}
+
+std::vector<std::string> SimulatedBench::StationLines() const {
+    if (station) return station->LogLines();
+    if (alsaStation) return alsaStation->LogLines();
+    return {};
 }
 
 std::vector<std::string> SimulatedBench::PortLines() const {

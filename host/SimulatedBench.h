@@ -2,7 +2,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "tests/bench/AlsaBenchConfiguration.h"
+#include "tests/bench/AlsaBenchPcm.h"
+#include "tests/bench/AlsaStationBench.h"
 #include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/FakeConsole.h"
 #include "tests/bench/FakeMixer.h"
 #include "tests/bench/FakePlayer.h"
@@ -12,7 +18,9 @@
 #include "tests/bench/StationBench.h"
 
 // The simulated machine of --simulate, set up in this process for the object's lifetime: an
-// OSS mixer that reports a driver name, a PCI bus with an audio function, the console speaker,
+// OSS mixer that reports a driver name (or, as a machine of today, no OSS mixer but an ALSA
+// card with its control node and the bench's PCM, linked to the PCI function), a PCI bus with
+// an audio function, the console speaker,
 // a sequencer node, the port space with the audio test fixture, a "play" that only notes
 // its arguments, and a "/dev/dsp" that records from the loopback station (cabled for each
 // run, faults as asked). The component, loaded into the same process, finds these instead of the
@@ -20,18 +28,23 @@
 class SimulatedBench {
 public:
     static constexpr const char* defaultDriverName = "Simulated OSS Mixer";
+    static constexpr const char* defaultAlsaMixerName = "Simulated ALSA Codec";
+    enum class Card { Oss, Alsa };
 
     // Raises std::runtime_error when the bench cannot be set up; `faults` are names of the
-    // station's faults (unknown names are left out).
-    explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {});
+    // station's faults (unknown names are left out). `driverName` is the OSS mixer's driver
+    // name, or the ALSA card's mixer name.
+    explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
+                            Card card = Card::Oss);
 
     // Before each command to the component: a run command cables the loopback station.
-    void BeforeCommand(const std::string& commandXml) { station.BeforeCommand(commandXml); }
+    void BeforeCommand(const std::string& commandXml);
     // The operator answered the prompt that showed `message`.
-    void PromptAnswered(const std::string& message) { station.PromptAnswered(message); }
+    void PromptAnswered(const std::string& message);
 
-    // What the simulated hardware saw, one line each: mixer writes and its recording source,
-    // speaker counts, fixture port accesses and registers, sequencer bytes, player arguments.
+    // What the simulated hardware saw, one line each: mixer writes and its recording source (or
+    // the ALSA card's control writes and PCM streams), speaker counts, fixture port accesses
+    // and registers, sequencer bytes, player arguments, the station's cabling and recordings.
     std::vector<std::string> LogLines() const;
     // Raises std::runtime_error when the file cannot be written.
     void WriteLog(const std::string& path) const;
@@ -39,13 +52,22 @@ public:
 private:
     std::vector<std::string> PortLines() const;
     std::vector<std::string> PlayerLines() const;
+    std::vector<std::string> MixerLines() const;
+    std::vector<std::string> StationLines() const;
+    void SetUpOss(const std::string& driverName, const StationFaults& faults);
+    void SetUpAlsa(const std::string& mixerName, const StationFaults& faults);
 
     BenchTestbed bed;
-    FakeMixer mixer;
+    // The OSS machine's mixer, or the ALSA machine's card.
+    std::unique_ptr<FakeMixer> mixer;
+    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
+    std::unique_ptr<AlsaBenchPcm> alsaPcm;
+    std::unique_ptr<FakeAlsaControl> alsaCard;
     FakeConsole console;
     FakeSequencer sequencer;
     PciDump pci;
     SimulatedPorts ports;
     FakePlayer player;
-    StationBench station;
+    std::unique_ptr<StationBench> station;
+    std::unique_ptr<AlsaStationBench> alsaStation;
 };

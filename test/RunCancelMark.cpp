@@ -1,7 +1,10 @@
 #include "test/RunCancelMark.h"
 
 namespace {
-thread_local const std::atomic<bool>* currentMark = nullptr;
+// Initial-exec: one pointer in the static TLS reserve that glibc keeps for libraries loaded
+// later, instead of a block allocated per thread on first use, which the host's dlclose
+// leaves behind in every thread that touched it (and LeakSanitizer then trips over).
+thread_local const std::atomic<bool>* currentMark __attribute__((tls_model("initial-exec"))) = nullptr;
 }
 
 RunCancelMark::RunCancelMark(const std::atomic<bool>& mark) : previous(currentMark) { currentMark = &mark; }

@@ -1,12 +1,10 @@
 #include "audio/component/SoundCardDiscovery.h"
 
-#include <cstring>
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/SoundCard.h"
+#include "audio/hardware/SoundCardBackendChoice.h"
+#include "audio/hardware/oss/OssMixerInfo.h"
 #include "common/Debug.h"
 #include "common/HardwareAccess.h"
 #include "common/StringUtils.h"
@@ -14,16 +12,6 @@
 
 namespace {
 
-// The driver's identification record of the OSS mixer interface (92 bytes).
-struct MixerInfo {
-    char id[16];
-    char name[32];
-    int modifyCounter;
-    int reserved[10];
-};
-static_assert(sizeof(MixerInfo) == 92, "SOUND_MIXER_INFO exchanges a 92-byte record");
-
-constexpr unsigned long soundMixerInfo = 0x805C4D65UL;
 constexpr int multimediaBaseClass = 0x04;
 constexpr int baseClassOffset = 11;
 
@@ -66,19 +54,7 @@ bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
     return true;
 }
 
-bool GetNameViaDriver(std::string path, std::string* name) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    MixerInfo info;
-    std::memset(&info, 0, sizeof info);
-    bool answered = ::ioctl(fd, soundMixerInfo, &info) != -1;
-    ::close(fd);
-    if (!answered) return false;
-    // A driver need not end its name with a zero byte within the field.
-    *name = std::string(info.name, strnlen(info.name, sizeof info.name));
-    dbgprintf("[driver] name: %s\n", name->c_str());
-    return true;
-}
+bool GetNameViaDriver(std::string path, std::string* name) { return ReadOssMixerName(path, name); }
 
 void IdentifySoundCards(DeviceSet& devices) {
     std::string pciName, driverName;
@@ -89,7 +65,9 @@ void IdentifySoundCards(DeviceSet& devices) {
     const bool namedDuringScan = IsDebugOutputEnabled();
     bool located = namedDuringScan ? GetNameViaPCI(&pciName, &bus, &device, &function)
                                    : FindMultimediaFunction(&bus, &device, &function);
-    GetNameViaDriver(mixer_device, &driverName);
+    // Through OSS this is GetNameViaDriver(mixer_device, ...); through ALSA the card's own name.
+    int alsaCard = -1;
+    SoundCardDriverName(located, bus, device, function, &driverName, &alsaCard);
     if (located && !namedDuringScan && DriverNameIsUnknown(driverName))
         NamePciFunction(&pciName, bus, device, function);
     std::string finalName = FinalName(driverName, pciName);
@@ -99,6 +77,7 @@ void IdentifySoundCards(DeviceSet& devices) {
     auto* card = new SoundCard(strprintf("Audio%d", cardNumber));
     card->SetCaption(Translate("Audio device") + strprintf(" %d", cardNumber));
     card->SetDescription(finalName);
+    card->SetAlsaCard(alsaCard);
     if (located) {
         card->SetPciLocationKnown(true);
         card->SetBusDevFn(bus, device, function);

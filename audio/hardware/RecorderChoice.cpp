@@ -2,14 +2,7 @@
 
 #include <atomic>
 
-#include "audio/hardware/oss/OssRecorder.h"
-
 namespace {
-
-OssRecorder& Oss() {
-    static OssRecorder recorder;
-    return recorder;
-}
 
 // The recorder of the latest attempt: a card whose device went away keeps no samples of a
 // recording it could not make.
@@ -17,9 +10,8 @@ std::atomic<RecordingSource*> lastRecorder{nullptr};
 
 }  // namespace
 
-RecordingSource* RecorderForRecording(RecordingSource* installed) {
-    RecordingSource* chosen = installed;
-    if (!chosen && Oss().DevicePresent()) chosen = &Oss();
+RecordingSource* RecorderForRecording(RecordingSource* installed, RecordingSource* interfaceRecorder) {
+    RecordingSource* chosen = installed ? installed : interfaceRecorder;
     lastRecorder = chosen;
     return chosen;
 }

@@ -4,12 +4,11 @@
 
 #include "audio/component/TestCatalog.h"
 #include "audio/component/audioxml.h"
-#include "audio/hardware/MidiCopy.h"
 #include "audio/hardware/LevelWord.h"
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/RecorderChoice.h"
 #include "audio/hardware/RecordingSource.h"
-#include "audio/hardware/WavePlayer.h"
+#include "audio/hardware/SoundCardBackendChoice.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "common/XmlObject.h"
@@ -31,7 +30,8 @@ SoundCard::SoundCard(const SoundCard& other)
       pciLocationKnown(other.pciLocationKnown),
       bus(other.bus),
       device(other.device),
-      function(other.function) {}
+      function(other.function),
+      alsaCard(other.alsaCard) {}
 
 void SoundCard::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
 
@@ -52,7 +52,7 @@ void SoundCard::SetOutputVolume(Output output, Volume volume) {
 }
 
 void SoundCard::SetOutputVolume(Output output, unsigned short left, unsigned short right) {
-    SetVolume(OutputLineName(output), left, right);
+    Backend().SetVolume(OutputLineName(output), left, right);
 }
 
 void SoundCard::SetInputVolume(Input input, unsigned short percent) { SetInputVolume(input, percent, percent); }
@@ -62,22 +62,31 @@ void SoundCard::SetInputVolume(Input input, Volume volume) {
 }
 
 void SoundCard::SetInputVolume(Input input, unsigned short left, unsigned short right) {
-    SetVolume(InputLineName(input), left, right);
+    Backend().SetVolume(InputLineName(input), left, right);
 }
 
 unsigned short SoundCard::GetOutputVolume(Output output) {
-    return levelword::Levels(GetVolume(OutputLineName(output)));
+    return levelword::Levels(Backend().GetVolume(OutputLineName(output)));
 }
 
 unsigned short SoundCard::GetInputVolume(Input input) {
-    return levelword::Levels(GetVolume(InputLineName(input)));
+    return levelword::Levels(Backend().GetVolume(InputLineName(input)));
 }
 
-void SoundCard::SetInputLine(Input input) { SelectLine(InputLineName(input)); }
+void SoundCard::SetInputLine(Input input) { Backend().SelectLine(InputLineName(input)); }
 
-void SoundCard::SetMute(Output, bool) {}
+void SoundCard::SetMute(Output output, bool mute) { Backend().SetMute(OutputLineName(output), mute); }
 
-void SoundCard::SetMute(Input, bool) {}
+void SoundCard::SetMute(Input input, bool mute) { Backend().SetMute(InputLineName(input), mute); }
+
+SoundCardBackend& SoundCard::Backend() const { return SoundCardBackendFor(alsaCard); }
+
+void SoundCard::AddInterfaceProperties(XmlObject& element) const {
+    SoundCardBackend& backend = Backend();
+    if (backend.Name() == "oss") return;
+    element.AddProperty("audioBackend", Translate("Sound interface"), backend.Name(), xafTechnical);
+    element.AddProperty("audioDevice", Translate("Sound device"), backend.DeviceName(), xafTechnical);
+}
 
 bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file) {
     RecordingSource* source = RecorderForFetch(recordingSource);
@@ -85,38 +94,37 @@ bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* 
     return source->Fill(data, size, file ? file : "");
 }
 
-void SoundCard::WavePlay(std::string file, bool wait) {
-    // One player at a time: a tone still sounding from an earlier call ends here.
-    StopWavePlayer();
-    if (wait)
-        RunWavePlayer(file);
-    else
-        StartWavePlayer(file);
-}
+void SoundCard::WavePlay(std::string file, bool wait) { Backend().PlayWave(file, wait); }
 
 void SoundCard::WavePlay(int, bool) {
     throw VokError("Function not implemented", "Soundcard::WavePlay(int frequency, bool wait)", "");
 }
 
 void SoundCard::WaveRecord(std::string file, int milliseconds, bool stereo) {
+    SoundCardBackend& backend = Backend();
     // The tone started for this recording has done its work however the recording ends.
-    WavePlayerStopper stopPlayer;
-    RecordingSource* source = RecorderForRecording(recordingSource);
+    struct PlaybackStopper {
+        SoundCardBackend& backend;
+        ~PlaybackStopper() { backend.StopWave(); }
+    } stopPlayback{backend};
+    RecordingSource* source = RecorderForRecording(recordingSource, backend.Recorder());
     if (!source) throw VokError("Function not implemented", "Soundcard::WaveRecord", "");
     source->Record(file, milliseconds, stereo);
 }
 
-void SoundCard::MidiPlay(std::string file, bool) { CopyMidiToSequencer(file); }
+void SoundCard::MidiPlay(std::string file, bool) { Backend().PlayMidi(file); }
 
 void SoundCard::SetRecordingSource(RecordingSource* source) { recordingSource = source; }
 
-void SoundCard::DoID(XmlObject& element, bool) {
+void SoundCard::DoID(XmlObject& element, bool catalog) {
     element.SetAttribute(xmldef::category, Translate("Multimedia"));
     if (pciLocationKnown) {
         element.AddProperty(audioxml::bus, Translate("Bus"), bus, 0);
         element.AddProperty(audioxml::device, Translate("Device"), device, 0);
         element.AddProperty(audioxml::function, Translate("Function"), function, 0);
     }
+    // The OSS card's element stays as it always was; only a card reached otherwise says how.
+    if (!catalog) AddInterfaceProperties(element);
     for (SoundCardTestCreator create : SoundCardTestCreators()) {
         Test* test = create(this);
         AddTest(test);

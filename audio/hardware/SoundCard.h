@@ -5,6 +5,7 @@
 #include "device/Device.h"
 
 class RecordingSource;
+class SoundCardBackend;
 
 // The machine's sound card: a device with its mixer, wave playback, MIDI playback and
 // recording.
@@ -39,6 +40,10 @@ public:
     int GetBus() const { return bus; }
     int GetDeviceNumber() const { return device; }
     int GetFunction() const { return function; }
+    // The ALSA card index discovery found (-1: not known, as after reading a saved component,
+    // which then uses the first card). Kept with the card and its copies, not in the file.
+    void SetAlsaCard(int index) { alsaCard = index; }
+    int GetAlsaCard() const { return alsaCard; }
 
     // Both sides, or each side, at `percent`; nothing without a mixer or that line on it.
     void SetOutputVolume(Output output, unsigned short percent);
@@ -53,7 +58,8 @@ public:
     unsigned short GetInputVolume(Input input);
     // Makes the input the only recording source; nothing without a mixer.
     void SetInputLine(Input input);
-    // Muting is not available here: the levels stay as they are.
+    // Through OSS muting is not available and the levels stay as they are; through ALSA the
+    // channel's playback switch goes off (mute) or on, and a card without one changes nothing.
     void SetMute(Output output, bool mute);
     void SetMute(Input input, bool mute);
     // Always false: MIDI goes to the sequencer device, not through the card.
@@ -65,26 +71,35 @@ public:
     // The samples of the last recording into `file`; false (arguments untouched) when there is
     // none, also after a recording that failed.
     bool FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file);
-    // Plays the file with the "play" program (a player still sounding from before is stopped
-    // first): with `wait`, returns when it has ended; without, once it runs, leaving it to
-    // sound through the next recording. A missing or failing player is not reported.
+    // Plays the file (through OSS with the "play" program, through ALSA from this process) after
+    // stopping a playback still sounding from before: with `wait`, returns when it has ended;
+    // without, once it sounds, leaving it to sound through the next recording. A missing or
+    // failing player is not reported.
     void WavePlay(std::string file, bool wait);
     // Tone synthesis is not available: raises "Function not implemented".
     void WavePlay(int frequency, bool wait);
     // Records into the WAV file `file` through the installed recording source, else through
-    // "/dev/dsp"; raises "Function not implemented" when there is neither, and the recorder's
-    // VokError when it fails. A player left sounding by WavePlay is stopped at its end.
+    // the card's interface ("/dev/dsp", or the ALSA card); raises "Function not implemented"
+    // when there is neither, and the recorder's VokError when it fails. A playback left
+    // sounding by WavePlay is stopped at its end.
     void WaveRecord(std::string file, int milliseconds, bool stereo);
-    // Copies the file to the sequencer device and returns when done, whatever `wait` says; stops
-    // silently when either cannot be opened.
+    // Plays the MIDI file and returns when done, whatever `wait` says: through OSS copied to the
+    // sequencer device, stopping silently when either cannot be opened; through ALSA to the first
+    // sequencer synth port, raising VokError naming what is missing.
     void MidiPlay(std::string file, bool wait);
 
     // Installs the process's recording source (not owned); null goes back to no recording.
     static void SetRecordingSource(RecordingSource* source);
 
 private:
+    // The sound interface this card is reached through (SoundCardBackendChoice).
+    SoundCardBackend& Backend() const;
+    // The interface ("audioBackend") and its device ("audioDevice") when it is not OSS.
+    void AddInterfaceProperties(XmlObject& element) const;
+
     bool pciLocationKnown = false;
     int bus = 0;
     int device = 0;
     int function = 0;
+    int alsaCard = -1;
 };

@@ -19,6 +19,9 @@ BenchFixture::~BenchFixture() {
     if (!bed) return;
     const std::string root = bed->RootDirectory();
     const std::vector<std::string> nodes = NodePaths();
+    alsaPcm.reset();
+    alsaCards.clear();
+    alsaConfiguration.reset();
     debugLog.reset();
     player.reset();
     ports.reset();
@@ -40,6 +43,7 @@ std::vector<std::string> BenchFixture::NodePaths() const {
     if (console) nodes.push_back(console->NodePath());
     if (sequencer) nodes.push_back(sequencer->NodePath());
     for (const auto& device : toneDevices) nodes.push_back(device->NodePath());
+    for (const auto& card : alsaCards) nodes.push_back(card->NodePath());
     return nodes;
 }
 
@@ -96,4 +100,17 @@ BenchDebugLog& BenchFixture::CaptureDebugOutput() {
     RequireFirst(debugLog, "debug log");
     debugLog = std::make_unique<BenchDebugLog>();
     return *debugLog;
+}
+
+FakeAlsaControl& BenchFixture::AddAlsaCard(const FakeAlsaCard& card, int cardNumber, const std::string& pciAddress) {
+    if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaCards.push_back(std::make_unique<FakeAlsaControl>(*bed, card, cardNumber, pciAddress));
+    return *alsaCards.back();
+}
+
+AlsaBenchPcm& BenchFixture::AddAlsaPcm() {
+    RequireFirst(alsaPcm, "ALSA PCM");
+    if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaPcm = std::make_unique<AlsaBenchPcm>();
+    return *alsaPcm;
 }

@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "tests/bench/AlsaBenchConfiguration.h"
+#include "tests/bench/AlsaBenchPcm.h"
 #include "tests/bench/BenchDebugLog.h"
 #include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/FakeConsole.h"
 #include "tests/bench/FakeDsp.h"
 #include "tests/bench/FakeMixer.h"
@@ -35,6 +38,12 @@ protected:
     SimulatedPorts& AddPorts(SimulatedPorts::Fixture fixture = SimulatedPorts::Fixture::Indirect);
     FakePlayer& AddPlayer(const FakePlayer::Options& options = FakePlayer::Options());
     BenchDebugLog& CaptureDebugOutput();
+    // An ALSA card's control node (card number `cardNumber`), with the bench's ALSA
+    // configuration in force from the first one on.
+    FakeAlsaControl& AddAlsaCard(const FakeAlsaCard& card, int cardNumber = 0,
+                                 const std::string& pciAddress = "0000:00:1f.3");
+    // The PCM side of the ALSA cards (plays and records through the bench's PCM plugin).
+    AlsaBenchPcm& AddAlsaPcm();
 
 private:
     // The nodes of the fakes added so far.
@@ -50,4 +59,7 @@ private:
     std::unique_ptr<SimulatedPorts> ports;
     std::unique_ptr<FakePlayer> player;
     std::unique_ptr<BenchDebugLog> debugLog;
+    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
+    std::vector<std::unique_ptr<FakeAlsaControl>> alsaCards;
+    std::unique_ptr<AlsaBenchPcm> alsaPcm;
 };

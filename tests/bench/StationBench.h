@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/BenchStation.h"
 #include "tests/bench/BenchStationState.h"
 #include "tests/bench/BenchTestbed.h"
 #include "tests/bench/FakeDsp.h"
@@ -17,7 +18,7 @@
 // recordings the station renders from the fake mixer, the simulated fixture and the fake
 // player's files, with an operator who cables it for each run and answers its prompts.
 // The bed, mixer, ports and player must outlive it.
-class StationBench {
+class StationBench : public BenchStation {
 public:
     StationBench(BenchTestbed& bed, const FakeMixer& mixer, const SimulatedPorts& ports, const FakePlayer& player,
                  unsigned int seed = 1);
@@ -25,19 +26,19 @@ public:
     StationBench(const StationBench&) = delete;
     StationBench& operator=(const StationBench&) = delete;
 
-    void SetFaults(const StationFaults& faults) { station.SetFaults(faults); }
+    void SetFaults(const StationFaults& faults) override { station.SetFaults(faults); }
     // Before each command the host sends: a run command cables the station for its test.
-    void BeforeCommand(const std::string& commandXml);
+    void BeforeCommand(const std::string& commandXml) override;
     // The operator answered the prompt that showed `message`.
-    void PromptAnswered(const std::string& message);
+    void PromptAnswered(const std::string& message) override;
 
-    LoopbackStation& Station() { return station; }
+    LoopbackStation& Station() override { return station; }
     // The recordings made so far, once the last reader's close has come through (bounded).
-    std::vector<StationDspSource::Facts> Recordings() const;
+    std::vector<StationDspSource::Facts> Recordings() const override;
     FakeDsp& Dsp() { return dsp; }
     // "station faults: ...", then in order each cabling with what made it and each recording,
     // every line starting "station ".
-    std::vector<std::string> LogLines() const;
+    std::vector<std::string> LogLines() const override;
 
 private:
     // umockdev tells of a reader's close on its own thread, after close() has returned.

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         BoundaryRun::SetUp();
         // Discovery is not under test here.
-        mixer->ClearWrites();
+        if (mixer) mixer->ClearWrites();
     }
 
     // The error element's content: the second text of the error, with the run's additions.

@@ -7,20 +7,45 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "tests/bench/AlsaBenchConfiguration.h"
+#include "tests/bench/AlsaBenchPcm.h"
+#include "tests/bench/AlsaStationBench.h"
+#include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/StationBench.h"
 #include "tests/boundary/LoopbackBoundary.h"
+
+// The sound interface the station's machine offers the component: the OSS mixer and
+// "/dev/dsp", or no OSS mixer but an ALSA card (its control node and the bench's PCM).
+enum class BenchBackend { Oss, Alsa };
+
+inline void PrintTo(BenchBackend backend, std::ostream* out) { *out << (backend == BenchBackend::Oss ? "oss" : "alsa"); }
 
 class StationBoundary : public LoopbackBoundary {
 protected:
     // 50 percent on both sides: where a card's levels come up.
     static constexpr int restingLevel = 0x3232;
 
+    // OSS unless a suite runs its rows on both.
+    virtual BenchBackend Backend() const { return BenchBackend::Oss; }
+
+    void AddSoundCard() override {
+        if (Backend() == BenchBackend::Oss) return LoopbackBoundary::AddSoundCard();
+        alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+        alsaPcm = std::make_unique<AlsaBenchPcm>();
+        alsaCard = std::make_unique<FakeAlsaControl>(bed, FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches));
+    }
+
     void SetUp() override {
         LoopbackBoundary::SetUp();
-        for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
-        station = std::make_unique<StationBench>(bed, *mixer, ports, player);
+        if (mixer) {
+            for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
+            station = std::make_unique<StationBench>(bed, *mixer, ports, player);
+        } else {
+            station = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
+        }
         host.OnEvent([this](const std::string& text) { return Answered(text); });
     }
 
@@ -58,7 +83,10 @@ protected:
         return levels;
     }
 
-    std::unique_ptr<StationBench> station;
+    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
+    std::unique_ptr<AlsaBenchPcm> alsaPcm;
+    std::unique_ptr<FakeAlsaControl> alsaCard;
+    std::unique_ptr<BenchStation> station;
 
 private:
     std::string Answered(const std::string& text) {
@@ -71,3 +99,14 @@ private:
         return "";
     }
 };
+
+// A suite whose rows each run twice: on the OSS machine and on the ALSA machine, the same
+// station behind either.
+template <class Row>
+class OnBothBackends : public StationBoundary, public testing::WithParamInterface<std::tuple<Row, BenchBackend>> {
+protected:
+    BenchBackend Backend() const override { return std::get<1>(this->GetParam()); }
+    const Row& Param() const { return std::get<0>(this->GetParam()); }
+};
+
+inline auto BothBackends() { return testing::Values(BenchBackend::Oss, BenchBackend::Alsa); }

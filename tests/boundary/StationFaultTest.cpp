@@ -77,10 +77,10 @@ std::vector<FaultCase> FaultCases() {
     return rows;
 }
 
-class StationFaults : public StationBoundary, public testing::WithParamInterface<FaultCase> {};
+class StationFaults : public OnBothBackends<FaultCase> {};
 
 TEST_P(StationFaults, FailTheTestsMeantToFindThem) {
-    const FaultCase& row = GetParam();
+    const FaultCase& row = Param();
     station->SetFaults({row.fault});
     XmlObject result = RunOnStation(row.test, "retries=\"0\" " + row.attributes);
     const std::string log = testing::PrintToString(station->LogLines());
@@ -93,7 +93,7 @@ TEST_P(StationFaults, FailTheTestsMeantToFindThem) {
     EXPECT_NE(ErrorTextOf(result).find(row.report), std::string::npos) << ErrorTextOf(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StationFaults, testing::ValuesIn(FaultCases()));
+INSTANTIATE_TEST_SUITE_P(Faults, StationFaults, testing::Combine(testing::ValuesIn(FaultCases()), BothBackends()));
 
 // Settings whose limits a healthy station cannot meet; the station is not bent to meet them.
 struct LimitCase {
@@ -116,10 +116,10 @@ const LimitCase limitCases[] = {
     {"crosstalk through a straight stereo cable", "fidelityCrosstalkTest", "", true, weak},
 };
 
-class StationLimits : public StationBoundary, public testing::WithParamInterface<LimitCase> {};
+class StationLimits : public OnBothBackends<LimitCase> {};
 
 TEST_P(StationLimits, FailOnTheHealthyStation) {
-    const LimitCase& row = GetParam();
+    const LimitCase& row = Param();
     StationCabling straight;
     straight.lineLoopback = StationInput::Line;
     XmlObject result = RunOnStation(row.test, std::string("retries=\"0\" ") + row.attributes,
@@ -128,6 +128,6 @@ TEST_P(StationLimits, FailOnTheHealthyStation) {
     EXPECT_EQ(ErrorOf(result), row.error) << ErrorTextOf(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StationLimits, testing::ValuesIn(limitCases));
+INSTANTIATE_TEST_SUITE_P(Settings, StationLimits, testing::Combine(testing::ValuesIn(limitCases), BothBackends()));
 
 }  // namespace

@@ -91,7 +91,7 @@ const CaptionRule* RuleFor(const std::string& test) {
     return nullptr;
 }
 
-class StationHealthy : public StationBoundary, public testing::WithParamInterface<HealthyCase> {
+class StationHealthy : public OnBothBackends<HealthyCase> {
 protected:
     // The levels shown, in the order of the recordings and their channels.
     std::vector<double> ShownLevels(const CaptionRule& rule) const {
@@ -107,10 +107,10 @@ protected:
 };
 
 TEST_P(StationHealthy, PassesShowingThePredictedLevels) {
-    XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
+    XmlObject result = RunOnStation(Param().test, Param().attributes);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << " " << ErrorTextOf(result) << "\n"
                                          << testing::PrintToString(station->LogLines());
-    const CaptionRule* rule = RuleFor(GetParam().test);
+    const CaptionRule* rule = RuleFor(Param().test);
     if (!rule) return;
     std::vector<StationDspSource::Facts> recordings = station->Recordings();
     std::vector<double> shown = ShownLevels(*rule);
@@ -136,7 +136,7 @@ TEST_P(StationHealthy, PassesShowingThePredictedLevels) {
     EXPECT_GT(compared, 0) << "no live tone was measured";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tests, StationHealthy, testing::ValuesIn(HealthyCases()));
+INSTANTIATE_TEST_SUITE_P(Tests, StationHealthy, testing::Combine(testing::ValuesIn(HealthyCases()), BothBackends()));
 
 TEST_F(StationBoundary, TheWaveRecordTestPlaysItsRecordingBack) {
     XmlObject result = RunOnStation("waveRecordTest", "");

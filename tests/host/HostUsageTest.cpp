@@ -54,6 +54,7 @@ const UsageCase usageCases[] = {
     {"UnknownBenchFault", {"--simulate", "--bench-fault", "dead-center", "identify"},
      "unknown bench fault 'dead-center' (--bench-fault help lists them)"},
     {"BenchFaultWithoutBench", {"--bench-fault", "leak", "identify"}, "go with --simulate only"},
+    {"UnknownBackend", {"--backend", "pulse", "identify"}, "--backend takes oss or alsa, not 'pulse'"},
     {"MediaThatIsNoDirectory", {"--media", "/nonexistent/media", "version"}, "--media /nonexistent/media is not a directory"},
     {"SendNotXml", {"send", "<catalog"}, "not well-formed XML"},
 };

@@ -23,7 +23,7 @@ protected:
     static constexpr char speaker[] = "intspk0";
 
     void SetUp() override {
-        mixer = std::make_unique<FakeMixer>(bed);
+        AddSoundCard();
         console = std::make_unique<FakeConsole>(bed);
         component = std::make_unique<ComponentBoundary>();
         component->Initialize("<config component=\"vudozeraze.so\"/>");
@@ -33,6 +33,9 @@ protected:
     }
 
     void TearDown() override { component.reset(); }
+
+    // The machine's sound card as the component will find it: the OSS mixer here.
+    virtual void AddSoundCard() { mixer = std::make_unique<FakeMixer>(bed); }
 
     // The result of one run; `attributes` are added to the run command as they are.
     XmlObject Run(const std::string& device, const std::string& test, const std::string& attributes = "") {

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+class RecordingSource;
+
+// What a sound card's members need from the platform's sound interface. Mixer channels are
+// named as the OSS mixer names them ("vol", "pcm", "mic", ...), levels are OSS level words
+// (left percent in the low byte, right in the next), whatever the interface underneath.
+class SoundCardBackend {
+public:
+    virtual ~SoundCardBackend() = default;
+
+    // "oss" or "alsa".
+    virtual std::string Name() const = 0;
+    // The device the card is reached through ("/dev/mixer", "hw:0").
+    virtual std::string DeviceName() const = 0;
+
+    // A missing mixer or channel changes nothing and reads 0; nothing is thrown.
+    virtual void SetVolume(const std::string& channel, int left, int right) = 0;
+    virtual int GetVolume(const std::string& channel) = 0;
+    virtual void SelectLine(const std::string& channel) = 0;
+    virtual void SetMute(const std::string& channel, bool mute) = 0;
+
+    // Plays a WAV file (stopping what still plays first): with `wait` to its end, without
+    // until it sounds; a player that fails is not reported.
+    virtual void PlayWave(const std::string& file, bool wait) = 0;
+    // Stops and reaps what PlayWave left playing; nothing when nothing plays.
+    virtual void StopWave() = 0;
+    // The recorder of this interface; null when it cannot record here.
+    virtual RecordingSource* Recorder() = 0;
+    // Plays a MIDI file to its end; each interface reports (or not) a failure as it says.
+    virtual void PlayMidi(const std::string& file) = 0;
+};

@@ -1,0 +1,79 @@
+#include "audio/hardware/SoundCardBackendChoice.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+#include "audio/hardware/Mixer.h"
+#include "audio/hardware/alsa/AlsaBackend.h"
+#include "audio/hardware/alsa/AlsaCards.h"
+#include "audio/hardware/oss/OssBackend.h"
+#include "audio/hardware/oss/OssMixerInfo.h"
+#include "common/Debug.h"
+#include "core/InitializeConfiguration.h"
+
+namespace {
+
+constexpr const char* oss = "oss";
+constexpr const char* alsa = "alsa";
+
+std::string Forced() {
+    std::string named = InitializeAttribute("audioBackend", "");
+    return named == oss || named == alsa ? named : "";
+}
+
+std::string Automatic() {
+    if (::access(mixer_device.c_str(), F_OK) == 0) return oss;
+    return FirstAlsaCard() >= 0 ? alsa : oss;
+}
+
+OssBackend& Oss() {
+    static OssBackend backend;
+    return backend;
+}
+
+AlsaBackend& Alsa(int card) {
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<AlsaBackend>> backends;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<AlsaBackend>& backend = backends[card];
+    if (!backend) backend = std::make_unique<AlsaBackend>(card);
+    return *backend;
+}
+
+bool AlsaDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
+    std::vector<AlsaCardIdentity> cards = ListAlsaCards();
+    const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
+    if (!card) {
+        dbgprintf("[audio] sound card path: alsa, no card\n");
+        return false;
+    }
+    *alsaCard = card->index;
+    *name = card->name;
+    dbgprintf("[driver] name: %s\n", name->c_str());
+    dbgprintf("[audio] sound card path: alsa (hw:%d)%s\n", card->index, Forced().empty() ? "" : ", as configured");
+    return true;
+}
+
+}  // namespace
+
+std::string ChosenBackendName() {
+    std::string forced = Forced();
+    return forced.empty() ? Automatic() : forced;
+}
+
+SoundCardBackend& SoundCardBackendFor(int alsaCard) {
+    if (ChosenBackendName() == oss) return Oss();
+    if (alsaCard < 0) alsaCard = FirstAlsaCard();
+    // Without any card the ALSA calls fail quietly, as the OSS ones do without a mixer.
+    return Alsa(alsaCard < 0 ? 0 : alsaCard);
+}
+
+bool SoundCardDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
+    *alsaCard = -1;
+    if (ChosenBackendName() == alsa) return AlsaDriverName(located, bus, device, function, name, alsaCard);
+    // The automatic choice of OSS says nothing, so that its debug output stays as it always was.
+    if (!Forced().empty()) dbgprintf("[audio] sound card path: oss (%s), as configured\n", mixer_device.c_str());
+    return ReadOssMixerName(mixer_device, name);
+}

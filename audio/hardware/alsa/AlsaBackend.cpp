@@ -1,0 +1,23 @@
+#include "audio/hardware/alsa/AlsaBackend.h"
+
+#include "audio/hardware/alsa/AlsaCards.h"
+#include "audio/hardware/alsa/AlsaMidiPlayer.h"
+
+AlsaBackend::AlsaBackend(int cardIndex)
+    : cardIndex(cardIndex), mixer(cardIndex), player(cardIndex), recorder(cardIndex) {}
+
+void AlsaBackend::SetVolume(const std::string& channel, int left, int right) { mixer.SetVolume(channel, left, right); }
+
+int AlsaBackend::GetVolume(const std::string& channel) { return mixer.GetVolume(channel); }
+
+void AlsaBackend::SelectLine(const std::string& channel) { mixer.SelectLine(channel); }
+
+void AlsaBackend::SetMute(const std::string& channel, bool mute) { mixer.SetMute(channel, mute); }
+
+void AlsaBackend::PlayWave(const std::string& file, bool wait) { player.Play(file, wait); }
+
+void AlsaBackend::StopWave() { player.Stop(); }
+
+void AlsaBackend::PlayMidi(const std::string& file) { PlayMidiOnSequencer(file); }
+
+RecordingSource* AlsaBackend::Recorder() { return AlsaCardPresent(cardIndex) ? &recorder : nullptr; }

@@ -1,0 +1,86 @@
+#include "audio/hardware/alsa/AlsaCards.h"
+
+#include <alsa/asoundlib.h>
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
+
+#include "audio/hardware/alsa/AlsaDiagnostics.h"
+#include "common/Debug.h"
+#include "common/StringUtils.h"
+
+namespace {
+
+// The kernel numbers at most 32 cards.
+constexpr int cardLimit = 32;
+
+// The card's PCI function from its sysfs link ("../../../0000:00:1f.3"); false off the PCI bus.
+bool PciLocation(int index, AlsaCardIdentity& card) {
+    std::string link = strprintf("/sys/class/sound/card%d/device", index);
+    char target[PATH_MAX] = {};
+    ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    std::string path(target, static_cast<std::size_t>(length));
+    std::string last = path.substr(path.find_last_of('/') + 1);
+    unsigned int domain = 0, bus = 0, device = 0, function = 0;
+    char end = 0;
+    if (std::sscanf(last.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &device, &function, &end) != 4) return false;
+    card.pciLocationKnown = true;
+    card.bus = static_cast<int>(bus);
+    card.device = static_cast<int>(device);
+    card.function = static_cast<int>(function);
+    return true;
+}
+
+bool Describe(int index, AlsaCardIdentity& card) {
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, strprintf("hw:%d", index).c_str(), 0) < 0) return false;
+    snd_ctl_card_info_t* info = nullptr;
+    snd_ctl_card_info_alloca(&info);
+    bool described = snd_ctl_card_info(ctl, info) >= 0;
+    if (described) {
+        std::string mixerName = snd_ctl_card_info_get_mixername(info);
+        card.name = mixerName.empty() ? snd_ctl_card_info_get_name(info) : mixerName;
+    }
+    snd_ctl_close(ctl);
+    return described;
+}
+
+}  // namespace
+
+bool AlsaCardPresent(int index) { return ::access(strprintf("/dev/snd/controlC%d", index).c_str(), F_OK) == 0; }
+
+int FirstAlsaCard() {
+    for (int index = 0; index < cardLimit; ++index)
+        if (AlsaCardPresent(index)) return index;
+    return -1;
+}
+
+std::vector<AlsaCardIdentity> ListAlsaCards() {
+    RouteAlsaMessagesToDebug();
+    std::vector<AlsaCardIdentity> cards;
+    for (int index = 0; index < cardLimit; ++index) {
+        if (!AlsaCardPresent(index)) continue;
+        AlsaCardIdentity card;
+        card.index = index;
+        if (!Describe(index, card)) continue;
+        PciLocation(index, card);
+        dbgprintf("[alsa] card %d: %s%s\n", index, card.name.c_str(),
+                  card.pciLocationKnown
+                      ? strprintf(", PCI %02x:%02x.%x", card.bus, card.device, card.function).c_str()
+                      : "");
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards, bool located, int bus, int device,
+                                       int function) {
+    if (cards.empty()) return nullptr;
+    for (const AlsaCardIdentity& card : cards)
+        if (located && card.pciLocationKnown && card.bus == bus && card.device == device && card.function == function)
+            return &card;
+    for (const AlsaCardIdentity& card : cards)
+        if (card.index == 0) return &card;
+    return &cards.front();
+}

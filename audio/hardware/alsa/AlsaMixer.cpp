@@ -1,0 +1,213 @@
+#include "audio/hardware/alsa/AlsaMixer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include "audio/hardware/alsa/AlsaChannelTable.h"
+#include "audio/hardware/alsa/AlsaMixerHandle.h"
+#include "common/Debug.h"
+#include "common/StringUtils.h"
+
+namespace {
+
+constexpr int fullPercent = 100;
+
+struct RawLevel {
+    long left = 0;
+    long right = 0;
+    bool operator==(const RawLevel& other) const { return left == other.left && right == other.right; }
+};
+
+// The level words this process wrote, with the raw values they became. A card with fewer
+// than 100 steps cannot give every percentage back; like the kernel's OSS emulation, a
+// level nobody changed since reads back as the word that set it.
+class WrittenLevels {
+public:
+    void Remember(const std::string& key, const RawLevel& raw, int word) {
+        std::lock_guard<std::mutex> lock(mutex);
+        levels[key] = {raw, word};
+    }
+    bool Recall(const std::string& key, const RawLevel& raw, int& word) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = levels.find(key);
+        if (found == levels.end() || !(found->second.first == raw)) return false;
+        word = found->second.second;
+        return true;
+    }
+
+private:
+    std::mutex mutex;  // tests may run on the host's threads
+    std::map<std::string, std::pair<RawLevel, int>> levels;
+};
+
+WrittenLevels& Written() {
+    static WrittenLevels levels;
+    return levels;
+}
+
+long PercentToRaw(int percent, long minimum, long maximum) {
+    percent = std::clamp(percent, 0, fullPercent);
+    return minimum + (percent * (maximum - minimum) + fullPercent / 2) / fullPercent;
+}
+
+int RawToPercent(long raw, long minimum, long maximum) {
+    if (maximum <= minimum) return 0;
+    return static_cast<int>(((raw - minimum) * fullPercent + (maximum - minimum) / 2) / (maximum - minimum));
+}
+
+void SkipLine(const std::string& device, const std::string& ossName, const std::string& element) {
+    dbgprintf("[alsa] %s has no mixer element \"%s\" for %s, skipped\n", device.c_str(), element.c_str(),
+              ossName.c_str());
+}
+
+RawLevel WritePlayback(snd_mixer_elem_t* elem, int left, int right) {
+    long minimum = 0, maximum = 0;
+    snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+    RawLevel raw{PercentToRaw(left, minimum, maximum), PercentToRaw(right, minimum, maximum)};
+    snd_mixer_selem_set_playback_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, raw.left);
+    if (!snd_mixer_selem_is_playback_mono(elem))
+        snd_mixer_selem_set_playback_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, raw.right);
+    return raw;
+}
+
+RawLevel WriteCapture(snd_mixer_elem_t* elem, int left, int right) {
+    long minimum = 0, maximum = 0;
+    snd_mixer_selem_get_capture_volume_range(elem, &minimum, &maximum);
+    RawLevel raw{PercentToRaw(left, minimum, maximum), PercentToRaw(right, minimum, maximum)};
+    snd_mixer_selem_set_capture_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, raw.left);
+    if (!snd_mixer_selem_is_capture_mono(elem))
+        snd_mixer_selem_set_capture_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, raw.right);
+    return raw;
+}
+
+// The volume GetVolume reports: playback where the element has one, else capture.
+bool ReadLevel(snd_mixer_elem_t* elem, RawLevel& raw, long& minimum, long& maximum) {
+    if (snd_mixer_selem_has_playback_volume(elem)) {
+        snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+        snd_mixer_selem_get_playback_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, &raw.left);
+        raw.right = raw.left;
+        if (!snd_mixer_selem_is_playback_mono(elem))
+            snd_mixer_selem_get_playback_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, &raw.right);
+        return true;
+    }
+    if (!snd_mixer_selem_has_capture_volume(elem)) return false;
+    snd_mixer_selem_get_capture_volume_range(elem, &minimum, &maximum);
+    snd_mixer_selem_get_capture_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, &raw.left);
+    raw.right = raw.left;
+    if (!snd_mixer_selem_is_capture_mono(elem))
+        snd_mixer_selem_get_capture_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, &raw.right);
+    return true;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The item of an enumerated source list that names the element: the same name, else an
+// item that ends in it ("Front Mic", "Rear Mic" for "Mic"); -1 when none does.
+int MatchingItem(snd_mixer_elem_t* list, const std::string& elementName) {
+    int items = snd_mixer_selem_get_enum_items(list);
+    int partial = -1;
+    const std::string wanted = Lower(elementName);
+    for (int item = 0; item < items; ++item) {
+        char name[64] = {};
+        if (snd_mixer_selem_get_enum_item_name(list, static_cast<unsigned int>(item), sizeof name, name) < 0) continue;
+        std::string text = Lower(name);
+        if (text == wanted) return item;
+        if (partial < 0 && text.size() > wanted.size() &&
+            text.compare(text.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+            text[text.size() - wanted.size() - 1] == ' ')
+            partial = item;
+    }
+    return partial;
+}
+
+// The card's recording master: its switch gates every input, so choosing an input leaves it on.
+constexpr const char* captureMaster = "Capture";
+
+// Turns the chosen element's capture switch on and every other input's off.
+void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen) {
+    if (!snd_mixer_selem_has_capture_switch_exclusive(chosen)) {
+        for (snd_mixer_elem_t* elem = mixer.First(); elem; elem = snd_mixer_elem_next(elem)) {
+            if (elem == chosen || !snd_mixer_selem_has_capture_switch(elem)) continue;
+            if (snd_mixer_selem_has_capture_switch_exclusive(elem)) continue;
+            if (std::string(snd_mixer_selem_get_name(elem)) == captureMaster) continue;
+            snd_mixer_selem_set_capture_switch_all(elem, 0);
+        }
+    }
+    snd_mixer_selem_set_capture_switch_all(chosen, 1);
+}
+
+bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName) {
+    for (const char* listName : {"Input Source", "Capture Source"}) {
+        snd_mixer_elem_t* list = mixer.Find(listName);
+        if (!list || !snd_mixer_selem_is_enumerated(list)) continue;
+        int item = MatchingItem(list, elementName);
+        if (item < 0) continue;
+        for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
+            if (snd_mixer_selem_set_enum_item(list, static_cast<snd_mixer_selem_channel_id_t>(channel),
+                                              static_cast<unsigned int>(item)) < 0)
+                break;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)) {}
+
+void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
+    AlsaMixerHandle mixer(device);
+    const std::string name = AlsaElementName(ossName);
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (!elem) return SkipLine(device, ossName, name);
+    left = std::clamp(left, 0, fullPercent);
+    right = std::clamp(right, 0, fullPercent);
+    const int word = right * 256 + left;
+    bool reported = false;
+    if (snd_mixer_selem_has_playback_volume(elem)) {
+        Written().Remember(device + "/" + name, WritePlayback(elem, left, right), word);
+        reported = true;
+    }
+    if (snd_mixer_selem_has_capture_volume(elem)) {
+        RawLevel raw = WriteCapture(elem, left, right);
+        if (!reported) Written().Remember(device + "/" + name, raw, word);
+    }
+}
+
+int AlsaMixer::GetVolume(const std::string& ossName) {
+    AlsaMixerHandle mixer(device);
+    const std::string name = AlsaElementName(ossName);
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (!elem) {
+        SkipLine(device, ossName, name);
+        return 0;
+    }
+    RawLevel raw;
+    long minimum = 0, maximum = 0;
+    if (!ReadLevel(elem, raw, minimum, maximum)) return 0;
+    int word = 0;
+    if (Written().Recall(device + "/" + name, raw, word)) return word;
+    return RawToPercent(raw.right, minimum, maximum) * 256 + RawToPercent(raw.left, minimum, maximum);
+}
+
+void AlsaMixer::SelectLine(const std::string& ossName) {
+    AlsaMixerHandle mixer(device);
+    const std::string name = AlsaElementName(ossName);
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (elem && snd_mixer_selem_has_capture_switch(elem)) return SelectBySwitches(mixer, elem);
+    if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name)) return;
+    SkipLine(device, ossName, name + " (recording source)");
+}
+
+void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
+    AlsaMixerHandle mixer(device);
+    const std::string name = AlsaElementName(ossName);
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (!elem || !snd_mixer_selem_has_playback_switch(elem)) return SkipLine(device, ossName, name + " (switch)");
+    snd_mixer_selem_set_playback_switch_all(elem, mute ? 0 : 1);
+}

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/hardware/alsa/AlsaMixer.h"
+#include "tests/bench/BenchFixture.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+using Values = std::vector<long>;
+
+class AlsaMixerTest : public BenchFixture {
+protected:
+    FakeAlsaControl& AddCard(FakeCaptureLayout layout = FakeCaptureLayout::PerInputSwitches, long maximum = 127) {
+        FakeAlsaControl& control = AddAlsaCard(FakeAlsaCard::Typical(layout, maximum));
+        return control;
+    }
+};
+
+}  // namespace
+
+TEST_F(AlsaMixerTest, WritesTheLevelsOnThePlaybackAndCaptureVolumesOfTheElement) {
+    const struct {
+        const char* ossName;
+        int left;
+        int right;
+        const char* element;  // every control written belongs to it
+        std::vector<std::pair<std::string, Values>> expected;
+    } cases[] = {
+        {"pcm", 60, 40, "PCM", {{"PCM Playback Volume", {76, 51}}}},
+        {"vol", 100, 0, "Master", {{"Master Playback Volume", {127, 0}}}},
+        {"mic", 50, 50, "Mic", {{"Mic Playback Volume", {64, 64}}, {"Mic Capture Volume", {64, 64}}}},
+        {"video", 25, 75, "Aux", {{"Aux Playback Volume", {32, 95}}, {"Aux Capture Volume", {32, 95}}}},
+        {"rec", 50, 50, "Capture", {{"Capture Volume", {64, 64}}}},
+        // An OSS driver keeps at most 100 percent a side.
+        {"cd", 150, 101, "CD", {{"CD Playback Volume", {127, 127}}, {"CD Capture Volume", {127, 127}}}},
+    };
+    FakeAlsaControl& control = AddCard();
+    AlsaMixer mixer(0);
+    for (const auto& row : cases) {
+        control.ClearWrites();
+        mixer.SetVolume(row.ossName, row.left, row.right);
+        for (const auto& [element, values] : row.expected) EXPECT_EQ(control.Values(element), values) << element;
+        ASSERT_THAT(control.Writes(), testing::Not(IsEmpty())) << row.ossName;
+        for (const std::string& write : control.Writes())
+            EXPECT_EQ(write.rfind(std::string(row.element) + " ", 0), 0u) << row.ossName << ": " << write;
+    }
+    EXPECT_EQ(control.Values("Line Playback Volume"), (Values{63, 63})) << "an element nobody set";
+}
+
+TEST_F(AlsaMixerTest, ReadsBackTheLevelWordItWrote) {
+    FakeAlsaControl& control = AddCard(FakeCaptureLayout::PerInputSwitches, 31);
+    AlsaMixer mixer(0);
+    for (const char* name : {"vol", "mic", "rec"})
+        for (int left : {0, 1, 33, 99})
+            for (int right : {7, 50, 100}) {
+                mixer.SetVolume(name, left, right);
+                EXPECT_EQ(AlsaMixer(0).GetVolume(name), right * 256 + left) << name << " " << left << "/" << right;
+            }
+    EXPECT_THAT(control.UnknownRequests(), IsEmpty());
+}
+
+TEST_F(AlsaMixerTest, ReadsALevelSetElsewhereAsTheNearestPercent) {
+    FakeAlsaControl& control = AddCard(FakeCaptureLayout::PerInputSwitches, 31);
+    AlsaMixer mixer(0);
+    mixer.SetVolume("pcm", 50, 50);
+    ASSERT_TRUE(control.SetValues("PCM Playback Volume", {31, 8}));
+    EXPECT_EQ(mixer.GetVolume("pcm"), 26 * 256 + 100);
+    ASSERT_TRUE(control.SetValues("Capture Volume", {0, 16}));
+    EXPECT_EQ(mixer.GetVolume("rec"), 52 * 256 + 0);
+}
+
+TEST_F(AlsaMixerTest, SkipsAnElementTheCardLacksWithOneDebugLine) {
+    FakeAlsaControl& control = AddCard();
+    BenchDebugLog& debug = CaptureDebugOutput();
+    AlsaMixer mixer(0);
+    mixer.SetVolume("synth", 50, 50);
+    EXPECT_THAT(control.Writes(), IsEmpty());
+    ASSERT_EQ(debug.Lines().size(), 1u);
+    EXPECT_THAT(debug.Lines()[0], HasSubstr("\"Synth\""));
+    debug.Clear();
+    EXPECT_EQ(mixer.GetVolume("synth"), 0);
+    EXPECT_EQ(debug.Lines().size(), 1u);
+}
+
+TEST_F(AlsaMixerTest, WithoutACardChangesNothingAndReadsZero) {
+    AddAlsaCard(FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches));
+    AlsaMixer missing(3);
+    missing.SetVolume("vol", 50, 50);
+    missing.SelectLine("mic");
+    missing.SetMute("vol", true);
+    EXPECT_EQ(missing.GetVolume("vol"), 0);
+}
+
+TEST_F(AlsaMixerTest, MutesThroughThePlaybackSwitch) {
+    FakeAlsaControl& control = AddCard();
+    AlsaMixer mixer(0);
+    mixer.SetMute("vol", true);
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{0, 0}));
+    ASSERT_TRUE(control.SetValues("Line Playback Switch", {0, 0}));
+    mixer.SetMute("line", false);
+    EXPECT_EQ(control.Values("Line Playback Switch"), (Values{1, 1}));
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{0, 0}));
+    mixer.SetMute("vol", false);
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{1, 1}));
+    EXPECT_EQ(control.Values("Master Playback Volume"), (Values{63, 63})) << "muting keeps the level";
+}
+
+namespace {
+
+// What each capture-selection layout holds after the input was selected.
+struct SelectionRow {
+    FakeCaptureLayout layout;
+    const char* ossName;
+    std::vector<std::pair<std::string, Values>> expected;
+};
+
+class AlsaMixerSelection : public BenchFixture, public testing::WithParamInterface<SelectionRow> {};
+
+const SelectionRow selectionRows[] = {
+    {FakeCaptureLayout::PerInputSwitches, "line",
+     {{"Line Capture Switch", {1, 1}}, {"Mic Capture Switch", {0, 0}}, {"CD Capture Switch", {0, 0}},
+      {"Aux Capture Switch", {0, 0}}, {"Capture Switch", {1, 1}}}},
+    {FakeCaptureLayout::PerInputSwitches, "mic",
+     {{"Mic Capture Switch", {1, 1}}, {"Line Capture Switch", {0, 0}}, {"Capture Switch", {1, 1}}}},
+    {FakeCaptureLayout::PerInputSwitches, "video", {{"Aux Capture Switch", {1, 1}}, {"Mic Capture Switch", {0, 0}}}},
+    {FakeCaptureLayout::CaptureSourceList, "line", {{"Capture Source", {2}}}},
+    {FakeCaptureLayout::CaptureSourceList, "cd", {{"Capture Source", {1}}}},
+    {FakeCaptureLayout::CaptureSourceList, "video", {{"Capture Source", {3}}}},
+    {FakeCaptureLayout::InputSourceEnum, "mic", {{"Input Source", {0}}}},
+    {FakeCaptureLayout::InputSourceEnum, "line", {{"Input Source", {1}}}},
+    {FakeCaptureLayout::InputSourceEnum, "cd", {{"Input Source", {2}}}},
+    {FakeCaptureLayout::InputSourceEnum, "video", {{"Input Source", {3}}}},
+};
+
+}  // namespace
+
+TEST_P(AlsaMixerSelection, LandsOnTheElementsOfTheCardsLayout) {
+    const SelectionRow& row = GetParam();
+    FakeAlsaControl& control = AddAlsaCard(FakeAlsaCard::Typical(row.layout));
+    // Start from another choice, so that every expected value is a change.
+    AlsaMixer(0).SelectLine(std::string(row.ossName) == "cd" ? "line" : "cd");
+    AlsaMixer(0).SelectLine(row.ossName);
+    for (const auto& [element, values] : row.expected) EXPECT_EQ(control.Values(element), values) << element;
+    // The chosen input changed with this selection, so the card saw it written.
+    const auto& [chosen, chosenValues] = row.expected.front();
+    std::string written = chosen + "=";
+    for (std::size_t i = 0; i < chosenValues.size(); ++i) written += (i ? "," : "") + std::to_string(chosenValues[i]);
+    EXPECT_THAT(control.Writes(), testing::Contains(written));
+    EXPECT_THAT(control.UnknownRequests(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AlsaMixerSelection, testing::ValuesIn(selectionRows));
+
+TEST_F(AlsaMixerTest, SkipsASourceTheCardCannotRecordFrom) {
+    FakeAlsaControl& control = AddCard(FakeCaptureLayout::InputSourceEnum);
+    BenchDebugLog& debug = CaptureDebugOutput();
+    AlsaMixer(0).SelectLine("synth");
+    EXPECT_THAT(control.Writes(), IsEmpty());
+    EXPECT_EQ(debug.Lines().size(), 1u);
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio/hardware/alsa/Resampler.h"
+
+namespace {
+
+std::vector<float> Tone(double frequency, int rate, int frames) {
+    std::vector<float> samples(static_cast<std::size_t>(frames));
+    for (int n = 0; n < frames; ++n) samples[static_cast<std::size_t>(n)] = 0.5f * static_cast<float>(std::sin(2 * M_PI * frequency * n / rate));
+    return samples;
+}
+
+// The tone's amplitude over the middle of the signal (away from the converter's edges).
+double Amplitude(const std::vector<float>& samples, double frequency, int rate) {
+    const std::size_t begin = samples.size() / 4, end = 3 * samples.size() / 4;
+    double c = 0, s = 0;
+    for (std::size_t n = begin; n < end; ++n) {
+        c += samples[n] * std::cos(2 * M_PI * frequency * static_cast<double>(n) / rate);
+        s += samples[n] * std::sin(2 * M_PI * frequency * static_cast<double>(n) / rate);
+    }
+    return 2 * std::sqrt(c * c + s * s) / static_cast<double>(end - begin);
+}
+
+}  // namespace
+
+// The recording rate to the rates cards run at and back, as a recording on such a card goes.
+TEST(Resampler, KeepsTonesUpTo10kHzWithinOneDecibelOverTheRoundTrip) {
+    for (int cardRate : {44100, 48000, 96000})
+        for (double frequency : {500.0, 1000.0, 5000.0, 10000.0}) {
+            std::vector<float> tone = Tone(frequency, 22050, 22050);
+            std::vector<float> back = Resample(Resample(tone, 1, 22050, cardRate), 1, cardRate, 22050);
+            ASSERT_NEAR(static_cast<double>(back.size()), 22050.0, 2.0) << cardRate;
+            double lossDb = 20 * std::log10(Amplitude(back, frequency, 22050) / Amplitude(tone, frequency, 22050));
+            EXPECT_NEAR(lossDb, 0.0, 1.0) << frequency << " Hz through " << cardRate << " Hz";
+            // What the converter is chosen for: better than a tenth of a dB here.
+            EXPECT_NEAR(lossDb, 0.0, 0.1) << frequency << " Hz through " << cardRate << " Hz";
+        }
+}
+
+TEST(Resampler, KeepsTheChannelsApart) {
+    std::vector<float> stereo;
+    for (int n = 0; n < 4410; ++n) {
+        stereo.push_back(0.5f * static_cast<float>(std::sin(2 * M_PI * 1000 * n / 22050.0)));
+        stereo.push_back(0.0f);
+    }
+    std::vector<float> up = Resample(stereo, 2, 22050, 48000);
+    ASSERT_GT(up.size(), 19000u);
+    double left = 0, right = 0;
+    for (std::size_t i = 0; i + 1 < up.size(); i += 2) {
+        left = std::max(left, std::fabs(static_cast<double>(up[i])));
+        right = std::max(right, std::fabs(static_cast<double>(up[i + 1])));
+    }
+    EXPECT_NEAR(left, 0.5, 0.05);
+    EXPECT_LT(right, 0.001);
+}
+
+TEST(Resampler, GivesTheSamplesBackAtTheSameRateAndNothingForNothing) {
+    std::vector<float> tone = Tone(1000, 22050, 100);
+    EXPECT_EQ(Resample(tone, 1, 22050, 22050), tone);
+    EXPECT_TRUE(Resample({}, 1, 22050, 48000).empty());
+    EXPECT_TRUE(Resample(tone, 0, 22050, 48000).empty());
+}

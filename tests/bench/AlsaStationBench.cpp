@@ -1,0 +1,120 @@
+#include "tests/bench/AlsaStationBench.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/StringUtils.h"
+
+namespace {
+
+// One recording rendered by the station. alsa-lib may ask for the same frames again before
+// it takes them, so what the station rendered is kept and served by position.
+class StationCapture : public BenchCapture {
+public:
+    using Done = std::function<void(const BenchStation::Recording&, const std::string& summary)>;
+    StationCapture(std::unique_ptr<StationRecording> recording, BenchStation::Recording facts, Done done)
+        : recording(std::move(recording)), facts(std::move(facts)), done(std::move(done)) {}
+    void Ended(std::uint64_t framesTaken) override {
+        facts.paths = recording->Paths();
+        facts.frames = static_cast<std::size_t>(framesTaken);
+        if (done) done(facts, recording->Summary());
+    }
+    void Fill(void* samples, std::size_t frames, std::uint64_t position) override {
+        const std::size_t frameBytes = static_cast<std::size_t>(recording->Format().BytesPerFrame());
+        const std::size_t wanted = static_cast<std::size_t>(position + frames) * frameBytes;
+        while (rendered.size() < wanted) {
+            std::size_t have = rendered.size();
+            rendered.resize(wanted);
+            std::size_t got = recording->Read(rendered.data() + have, wanted - have);
+            rendered.resize(have + got);
+            if (got == 0) break;
+        }
+        std::memcpy(samples, rendered.data() + position * frameBytes, frames * frameBytes);
+    }
+
+private:
+    std::unique_ptr<StationRecording> recording;
+    BenchStation::Recording facts;
+    Done done;
+    std::vector<unsigned char> rendered;
+};
+
+double PeakOf(const BenchPlayedSound& played) {
+    double peak = 0;
+    for (float sample : played.samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+    return peak;
+}
+
+std::shared_ptr<const ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
+    if (!played) return nullptr;
+    auto reference = std::make_shared<ReferenceSignal>();
+    reference->channels = played->channels;
+    reference->rate = played->rate;
+    reference->samples = played->samples;
+    return reference;
+}
+
+}  // namespace
+
+AlsaStationBench::AlsaStationBench(const FakeAlsaControl& control, const SimulatedPorts& ports, AlsaBenchPcm& pcm,
+                                   unsigned int seed)
+    : state(control, ports), station(state, state, seed), person(station), pcm(pcm) {
+    pcm.SetCaptureFactory([this](std::shared_ptr<const BenchPlayedSound> played, int channels, int rate,
+                                 bool eightBit) {
+        RecordingFormat format;
+        format.encoding = eightBit ? RecordingFormat::Encoding::U8 : RecordingFormat::Encoding::S16LE;
+        format.channels = channels;
+        format.rate = rate;
+        Recording facts;
+        facts.reference = played ? strprintf("<played %zu frames at %d Hz>", played->Frames(), played->rate)
+                                 : std::string("<nothing plays>");
+        facts.referencePeak = played ? PeakOf(*played) : 0.0;
+        return std::make_unique<StationCapture>(
+            station.StartRecording(ReferenceOf(played), format), facts,
+            [this](const Recording& recording, const std::string& summary) { Finished(recording, summary); });
+    });
+}
+
+AlsaStationBench::~AlsaStationBench() { pcm.SetCaptureFactory(nullptr); }
+
+void AlsaStationBench::BeforeCommand(const std::string& commandXml) {
+    const std::string test = person.PrepareCommand(commandXml);
+    if (test.empty()) return;
+    // Sounds played before this run belong to earlier ones.
+    pcm.NewRun();
+    Note("cabled for " + test + ": " + station.Cabling().Describe());
+}
+
+void AlsaStationBench::PromptAnswered(const std::string& message) {
+    const StationCabling before = station.Cabling();
+    person.Answered(message);
+    const StationCabling after = station.Cabling();
+    if (after != before) Note("operator answered \"" + message + "\": " + after.Describe());
+}
+
+void AlsaStationBench::Finished(const Recording& recording, const std::string& summary) {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.push_back(recording);
+    notes.push_back("recording " + recording.reference + ": " + summary);
+}
+
+std::vector<BenchStation::Recording> AlsaStationBench::Recordings() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
+}
+
+void AlsaStationBench::Note(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    notes.push_back(line);
+}
+
+std::vector<std::string> AlsaStationBench::LogLines() const {
+    std::vector<std::string> lines;
+    std::string faults;
+    for (StationFault fault : station.Faults()) faults += std::string(faults.empty() ? "" : " ") + StationFaultName(fault);
+    lines.push_back("station faults: " + (faults.empty() ? std::string("none") : faults));
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& line : notes) lines.push_back("station " + line);
+    return lines;
+}

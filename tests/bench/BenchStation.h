@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/bench/StationDspSource.h"
+#include "tests/bench/station/LoopbackStation.h"
+
+// The loopback station as a bench drives it, whichever sound interface records from it (the
+// fake "/dev/dsp" of the OSS machine, the PCM plugin of the ALSA machine).
+class BenchStation {
+public:
+    using Recording = StationDspSource::Facts;
+
+    virtual ~BenchStation() = default;
+    virtual void SetFaults(const StationFaults& faults) = 0;
+    // Before each command the host sends: a run command cables the station for its test.
+    virtual void BeforeCommand(const std::string& commandXml) = 0;
+    // The operator answered the prompt that showed `message`.
+    virtual void PromptAnswered(const std::string& message) = 0;
+    virtual LoopbackStation& Station() = 0;
+    // "station faults: ...", then in order each cabling with what made it and each recording.
+    virtual std::vector<std::string> LogLines() const = 0;
+    // The finished recordings, in order.
+    virtual std::vector<Recording> Recordings() const = 0;
+};

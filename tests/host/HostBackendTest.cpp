@@ -1,0 +1,56 @@
+// rodadev-host on the simulated machine of today: no OSS mixer, an ALSA card; and the
+// interface forced either way.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/HostProcess.h"
+
+TEST(HostBackend, IdentifiesTheAlsaCardByItsMixerNameAndSaysHowItIsReached) {
+    HostRun run = RunHost({"--simulate", "--backend", "alsa", "--debug", "identify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"Audio0", "Audio device 1", "[soundCard]"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"    Simulated ALSA Codec"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"Function (function): 3"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"(audioBackend): alsa"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"(audioDevice): hw:0"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.err, {"sound card path: alsa (hw:0)"})) << run.err;
+}
+
+TEST(HostBackend, OnTheOssBenchTheOssPathIsTakenAndShowsNoInterface) {
+    // Chosen by itself the OSS path prints what it always printed; forced, it says so.
+    struct Case {
+        std::vector<std::string> arguments;
+        bool pathLine;
+    };
+    const Case cases[] = {{{"--simulate", "--debug", "identify"}, false},
+                          {{"--simulate", "--backend", "oss", "--debug", "identify"}, true}};
+    for (const Case& row : cases) {
+        HostRun run = RunHost(row.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(HasLineWith(run.out, {"    Simulated OSS Mixer"})) << run.out;
+        EXPECT_EQ(run.out.find("audioBackend"), std::string::npos) << run.out;
+        EXPECT_EQ(HasLineWith(run.err, {"sound card path: oss (/dev/mixer), as configured"}), row.pathLine) << run.err;
+        EXPECT_EQ(run.err.find("sound card path") != std::string::npos, row.pathLine) << run.err;
+    }
+}
+
+TEST(HostBackend, RunsALoopbackTestOnTheAlsaStationAndFailsItUnderAFault) {
+    TempDirectory scratch;
+    const std::string log = scratch.Path() + "/bench.log";
+    HostRun healthy = RunHost({"--simulate", "--backend", "alsa", "--bench-log", log, "--answer", "1", "--answer", "1",
+                               "run", "Audio0", "frequencyResponseTest"});
+    EXPECT_EQ(healthy.status, 0) << healthy.out << healthy.err;
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(HasLineWith(text, {"alsa control Mic Capture Switch=1,1"})) << text;
+    EXPECT_TRUE(HasLineWith(text, {"alsa pcm capture 1 ch 22050 Hz U8"})) << text;
+    EXPECT_TRUE(HasLineWith(text, {"station recording <played", "input mic"})) << text;
+    HostRun faulty = RunHost({"--simulate", "--backend", "alsa", "--bench-fault", "no-loopback", "--answer", "1",
+                              "--answer", "1", "run", "Audio0", "frequencyResponseTest"});
+    EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
+    EXPECT_TRUE(HasLineWith(faulty.out, {"Insufficient signal power"})) << faulty.out;
+}
