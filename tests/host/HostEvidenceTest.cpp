@@ -107,6 +107,9 @@ struct StationCase {
     int status;
 };
 
+// Rows print by their name: their padding bytes are nobody's business (and valgrind's concern).
+void PrintTo(const StationCase& row, std::ostream* out) { *out << row.name; }
+
 class HostEvidenceOnStation : public ::testing::TestWithParam<StationCase> {};
 
 std::vector<XmlObject> LevelCharts(const std::string& page) {
@@ -216,6 +219,8 @@ struct TryCase {
     // Charted points that broke their limit, by the page's class.
     std::size_t beyondLimit;
 };
+
+void PrintTo(const TryCase& row, std::ostream* out) { *out << row.name; }
 
 class HostEvidenceTries : public ::testing::TestWithParam<TryCase> {};
 
