@@ -67,6 +67,9 @@ struct ChartCase {
     std::vector<std::vector<std::vector<double>>> tries;
 };
 
+// Rows print by their name, not their bytes (the padding after `stereo` is uninitialised).
+void PrintTo(const ChartCase& row, std::ostream* out) { *out << row.name; }
+
 class FrequencyChart : public ::testing::TestWithParam<ChartCase> {};
 
 // SVG grows downwards: a level under the limit has the larger y.
@@ -165,6 +168,8 @@ struct RecordingCase {
     int channels;
     bool harmonicDrawn;
 };
+
+void PrintTo(const RecordingCase& row, std::ostream* out) { *out << row.name; }
 
 class RecordingFigure : public ::testing::TestWithParam<RecordingCase> {};
 

@@ -32,6 +32,8 @@ struct CaptionCase {
     std::vector<std::vector<std::tuple<std::string, int, double>>> readings;
 };
 
+void PrintTo(const CaptionCase& row, std::ostream* out) { *out << row.name; }
+
 class MeasurementCaptions : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(MeasurementCaptions, ReadAsTheTestWroteThem) {

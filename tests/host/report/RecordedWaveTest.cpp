@@ -16,6 +16,8 @@ struct FormatCase {
     int bits;
 };
 
+void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.name; }
+
 class RecordedWaveFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(RecordedWaveFormat, ReadsWhatSoxWrites) {
