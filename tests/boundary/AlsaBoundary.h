@@ -24,21 +24,9 @@
 #include "tests/bench/FakePlayer.h"
 #include "tests/bench/PciDump.h"
 #include "tests/bench/ScriptedHost.h"
+#include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/SimulatedPorts.h"
 #include "tests/bench/TempDirectory.h"
-
-inline PciDumpFunction AlsaBenchAudioFunction() {
-    PciDumpFunction audio;
-    audio.device = 0x1f;
-    audio.function = 3;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    audio.subsystemVendor = 0x1028;
-    audio.subsystem = 0x0b87;
-    return audio;
-}
 
 class AlsaBoundary : public ::testing::Test {
 protected:
@@ -74,7 +62,7 @@ protected:
     // Declared in this order so that the component goes first and the bed nearly last. The
     // PCI dump and the player change the environment, which umockdev's thread reads: they
     // come before the bed starts that thread and go after it has ended.
-    PciDump pci{{AlsaBenchAudioFunction()}};
+    PciDump pci{simulatedaudiopc::Functions()};
     FakePlayer player;
     BenchTestbed bed;
     AlsaBenchConfiguration configuration;
