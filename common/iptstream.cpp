@@ -3,6 +3,20 @@
 #include <memory>
 
 #include "common/PersistentClassRegistry.h"
+#include "common/StringUtils.h"
+
+namespace {
+
+// A name read from a damaged file, fit to be shown: the error's text travels in XML, which
+// cannot carry control bytes at all, so every byte outside printable ASCII is shown as \xNN.
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (unsigned char c : name)
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : strprintf("\\x%02x", c);
+    return shown;
+}
+
+}  // namespace
 
 iptstream::iptstream(const char* path) : file(path, std::ios::binary | std::ios::in) {
     if (!file.is_open()) return;
@@ -85,7 +99,7 @@ Persistent* iptstream::ReadNewObject() {
     int version = 0;
     *this >> version;
     std::unique_ptr<Persistent> object(PersistentClassRegistry::Create(className));
-    if (!object) Fail("unknown class \"" + className + "\"");
+    if (!object) Fail("unknown class \"" + Shown(className) + "\"");
     // Known before its fields are read, so that the objects inside it can refer back to it.
     std::size_t index = seen.size();
     seen.push_back(object.get());
@@ -120,7 +134,7 @@ iptstream& iptstream::operator>>(Persistent& object) {
     if (ReadTag() != objectEntry) Fail("missing object entry");
     std::string className = ReadString();
     if (className != object.GetRealClassName())
-        Fail("class \"" + className + "\" where \"" + object.GetRealClassName() + "\" belongs");
+        Fail("class \"" + Shown(className) + "\" where \"" + object.GetRealClassName() + "\" belongs");
     int version = 0;
     *this >> version;
     // Objects held by value are copied into their container, so nothing may refer to this one;

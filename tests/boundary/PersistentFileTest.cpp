@@ -89,6 +89,16 @@ const Damage damages[] = {
     {"Empty", [](const std::string&) { return std::string(); }, "needed 4 bytes, 0 left"},
     {"Truncated", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, "left at byte"},
     {"TrailingBytes", [](const std::string& whole) { return whole + "x"; }, "unexpected data after the component"},
+    // An object entry whose class name carries a control byte, which no XML text can hold.
+    {"ControlByteInAClassName",
+     [](const std::string&) {
+         const std::string name = "Bad\x01" "Class";
+         std::string entry("\x01\0\0\0", 4);
+         entry += static_cast<char>(name.size());
+         entry += std::string(7, '\0');
+         return entry + name + std::string(4, '\0');
+     },
+     "unknown class \"Bad\\x01Class\""},
 };
 
 class DamagedFile : public testing::TestWithParam<Damage> {
