@@ -27,10 +27,14 @@ void BenchNode::AttachHandler(std::initializer_list<Signal> signals, void* self,
     if (error) g_object_unref(fresh);
     ThrowOnGError(error, "attaching " + what);
     handler = fresh;
+    handlerData = self;
 }
 
 void BenchNode::DetachHandler() {
     if (!handler) return;
+    // umockdev keeps its own reference to the handler and may still deliver a late event (a
+    // reader connecting as the test ends) after the detach: none may reach the fake any more.
+    g_signal_handlers_disconnect_by_data(handler, handlerData);
     umockdev_testbed_detach_ioctl(bed.Get(), nodePath.c_str(), nullptr);
     g_object_unref(handler);
     handler = nullptr;

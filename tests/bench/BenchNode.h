@@ -55,4 +55,5 @@ private:
     std::string nodePath;
     bool added = false;
     UMockdevIoctlBase* handler = nullptr;
+    void* handlerData = nullptr;
 };
