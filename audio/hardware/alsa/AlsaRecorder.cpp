@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unistd.h>
 
-#include "audio/hardware/AtomicFile.h"
-#include "audio/hardware/WaveFile.h"
 #include "audio/hardware/alsa/AlsaPcm.h"
 #include "audio/hardware/alsa/Resampler.h"
 #include "common/Debug.h"
@@ -38,34 +35,6 @@ std::vector<unsigned char> ToRecordingRate(const std::vector<unsigned char>& cap
 }  // namespace
 
 AlsaRecorder::AlsaRecorder(int cardIndex) : cardIndex(cardIndex) {}
-
-void AlsaRecorder::Record(const std::string& file, int milliseconds, bool stereo) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        recorded = false;
-        samples.clear();
-    }
-    // Whatever happens below, an earlier recording under this name must not pass for this one.
-    ::unlink(file.c_str());
-    const int channels = stereo ? 2 : 1;
-    std::vector<unsigned char> captured = Capture(milliseconds, channels);
-    AtomicFile out(file);
-    out.Write(WaveFile(channels, sampleRate, captured).Encode());
-    out.Commit();
-    std::lock_guard<std::mutex> lock(mutex);
-    samples = std::move(captured);
-    recordedFile = file;
-    recorded = true;
-}
-
-bool AlsaRecorder::Fill(unsigned char** data, unsigned int* size, const std::string& file) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!recorded || file != recordedFile) return false;
-    if (samples.empty()) samples.reserve(1);
-    *data = samples.data();
-    *size = static_cast<unsigned int>(samples.size());
-    return true;
-}
 
 std::vector<unsigned char> AlsaRecorder::Capture(int milliseconds, int channels) const {
     AlsaPcm pcm(cardIndex, SND_PCM_STREAM_CAPTURE);

@@ -8,9 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "audio/hardware/AtomicFile.h"
 #include "audio/hardware/FileDescriptor.h"
-#include "audio/hardware/WaveFile.h"
 #include "common/StringUtils.h"
 #include "common/VokError.h"
 #include "test/RunCancelMark.h"
@@ -57,35 +55,6 @@ std::size_t FramesFor(int milliseconds) {
 OssRecorder::OssRecorder(std::string devicePath) : devicePath(std::move(devicePath)) {}
 
 bool OssRecorder::DevicePresent() const { return ::access(devicePath.c_str(), F_OK) == 0; }
-
-void OssRecorder::Record(const std::string& file, int milliseconds, bool stereo) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        recorded = false;
-        samples.clear();
-    }
-    // Whatever happens below, an earlier recording under this name must not pass for this one.
-    ::unlink(file.c_str());
-    int channels = stereo ? 2 : 1;
-    std::vector<unsigned char> captured = Capture(milliseconds, channels);
-    AtomicFile out(file);
-    out.Write(WaveFile(channels, sampleRate, captured).Encode());
-    out.Commit();
-    std::lock_guard<std::mutex> lock(mutex);
-    samples = std::move(captured);
-    recordedFile = file;
-    recorded = true;
-}
-
-bool OssRecorder::Fill(unsigned char** data, unsigned int* size, const std::string& file) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!recorded || file != recordedFile) return false;
-    // An empty recording still hands out a valid pointer.
-    if (samples.empty()) samples.reserve(1);
-    *data = samples.data();
-    *size = static_cast<unsigned int>(samples.size());
-    return true;
-}
 
 std::vector<unsigned char> OssRecorder::Capture(int milliseconds, int channels) const {
     FileDescriptor device(::open(devicePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
