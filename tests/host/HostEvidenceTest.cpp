@@ -41,14 +41,15 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The build's sound files, without the recording other tests of the host may be writing into
-// that directory at the same time.
+// The build's sound files, without the recording (and the recorder's hidden file in the
+// making) that other tests of the host may be writing into that directory at the same time.
 void CopySoundFiles(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
     fs::create_directories(to);
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        if (entry.path().filename() == "tempfile.wav" || !entry.is_regular_file()) continue;
-        fs::copy_file(entry.path(), to + "/" + entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name == "tempfile.wav" || name.front() == '.' || !entry.is_regular_file()) continue;
+        fs::copy_file(entry.path(), to + "/" + name);
     }
 }
 
