@@ -18,6 +18,7 @@ constexpr unsigned char silence = 128;
 // A driver's state after open: 8-bit unsigned mono at 8 kHz, as OSS defines it.
 constexpr DspFormat openDefaults{AFMT_U8, 1, 8000};
 constexpr int grantableFormats = AFMT_U8 | AFMT_S16_LE;
+constexpr std::chrono::milliseconds closingReaderBound{500};
 
 std::size_t BytesPerFrame(const DspFormat& format) {
     std::size_t sampleBytes = format.sampleFormat == AFMT_U8 ? 1 : 2;
@@ -35,6 +36,9 @@ FakeDsp::FakeDsp(BenchTestbed& bed, const std::string& nodeName)
 }
 
 FakeDsp::~FakeDsp() {
+    // A reader that has just closed is told of on umockdev's thread a moment later; letting
+    // that notice arrive keeps it from running into the teardown below.
+    WaitUntilClosed(closingReaderBound);
     {
         // A reader that still holds the node must not reach this object once it is gone.
         std::lock_guard<std::mutex> lock(mutex);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/soundcard.h>
 #include <algorithm>
@@ -163,13 +164,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, FakeDspReadFault,
 TEST_F(FakeDspBench, ABusyDeviceRefusesEveryRequestAndRead) {
     FakeDsp& dsp = AddDsp();
     dsp.SetBusy(true);
-    FileDescriptor fd(::open("/dev/dsp", O_RDONLY));
-    ASSERT_TRUE(fd.IsOpen());
-    EXPECT_EQ(Request(fd.Get(), SNDCTL_DSP_SETFMT, AFMT_U8), EBUSY);
-    unsigned char buffer[10];
-    EXPECT_EQ(::read(fd.Get(), buffer, sizeof buffer), -1);
-    EXPECT_EQ(errno, EBUSY);
-    EXPECT_THAT(dsp.Requests(), ElementsAre("open", "setfmt failed: EBUSY"));
+    {
+        FileDescriptor fd(::open("/dev/dsp", O_RDONLY));
+        ASSERT_TRUE(fd.IsOpen()) << std::strerror(errno);
+        EXPECT_EQ(Request(fd.Get(), SNDCTL_DSP_SETFMT, AFMT_U8), EBUSY);
+        unsigned char buffer[10];
+        errno = 0;
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        int readError = errno;
+        EXPECT_EQ(got, -1);
+        EXPECT_EQ(readError, EBUSY) << std::strerror(readError);
+    }
+    ASSERT_TRUE(dsp.WaitUntilClosed(closeBound));
+    EXPECT_THAT(dsp.Requests(), ElementsAre("open", "setfmt failed: EBUSY", "close"));
 }
 
 TEST_F(FakeDspBench, ANodeWithoutPermissionsRefusesTheOpen) {
