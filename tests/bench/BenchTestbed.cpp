@@ -1,11 +1,26 @@
 #include "tests/bench/BenchTestbed.h"
 
 #include <filesystem>
+#include <sys/prctl.h>
 #include <umockdev.h>
 
 #include "tests/bench/BenchGlib.h"
 
-BenchTestbed::BenchTestbed() : bed(umockdev_testbed_new()) {
+namespace {
+
+// umockdev's preload ends every emulated call with usleep(0), to let other threads take the
+// device's socket; under the default timer slack of 50 µs that sleep lasts as long, some 50 µs
+// on each ioctl and read that a driver answers in a few. A slack of one nanosecond for this
+// thread, and so for the threads and processes it starts from now on (umockdev's own among
+// them), makes it the yield it is meant to be.
+UMockdevTestbed* NewTestbedWithNarrowTimerSlack() {
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return umockdev_testbed_new();
+}
+
+}  // namespace
+
+BenchTestbed::BenchTestbed() : bed(NewTestbedWithNarrowTimerSlack()) {
     // umockdev can tell only once a bed exists whether its preload library redirects access.
     if (umockdev_in_mock_environment()) return;
     g_object_unref(bed);
