@@ -8,6 +8,7 @@
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/alsa/AlsaBackend.h"
 #include "audio/hardware/alsa/AlsaCards.h"
+#include "audio/hardware/alsa/AlsaLibrary.h"
 #include "audio/hardware/oss/OssBackend.h"
 #include "audio/hardware/oss/OssMixerInfo.h"
 #include "common/Debug.h"
@@ -43,6 +44,8 @@ AlsaBackend& Alsa(int card) {
 }
 
 bool AlsaDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
+    std::string unavailable;
+    if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
     std::vector<AlsaCardIdentity> cards = ListAlsaCards();
     const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
     if (!card) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +26,12 @@ std::vector<std::string> PropertyValues(const XmlObject& device) {
 }
 
 class AlsaDiscovery : public AlsaBoundary {};
+
+bool Loaded(const char* soname) {
+    void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
 
 }  // namespace
 
@@ -89,6 +96,25 @@ TEST_F(AlsaDiscovery, TakesTheOssMixerWhenItExistsUnlessToldOtherwise) {
         else
             EXPECT_THAT(PropertyValues(devices[0]), ElementsAre("bus=0", "device=31", "function=3")) << row.attribute;
     }
+}
+
+// alsa-lib and libsamplerate come into the process with the ALSA path, not with the component.
+TEST_F(AlsaDiscovery, OpensAlsaLibOnlyWhenTheAlsaPathIsTaken) {
+    const char* const libraries[] = {"libasound.so.2", "libsamplerate.so.0"};
+    for (const char* library : libraries)
+        if (Loaded(library)) GTEST_SKIP() << library << " was loaded by an earlier test of this process";
+    FakeMixer mixer(bed);
+    Start(FakeCaptureLayout::PerInputSwitches);
+    ASSERT_EQ(Devices(component->Execute("<id/>")).size(), 2u);
+    component->Execute("<catalog/>");
+    for (const char* library : libraries) EXPECT_FALSE(Loaded(library)) << library << " on the OSS path";
+
+    component->Initialize("<config component=\"vudozeraze.so\" audioBackend=\"alsa\"/>");
+    component->Register(&ScriptedHost::Callback);
+    std::vector<XmlObject> devices = Devices(component->Execute("<id/>"));
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_THAT(PropertyValues(devices[0]), Contains("audioBackend=alsa"));
+    for (const char* library : libraries) EXPECT_TRUE(Loaded(library)) << library << " on the ALSA path";
 }
 
 // The card index is not written: a saved card comes back in the file format of the OSS path

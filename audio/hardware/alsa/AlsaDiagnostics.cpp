@@ -3,7 +3,6 @@
 #include <alsa/asoundlib.h>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
 #include "common/Debug.h"
 
@@ -20,9 +19,14 @@ void ToDebug(const char* file, int line, const char* function, int error, const 
     dbgprintf("[alsa] %s: %s%s%s\n", function ? function : "", text, error ? ": " : "", error ? snd_strerror(error) : "");
 }
 
+// alsa-lib stays loaded when the component is unloaded; its handler must not be left pointing
+// into code that is gone.
+class DebugRoute {
+public:
+    DebugRoute() { snd_lib_error_set_handler(&ToDebug); }
+    ~DebugRoute() { snd_lib_error_set_handler(nullptr); }
+};
+
 }  // namespace
 
-void RouteAlsaMessagesToDebug() {
-    static std::once_flag routed;
-    std::call_once(routed, [] { snd_lib_error_set_handler(&ToDebug); });
-}
+void RouteAlsaMessagesToDebug() { static DebugRoute route; }
