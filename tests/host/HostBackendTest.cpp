@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/bench/BenchPaths.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 
@@ -53,4 +54,16 @@ TEST(HostBackend, RunsALoopbackTestOnTheAlsaStationAndFailsItUnderAFault) {
                               "--answer", "1", "run", "Audio0", "frequencyResponseTest"});
     EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
     EXPECT_TRUE(HasLineWith(faulty.out, {"Insufficient signal power"})) << faulty.out;
+}
+
+TEST(HostBackend, WithoutAlsaLibTheAlsaPathFindsNoCardAndSaysWhy) {
+    HostInvocation invocation;
+    invocation.arguments = {"--simulate", "--backend", "alsa", "--debug", "identify"};
+    invocation.set = {"LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so"};
+    HostRun run = RunHost(invocation);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Audio0"), std::string::npos) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"intspk0"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.err, {"[audio] alsa-lib cannot be opened: ", "No such file or directory"})) << run.err;
+    EXPECT_TRUE(HasLineWith(run.err, {"[audio] sound card path: alsa, no card"})) << run.err;
 }

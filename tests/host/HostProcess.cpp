@@ -17,14 +17,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> Environment(const std::vector<std::string>& unset) {
+std::vector<std::string> Environment(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
+    std::vector<std::string> replaced = unset;
+    for (const std::string& variable : set) replaced.push_back(variable.substr(0, variable.find('=')));
     std::vector<std::string> variables;
     for (char** each = environ; *each; ++each) {
         std::string variable = *each;
         bool dropped = false;
-        for (const std::string& name : unset) dropped = dropped || variable.rfind(name + "=", 0) == 0;
+        for (const std::string& name : replaced) dropped = dropped || variable.rfind(name + "=", 0) == 0;
         if (!dropped) variables.push_back(variable);
     }
+    variables.insert(variables.end(), set.begin(), set.end());
     return variables;
 }
 
@@ -83,7 +86,7 @@ HostRun RunHost(const std::vector<std::string>& arguments) {
 HostRun RunHost(const HostInvocation& invocation) {
     std::vector<std::string> argv = {invocation.program.empty() ? HostProgramPath() : invocation.program};
     argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
-    std::vector<std::string> environment = Environment(invocation.unset);
+    std::vector<std::string> environment = Environment(invocation.unset, invocation.set);
     int out[2], err[2], in[2];
     HostRun run;
     if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(in, O_CLOEXEC)) return run;

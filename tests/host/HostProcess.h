@@ -22,6 +22,8 @@ struct HostInvocation {
     std::string input;
     // Variables removed from the inherited environment ("LD_PRELOAD").
     std::vector<std::string> unset;
+    // Variables set in place of the inherited ones ("LD_PRELOAD=...").
+    std::vector<std::string> set;
     // The working directory to start in; empty: the test's own.
     std::string directory;
     std::chrono::milliseconds limit{20000};
