@@ -20,6 +20,7 @@ BenchFixture::~BenchFixture() {
     const std::string root = bed->RootDirectory();
     const std::vector<std::string> nodes = NodePaths();
     alsaPcm.reset();
+    alsaSequencer.reset();
     alsaCards.clear();
     alsaConfiguration.reset();
     debugLog.reset();
@@ -44,6 +45,7 @@ std::vector<std::string> BenchFixture::NodePaths() const {
     if (sequencer) nodes.push_back(sequencer->NodePath());
     for (const auto& device : toneDevices) nodes.push_back(device->NodePath());
     for (const auto& card : alsaCards) nodes.push_back(card->NodePath());
+    if (alsaSequencer) nodes.push_back(alsaSequencer->NodePath());
     return nodes;
 }
 
@@ -106,6 +108,13 @@ FakeAlsaControl& BenchFixture::AddAlsaCard(const FakeAlsaCard& card, int cardNum
     if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
     alsaCards.push_back(std::make_unique<FakeAlsaControl>(*bed, card, cardNumber, pciAddress));
     return *alsaCards.back();
+}
+
+FakeAlsaSequencer& BenchFixture::AddAlsaSequencer(FakeAlsaSequencer::Synth synth) {
+    RequireFirst(alsaSequencer, "ALSA sequencer");
+    if (!alsaConfiguration) alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+    alsaSequencer = std::make_unique<FakeAlsaSequencer>(*bed, synth);
+    return *alsaSequencer;
 }
 
 AlsaBenchPcm& BenchFixture::AddAlsaPcm() {

@@ -8,6 +8,7 @@
 #include "tests/bench/BenchDebugLog.h"
 #include "tests/bench/BenchTestbed.h"
 #include "tests/bench/FakeAlsaControl.h"
+#include "tests/bench/FakeAlsaSequencer.h"
 #include "tests/bench/FakeConsole.h"
 #include "tests/bench/FakeDsp.h"
 #include "tests/bench/FakeMixer.h"
@@ -44,6 +45,8 @@ protected:
                                  const std::string& pciAddress = "0000:00:1f.3");
     // The PCM side of the ALSA cards (plays and records through the bench's PCM plugin).
     AlsaBenchPcm& AddAlsaPcm();
+    // The ALSA sequencer, with a synth port unless told otherwise.
+    FakeAlsaSequencer& AddAlsaSequencer(FakeAlsaSequencer::Synth synth = FakeAlsaSequencer::Synth::Present);
 
 private:
     // The nodes of the fakes added so far.
@@ -62,4 +65,5 @@ private:
     std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
     std::vector<std::unique_ptr<FakeAlsaControl>> alsaCards;
     std::unique_ptr<AlsaBenchPcm> alsaPcm;
+    std::unique_ptr<FakeAlsaSequencer> alsaSequencer;
 };

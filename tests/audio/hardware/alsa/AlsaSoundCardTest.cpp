@@ -155,6 +155,42 @@ TEST_F(AlsaSoundCardTest, ACancelledRecordingLeavesNoFileAndNoSamples) {
     EXPECT_TRUE(Recorded(card).empty());
 }
 
+// A format-0 file of one track, 96 ticks a quarter: program 5, middle C for a quarter, then E.
+std::string TwoNoteMidi() {
+    const std::string track = std::string("\x00\xC0\x05", 3) + std::string("\x00\x90\x3C\x64", 4) +
+                              std::string("\x60\x80\x3C\x40", 4) + std::string("\x00\x90\x40\x50", 4) +
+                              std::string("\x60\x80\x40\x40", 4) + std::string("\x00\xFF\x2F\x00", 4);
+    const std::string header("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+    const std::string length{'\0', '\0', '\0', static_cast<char>(track.size())};
+    return header + "MTrk" + length + track;
+}
+
+TEST_F(AlsaSoundCardTest, MidiGoesToTheFirstSynthPortInTheFilesOrderAndTime) {
+    FakeAlsaSequencer& sequencer = AddAlsaSequencer();
+    directory.WriteFile("Zordiag.mid", TwoNoteMidi());
+    card.MidiPlay("Zordiag.mid", true);
+    EXPECT_THAT(sequencer.Received(),
+                testing::ElementsAre("program 0 5 at 0 to 128:0", "note-on 0 60 100 at 0 to 128:0",
+                                     "note-off 0 60 64 at 96 to 128:0", "note-on 0 64 80 at 96 to 128:0",
+                                     "note-off 0 64 64 at 192 to 128:0"));
+    EXPECT_THAT(sequencer.Requests(), Contains("queue 0 tempo 500000 ppq 96"));
+    EXPECT_THAT(sequencer.Requests(), Contains("start queue 0"));
+    EXPECT_THAT(sequencer.UnknownRequests(), testing::IsEmpty());
+}
+
+TEST_F(AlsaSoundCardTest, MidiWithASequencerButNoSynthNamesWhatIsMissing) {
+    FakeAlsaSequencer& sequencer = AddAlsaSequencer(FakeAlsaSequencer::Synth::Absent);
+    directory.WriteFile("Zordiag.mid", TwoNoteMidi());
+    try {
+        card.MidiPlay("Zordiag.mid", true);
+        FAIL() << "no synth port, yet no error";
+    } catch (const VokError& error) {
+        EXPECT_STREQ(error.what(), "MIDI playback not available");
+        EXPECT_EQ(error.GetText2(), "no synth port on the ALSA sequencer");
+    }
+    EXPECT_THAT(sequencer.Received(), testing::IsEmpty());
+}
+
 TEST_F(AlsaSoundCardTest, MidiWithoutASequencerNamesWhatIsMissing) {
     directory.WriteFile("Zordiag.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14));
     try {
