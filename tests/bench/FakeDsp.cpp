@@ -167,8 +167,6 @@ void FakeDsp::Closed(GObject* client) {
         auto known = std::find(clients.begin(), clients.end(), client);
         if (known == clients.end()) return;
         clients.erase(known);
-        requests.push_back("close");
-        --openReaders;
         if (recording && recordingClient == client) {
             ending = source;
             recording = false;
@@ -176,6 +174,12 @@ void FakeDsp::Closed(GObject* client) {
         }
     }
     if (ending) ending->EndRecording();
+    {
+        // Only now is the reader gone for those who wait for it: its recording has ended.
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back("close");
+        --openReaders;
+    }
     closed.notify_all();
 }
 

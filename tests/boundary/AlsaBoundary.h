@@ -27,6 +27,7 @@
 #include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/SimulatedPorts.h"
 #include "tests/bench/TempDirectory.h"
+#include "tests/bench/PrivateMedia.h"
 
 class AlsaBoundary : public ::testing::Test {
 protected:
@@ -69,7 +70,8 @@ protected:
     AlsaBenchPcm pcm;
     FakeConsole console{bed};
     SimulatedPorts ports{SimulatedPorts::Fixture::Indirect};
-    WorkingDirectory media{BinaryDirectory() + "/media"};
+    PrivateMedia sounds;
+    WorkingDirectory media{sounds.Path()};
     ScriptedHost host;
     std::unique_ptr<FakeAlsaControl> control;
     std::unique_ptr<AlsaStationBench> station;

@@ -1,5 +1,8 @@
 #include "tests/host/HostProcess.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +13,7 @@
 #include <cstring>
 
 #include "tests/bench/BenchPaths.h"
+#include "tests/bench/PrivateMedia.h"
 
 extern char** environ;
 
@@ -29,6 +33,10 @@ std::vector<std::string> Environment(const std::vector<std::string>& unset, cons
     }
     variables.insert(variables.end(), set.begin(), set.end());
     return variables;
+}
+
+bool Has(const std::vector<std::string>& arguments, const std::string& option) {
+    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -85,6 +93,13 @@ HostRun RunHost(const std::vector<std::string>& arguments) {
 
 HostRun RunHost(const HostInvocation& invocation) {
     std::vector<std::string> argv = {invocation.program.empty() ? HostProgramPath() : invocation.program};
+    // A run on the simulated bench records into its media directory; each gets one of its own
+    // unless the test names one.
+    std::unique_ptr<PrivateMedia> media;
+    if (invocation.program.empty() && Has(invocation.arguments, "--simulate") && !Has(invocation.arguments, "--media")) {
+        media = std::make_unique<PrivateMedia>();
+        argv.insert(argv.end(), {"--media", media->Path()});
+    }
     argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<std::string> environment = Environment(invocation.unset, invocation.set);
     int out[2], err[2], in[2];

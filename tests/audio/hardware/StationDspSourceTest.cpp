@@ -17,6 +17,7 @@
 #include "audio/hardware/FileDescriptor.h"
 #include "tests/bench/BenchPaths.h"
 #include "tests/bench/StationBench.h"
+#include "tests/bench/PrivateMedia.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ protected:
     FakeMixer mixer{bed};
     SimulatedPorts ports{SimulatedPorts::Fixture::Indirect};
     FakePlayer player;
-    WorkingDirectory media{BinaryDirectory() + "/media"};
+    PrivateMedia sounds;
+    WorkingDirectory media{sounds.Path()};
     StationBench station{bed, mixer, ports, player};
 };
 

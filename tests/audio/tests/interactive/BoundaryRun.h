@@ -16,6 +16,7 @@
 #include "tests/bench/FakePlayer.h"
 #include "tests/bench/ScriptedHost.h"
 #include "tests/bench/TempDirectory.h"
+#include "tests/bench/PrivateMedia.h"
 
 class BoundaryRun : public ::testing::Test {
 protected:
@@ -71,7 +72,8 @@ protected:
     std::unique_ptr<FakeMixer> mixer;
     std::unique_ptr<FakeConsole> console;
     FakePlayer player;
-    WorkingDirectory media{BinaryDirectory() + "/media"};
+    PrivateMedia sounds;
+    WorkingDirectory media{sounds.Path()};
     ScriptedHost host;
     std::unique_ptr<ComponentBoundary> component;
 };

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include "tests/bench/PrivateMedia.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +47,8 @@ protected:
         EXPECT_EQ(mixer->Level(3), synthBefore);
     }
 
-    WorkingDirectory media{BinaryDirectory() + "/media"};
+    PrivateMedia sounds;
+    WorkingDirectory media{sounds.Path()};
     FakeMixer* mixer = nullptr;
     FakeSequencer* sequencer = nullptr;
     std::unique_ptr<SoundCard> card;

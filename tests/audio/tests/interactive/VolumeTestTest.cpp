@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include "tests/bench/PrivateMedia.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,7 +49,8 @@ protected:
         return XmlObject(card->RunTest(request));
     }
 
-    WorkingDirectory media{BinaryDirectory() + "/media"};
+    PrivateMedia sounds;
+    WorkingDirectory media{sounds.Path()};
     FakeMixer* mixer = nullptr;
     std::unique_ptr<SoundCard> card;
 };
