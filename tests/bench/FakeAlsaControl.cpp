@@ -116,6 +116,11 @@ FakeAlsaControl::FakeAlsaControl(BenchTestbed& bed, const FakeAlsaCard& card, in
 FakeAlsaControl::~FakeAlsaControl() {
     umockdev_testbed_detach_ioctl(bed.Get(), nodePath.c_str(), nullptr);
     g_object_unref(handler);
+    {
+        // What umockdev's thread wrote is seen here through the lock it wrote under; the round
+        // trips through its socket are no synchronisation a race detector can see.
+        std::lock_guard<std::mutex> settled(mutex);
+    }
     bed.RemoveDevice(CardPath() + strprintf("/controlC%d", cardNumber), nodePath);
     bed.RemoveDevice(CardPath(), "");
 }

@@ -80,7 +80,12 @@ FakeAlsaSequencer::FakeAlsaSequencer(BenchTestbed& bed, Synth synth)
                   this, "the fake ALSA sequencer");
 }
 
-FakeAlsaSequencer::~FakeAlsaSequencer() { DetachHandler(); }
+FakeAlsaSequencer::~FakeAlsaSequencer() {
+    DetachHandler();
+    // What umockdev's thread wrote is seen here through the lock it wrote under; the round
+    // trips through its socket are no synchronisation a race detector can see.
+    std::lock_guard<std::mutex> settled(mutex);
+}
 
 std::vector<std::string> FakeAlsaSequencer::Received() const {
     std::lock_guard<std::mutex> lock(mutex);

@@ -26,6 +26,11 @@ FakeConsole::FakeConsole(BenchTestbed& bed, Presence presence)
 
 FakeConsole::~FakeConsole() {
     DetachHandler();
+    {
+        // What umockdev's thread wrote is seen here through the lock it wrote under; the round
+        // trips through its socket are no synchronisation a race detector can see.
+        std::lock_guard<std::mutex> settled(mutex);
+    }
     if (presence == Presence::Present) return;
     std::error_code ignored;
     std::filesystem::remove(bed.RootDirectory() + NodePath(), ignored);

@@ -34,7 +34,12 @@ FakeMixer::FakeMixer(BenchTestbed& bed, const std::string& nodeName)
     AttachHandler({On("handle-ioctl", &FakeMixer::HandleIoctl)}, this, "the fake mixer");
 }
 
-FakeMixer::~FakeMixer() { DetachHandler(); }
+FakeMixer::~FakeMixer() {
+    DetachHandler();
+    // What umockdev's thread wrote is seen here through the lock it wrote under; the round
+    // trips through its socket are no synchronisation a race detector can see.
+    std::lock_guard<std::mutex> settled(mutex);
+}
 
 void FakeMixer::SetDriverName(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);

@@ -33,7 +33,12 @@ FakeToneDevice::FakeToneDevice(BenchTestbed& bed, int eventNumber, Kind kind)
                   this, "the fake input device");
 }
 
-FakeToneDevice::~FakeToneDevice() { DetachHandler(); }
+FakeToneDevice::~FakeToneDevice() {
+    DetachHandler();
+    // What umockdev's thread wrote is seen here through the lock it wrote under; the round
+    // trips through its socket are no synchronisation a race detector can see.
+    std::lock_guard<std::mutex> settled(mutex);
+}
 
 std::vector<int> FakeToneDevice::Tones() const {
     std::lock_guard<std::mutex> lock(mutex);
