@@ -40,6 +40,9 @@ fi
 if [[ $stage == all || $stage == tsan ]]; then
   echo "== ThreadSanitizer: the threaded tests"
   build "$tsan" thread
+  # A test that hangs is run once more: TSan's symbolizer, umockdev's preload and dlopen have
+  # been seen to block each other at a test's start (once in some 230 runs). A test that fails
+  # is not run again, and one that hangs twice fails.
   (cd "$tsan" && TSAN_OPTIONS="suppressions=$top/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-     ctest --output-on-failure --timeout 900 -j"$jobs" -R "$threaded")
+     ctest --output-on-failure --timeout 300 --repeat after-timeout:2 -j"$jobs" -R "$threaded")
 fi
