@@ -29,7 +29,8 @@ export top program logs
 run_one() {
   local name=$1
   local log=$logs/${name//\//_}.log
-  if valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
+  # A test that hangs fails after VALGRIND_TIMEOUT seconds instead of holding up the run.
+  if timeout --kill-after=10 "${VALGRIND_TIMEOUT:-900}" valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
        --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --num-callers=40 \
        --suppressions="$top/tests/valgrind.supp" --log-file="$log" \
        "$program" --gtest_filter="$name" > "$log.out" 2>&1; then
