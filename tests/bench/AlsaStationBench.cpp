@@ -83,20 +83,17 @@ void AlsaStationBench::BeforeCommand(const std::string& commandXml) {
     if (test.empty()) return;
     // Sounds played before this run belong to earlier ones.
     pcm.NewRun();
-    Note("cabled for " + test + ": " + station.Cabling().Describe());
+    journal.Note("cabled for " + test + ": " + station.Cabling().Describe());
 }
 
 void AlsaStationBench::PromptAnswered(const std::string& message) {
-    const StationCabling before = station.Cabling();
-    person.Answered(message);
-    const StationCabling after = station.Cabling();
-    if (after != before) Note("operator answered \"" + message + "\": " + after.Describe());
+    if (person.Answered(message)) journal.Note("operator answered \"" + message + "\": " + station.Cabling().Describe());
 }
 
 void AlsaStationBench::Finished(const Recording& recording, const std::string& summary) {
+    journal.Note("recording " + recording.reference + ": " + summary);
     std::lock_guard<std::mutex> lock(mutex);
     finished.push_back(recording);
-    notes.push_back("recording " + recording.reference + ": " + summary);
 }
 
 std::vector<BenchStation::Recording> AlsaStationBench::Recordings() const {
@@ -104,17 +101,4 @@ std::vector<BenchStation::Recording> AlsaStationBench::Recordings() const {
     return finished;
 }
 
-void AlsaStationBench::Note(const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex);
-    notes.push_back(line);
-}
-
-std::vector<std::string> AlsaStationBench::LogLines() const {
-    std::vector<std::string> lines;
-    std::string faults;
-    for (StationFault fault : station.Faults()) faults += std::string(faults.empty() ? "" : " ") + StationFaultName(fault);
-    lines.push_back("station faults: " + (faults.empty() ? std::string("none") : faults));
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const std::string& line : notes) lines.push_back("station " + line);
-    return lines;
-}
+std::vector<std::string> AlsaStationBench::LogLines() const { return journal.Lines(station.Faults()); }

@@ -8,6 +8,7 @@
 #include "tests/bench/BenchStation.h"
 #include "tests/bench/FakeAlsaControl.h"
 #include "tests/bench/SimulatedPorts.h"
+#include "tests/bench/StationJournal.h"
 #include "tests/bench/station/LoopbackStation.h"
 #include "tests/bench/station/StationOperator.h"
 
@@ -33,11 +34,10 @@ public:
     std::vector<Recording> Recordings() const override;
 
 private:
-    void Note(const std::string& line);
     void Finished(const Recording& recording, const std::string& summary);
 
+    StationJournal journal;
     mutable std::mutex mutex;  // recordings end on the component's threads
-    std::vector<std::string> notes;
     std::vector<Recording> finished;
     AlsaStationState state;
     LoopbackStation station;

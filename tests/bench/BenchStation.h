@@ -17,6 +17,9 @@ public:
     virtual void BeforeCommand(const std::string& commandXml) = 0;
     // The operator answered the prompt that showed `message`.
     virtual void PromptAnswered(const std::string& message) = 0;
+    // The operator reads an event the component sent the host: a prompt is answered (as
+    // PromptAnswered). A malformed event changes nothing; the test sees it elsewhere.
+    void OperatorSaw(const std::string& eventXml);
     virtual LoopbackStation& Station() = 0;
     // "station faults: ...", then in order each cabling with what made it and each recording.
     virtual std::vector<std::string> LogLines() const = 0;

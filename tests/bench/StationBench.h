@@ -11,6 +11,7 @@
 #include "tests/bench/FakePlayer.h"
 #include "tests/bench/SimulatedPorts.h"
 #include "tests/bench/StationDspSource.h"
+#include "tests/bench/StationJournal.h"
 #include "tests/bench/station/LoopbackStation.h"
 #include "tests/bench/station/StationOperator.h"
 
@@ -44,10 +45,7 @@ private:
     // umockdev tells of a reader's close on its own thread, after close() has returned.
     static constexpr std::chrono::milliseconds closeBound{2000};
 
-    void Note(const std::string& line);
-
-    mutable std::mutex mutex;  // recordings end on umockdev's thread
-    std::vector<std::string> notes;
+    StationJournal journal;
     BenchStationState state;
     LoopbackStation station;
     StationOperator person;

@@ -38,7 +38,10 @@ protected:
                const std::string& configuration = "<config component=\"vudozeraze.so\"/>") {
         control = std::make_unique<FakeAlsaControl>(bed, FakeAlsaCard::Typical(layout));
         station = std::make_unique<AlsaStationBench>(*control, ports, pcm);
-        host.OnEvent([this](const std::string& text) { return Answered(text); });
+        host.OnEvent([this](const std::string& text) {
+            station->OperatorSaw(text);
+            return std::string();
+        });
         component = std::make_unique<ComponentBoundary>();
         component->Initialize(configuration.c_str());
         component->Register(&ScriptedHost::Callback);
@@ -76,15 +79,4 @@ protected:
     std::unique_ptr<FakeAlsaControl> control;
     std::unique_ptr<AlsaStationBench> station;
     std::unique_ptr<ComponentBoundary> component;
-
-private:
-    std::string Answered(const std::string& text) {
-        try {
-            XmlObject event(text);
-            if (event.GetTag() == "diagPrompt") station->PromptAnswered(event.GetContent());
-        } catch (const std::exception&) {
-            // a malformed event is the component's fault, which the test sees elsewhere
-        }
-        return "";
-    }
 };

@@ -46,7 +46,10 @@ protected:
         } else {
             station = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
         }
-        host.OnEvent([this](const std::string& text) { return Answered(text); });
+        host.OnEvent([this](const std::string& text) {
+            station->OperatorSaw(text);
+            return std::string();
+        });
     }
 
     void TearDown() override {
@@ -87,17 +90,6 @@ protected:
     std::unique_ptr<AlsaBenchPcm> alsaPcm;
     std::unique_ptr<FakeAlsaControl> alsaCard;
     std::unique_ptr<BenchStation> station;
-
-private:
-    std::string Answered(const std::string& text) {
-        try {
-            XmlObject event(text);
-            if (event.GetTag() == "diagPrompt") station->PromptAnswered(event.GetContent());
-        } catch (const std::exception&) {
-            // a malformed event is the component's fault, which the test sees elsewhere
-        }
-        return "";
-    }
 };
 
 // A suite whose rows each run twice: on the OSS machine and on the ALSA machine, the same

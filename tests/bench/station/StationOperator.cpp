@@ -44,8 +44,9 @@ std::string StationOperator::PrepareCommand(const std::string& commandXml) {
     return test;
 }
 
-void StationOperator::Answered(const std::string& message) {
-    StationCabling cabling = station.Cabling();
+bool StationOperator::Answered(const std::string& message) {
+    const StationCabling before = station.Cabling();
+    StationCabling cabling = before;
     if (message == "Remove TED from headphone") {
         cabling.headphonePlug = false;
     } else if (message == "Please COMPLETELY remove loopback cable from both Line In and Line Out jacks") {
@@ -56,7 +57,8 @@ void StationOperator::Answered(const std::string& message) {
     } else if (AsksToReconnect(message)) {
         cabling = prepared;
     } else {
-        return;
+        return false;
     }
     station.SetCabling(cabling);
+    return cabling != before;
 }

@@ -18,7 +18,8 @@ public:
     // nothing and gives "".
     std::string PrepareCommand(const std::string& commandXml);
     // The operator answered the prompt that showed `message`; unknown messages change nothing.
-    void Answered(const std::string& message);
+    // True when the cabling changed.
+    bool Answered(const std::string& message);
 
 private:
     LoopbackStation& station;
