@@ -1,5 +1,6 @@
 #include "tests/bench/TempDirectory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,16 @@ std::string TempDirectory::WriteFile(const std::string& name, const std::string&
     std::string file = path + "/" + name;
     std::ofstream(file, std::ios::binary) << content;
     return file;
+}
+
+std::vector<std::string> FileNames(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code unreadable;
+    for (std::filesystem::directory_iterator entry(directory, unreadable), end; !unreadable && entry != end;
+         entry.increment(unreadable))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // A fresh directory under /tmp, removed with everything in it when the object goes.
 class TempDirectory {
@@ -15,6 +16,9 @@ public:
 private:
     std::string path;
 };
+
+// The names of every entry in `directory`, hidden ones too, sorted; none when it cannot be read.
+std::vector<std::string> FileNames(const std::string& directory);
 
 // Changes the working directory for the lifetime of the object.
 class WorkingDirectory {

@@ -2,8 +2,6 @@
 // report still shows each run with its error, and nothing is kept that was never recorded.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include "host/RunOutcome.h"
 #include "host/report/EvidenceCollector.h"
 #include "host/report/HtmlReport.h"
@@ -12,14 +10,6 @@
 namespace {
 
 class EvidenceWithoutRecorder : public LoopbackBoundary, public testing::WithParamInterface<const char*> {};
-
-std::size_t EntriesIn(const std::string& directory) {
-    std::size_t count = 0;
-    DIR* listing = opendir(directory.c_str());
-    while (dirent* entry = listing ? readdir(listing) : nullptr) count += entry->d_name[0] == '.' ? 0 : 1;
-    if (listing) closedir(listing);
-    return count;
-}
 
 TEST_P(EvidenceWithoutRecorder, ReportShowsTheRunAndItsError) {
     const std::string test = GetParam();
@@ -41,7 +31,7 @@ TEST_P(EvidenceWithoutRecorder, ReportShowsTheRunAndItsError) {
     EXPECT_NE(page.find("Soundcard::WaveRecord"), std::string::npos);
     EXPECT_NE(page.find("class=\"no-recording\""), std::string::npos);
     EXPECT_EQ(page.find("class=\"recording\""), std::string::npos);
-    EXPECT_EQ(EntriesIn(keep.Path()), 0u);
+    EXPECT_TRUE(FileNames(keep.Path()).empty());
     EXPECT_TRUE(evidence.KeptPaths(1).empty());
 }
 

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -287,10 +286,8 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
     EXPECT_NE(debug.find(obstacle.reason), std::string::npos) << debug;
     EXPECT_EQ(Bytes(file), old) << "the file that was there is left as it was";
     ::chmod(directory.Path().c_str(), 0700);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"rodadev.dat"}) << "no half-written file is left behind";
+    EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"rodadev.dat"})
+        << "no half-written file is left behind";
     EXPECT_FALSE(Exists("/dev/full.saving." + std::to_string(saver)));
     struct stat status {};
     ASSERT_EQ(::stat("/dev/full", &status), 0);

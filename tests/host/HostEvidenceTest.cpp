@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -24,48 +22,23 @@ std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> FileNames(const std::string& directory) {
-    std::vector<std::string> names;
-    DIR* listing = opendir(directory.c_str());
-    if (!listing) return names;
-    while (dirent* entry = readdir(listing))
-        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
 
-// The build's sound files, without the recording (and the recorder's hidden file in the
-// making) that other tests of the host may be writing into that directory at the same time.
-void CopySoundFiles(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    fs::create_directories(to);
-    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "tempfile.wav" || name.front() == '.' || !entry.is_regular_file()) continue;
-        fs::copy_file(entry.path(), to + "/" + name);
-    }
-}
-
-// A run of the host with all its evidence switched on, in a media directory of its own, so
-// that no other test's recording lands in the same working directory.
+// A run of the host on the bench with all its evidence switched on (in a media directory of
+// its own, as every bench run of the host gets).
 struct EvidenceRun {
     TempDirectory place;
-    std::string media = place.Path() + "/media";
     std::string keep = place.Path() + "/kept";
     std::string report = place.Path() + "/report.html";
     std::string junit = place.Path() + "/junit.xml";
     HostRun run;
 
     explicit EvidenceRun(std::vector<std::string> arguments) {
-        CopySoundFiles(BinaryDirectory() + "/media", media);
-        arguments.insert(arguments.begin(), {"--media", media, "--keep-recordings", keep, "--report", report,
+        arguments.insert(arguments.begin(), {"--keep-recordings", keep, "--report", report,
                                              "--junit", junit});
         run = RunHost(arguments);
     }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <linux/soundcard.h>
 #include <optional>
 #include <ostream>
@@ -57,13 +56,6 @@ std::string Soxi(const std::string& flag, const std::string& path) {
     ::pclose(pipe);
     while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
     return value;
-}
-
-std::vector<std::string> FilesIn(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 }  // namespace
@@ -144,7 +136,7 @@ TEST_P(RecorderFormat, AsksForEightBitsTheChannelsAnd22050HzAndKeepsWhatWasRead)
     std::optional<WaveFile> file = WaveFile::Read(RecordingPath());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Samples(), served);
-    EXPECT_THAT(FilesIn(scratch.Path()), ElementsAre(recordingFile)) << "no temporary file is left";
+    EXPECT_THAT(FileNames(scratch.Path()), ElementsAre(recordingFile)) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecorderFormat,
@@ -186,7 +178,7 @@ TEST_P(RecorderFailure, RaisesTheReasonAndLeavesNoRecordingBehind) {
         EXPECT_THAT(error.GetText2(), HasSubstr(c.text));
         EXPECT_EQ(error.GetText3(), c.detail);
     }
-    EXPECT_THAT(FilesIn(scratch.Path()), IsEmpty());
+    EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
     EXPECT_FALSE(Fetch(data, size));
     EXPECT_THAT(player->LeftoverPids(), IsEmpty()) << "the tone stops with the failed recording";
 }
@@ -234,7 +226,7 @@ TEST_F(RecorderBench, ACancelStopsTheRecordingPromptlyAndLeavesNoFile) {
     host.join();
     EXPECT_EQ(description, "Cancel");
     EXPECT_LT(stopped - cancelAt, std::chrono::milliseconds(150)) << "a four-second recording stops soon after";
-    EXPECT_THAT(FilesIn(scratch.Path()), IsEmpty());
+    EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
     unsigned char* data = nullptr;
     unsigned int size = 0;
     EXPECT_FALSE(Fetch(data, size));
@@ -268,7 +260,7 @@ TEST_F(RecorderBench, ACancelledHostThreadUnwindsWithoutFilePlayerOrOpenDevice) 
     void* result = nullptr;
     pthread_join(thread, &result);
     EXPECT_EQ(result, PTHREAD_CANCELED);
-    EXPECT_THAT(FilesIn(scratch.Path()), IsEmpty());
+    EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
     EXPECT_THAT(player->LeftoverPids(), IsEmpty());
     EXPECT_TRUE(dsp->WaitUntilClosed(bound));
 }
@@ -293,7 +285,7 @@ TEST_F(NoRecorderBench, WaveRecordRaisesFunctionNotImplementedAndWritesNothing) 
         EXPECT_EQ(error.GetText2(), "Soundcard::WaveRecord");
         EXPECT_EQ(error.GetText3(), "");
     }
-    EXPECT_THAT(FilesIn(scratch.Path()), IsEmpty());
+    EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
     std::vector<char> name(recordingFile, recordingFile + sizeof recordingFile);
     unsigned char* data = nullptr;
     unsigned int size = 0;

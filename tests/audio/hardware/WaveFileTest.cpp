@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -22,13 +21,6 @@ std::uint32_t Word(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
-}
-
-std::vector<std::string> FilesIn(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 }  // namespace
@@ -112,14 +104,14 @@ TEST(AtomicFile, ShowsTheContentOnlyOnceCommitted) {
     {
         AtomicFile file(path);
         file.Write("new content");
-        EXPECT_EQ(FilesIn(scratch.Path()).size(), 2u) << "a temporary file beside it";
+        EXPECT_EQ(FileNames(scratch.Path()).size(), 2u) << "a temporary file beside it";
         std::ifstream before(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old");
         file.Commit();
     }
     std::ifstream after(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "new content");
-    EXPECT_EQ(FilesIn(scratch.Path()), std::vector<std::string>{"tempfile.wav"});
+    EXPECT_EQ(FileNames(scratch.Path()), std::vector<std::string>{"tempfile.wav"});
 }
 
 TEST(AtomicFile, LeavesNothingNewWhenNeverCommitted) {
@@ -128,7 +120,7 @@ TEST(AtomicFile, LeavesNothingNewWhenNeverCommitted) {
         AtomicFile file(scratch.Path() + "/tempfile.wav");
         file.Write("half a recording");
     }
-    EXPECT_THAT(FilesIn(scratch.Path()), IsEmpty());
+    EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
 }
 
 TEST(AtomicFile, RaisesTheReasonWhenTheDirectoryIsMissing) {
