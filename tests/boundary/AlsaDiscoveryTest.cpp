@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/boundary/AlsaBoundary.h"
+#include "tests/boundary/IdentifyReply.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -15,15 +16,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-
-std::vector<XmlObject> Devices(const std::string& reply) { return XmlObject(reply).FindObjects("device"); }
-
-std::vector<std::string> PropertyValues(const XmlObject& device) {
-    std::vector<std::string> values;
-    for (const XmlObject& property : device.FindObjects("property"))
-        values.push_back(property.GetAttributeValue("name", "") + "=" + property.GetAttributeValue("value", ""));
-    return values;
-}
 
 class AlsaDiscovery : public AlsaBoundary {};
 

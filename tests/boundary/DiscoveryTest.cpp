@@ -14,6 +14,7 @@
 #include "tests/bench/ScriptedHost.h"
 #include "tests/bench/SimulatedAudioPc.h"
 #include "tests/bench/TempDirectory.h"
+#include "tests/boundary/IdentifyReply.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ using simulatedaudiopc::HostBridge;
 std::string PciNameOf(std::uint16_t vendor, std::uint16_t device, std::uint16_t subVendor, std::uint16_t sub) {
     std::string name;
     return dvmGetPCIDeviceName(name, vendor, device, subVendor, sub) ? name : "";
-}
-
-std::vector<XmlObject> Devices(const std::string& reply) { return XmlObject(reply).FindObjects("device"); }
-
-std::vector<std::string> PropertyValues(const XmlObject& device) {
-    std::vector<std::string> values;
-    for (const XmlObject& property : device.FindObjects("property"))
-        values.push_back(property.GetAttributeValue("name", "") + "=" + property.GetAttributeValue("value", ""));
-    return values;
 }
 
 class Discovery : public ::testing::Test {

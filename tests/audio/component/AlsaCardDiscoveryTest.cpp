@@ -9,22 +9,12 @@
 #include "device/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PciDump.h"
+#include "tests/bench/SimulatedAudioPc.h"
 
 using testing::Contains;
 using testing::HasSubstr;
 
 namespace {
-
-PciDumpFunction Audio(int device, int function) {
-    PciDumpFunction audio;
-    audio.device = device;
-    audio.function = function;
-    audio.vendor = 0x8086;
-    audio.deviceId = 0xa3f0;
-    audio.baseClass = 0x04;
-    audio.subClass = 0x03;
-    return audio;
-}
 
 struct CardRow {
     const char* label;
@@ -58,7 +48,7 @@ const CardRow cardRows[] = {
 
 TEST_P(AlsaCardDiscovery, NamesAndKeepsTheChosenCard) {
     const CardRow& row = GetParam();
-    PciDump pci({Audio(0x1f, 3)});
+    PciDump pci({simulatedaudiopc::AudioFunction()});
     std::vector<FakeAlsaControl*> controls;
     for (std::size_t i = 0; i < row.cards.size(); ++i) {
         FakeAlsaCard card = FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches);
