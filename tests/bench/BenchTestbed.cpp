@@ -1,5 +1,6 @@
 #include "tests/bench/BenchTestbed.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sys/prctl.h>
 #include <umockdev.h>
@@ -13,14 +14,28 @@ namespace {
 // on each ioctl and read that a driver answers in a few. A slack of one nanosecond for this
 // thread, and so for the threads and processes it starts from now on (umockdev's own among
 // them), makes it the yield it is meant to be.
-UMockdevTestbed* NewTestbedWithNarrowTimerSlack() {
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+void NarrowTimerSlack() { ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
+
+// The variables the bench and its tests set while a bed's thread runs. Setting one that is in
+// the environment only replaces its value; adding one may move the whole environment under the
+// feet of a thread reading it (umockdev's worker reads it as GLib starts up). So each is put
+// there before the bed's thread starts, empty when it was not set, which means to the
+// component what unset means: no PCI dump (the machine's own bus), not the factory image, not
+// the boot media.
+void ReserveBenchVariables() {
+    for (const char* name : {"VOKCOMMON_PCI_DUMP", "VOKCOMMON_FACTORY", "VOKCOMMON_DIAGS_MEDIA"})
+        ::setenv(name, "", 0);
+}
+
+UMockdevTestbed* NewTestbed() {
+    NarrowTimerSlack();
+    ReserveBenchVariables();
     return umockdev_testbed_new();
 }
 
 }  // namespace
 
-BenchTestbed::BenchTestbed() : bed(NewTestbedWithNarrowTimerSlack()) {
+BenchTestbed::BenchTestbed() : bed(NewTestbed()) {
     // umockdev can tell only once a bed exists whether its preload library redirects access.
     if (umockdev_in_mock_environment()) return;
     g_object_unref(bed);

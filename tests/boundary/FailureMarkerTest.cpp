@@ -27,8 +27,8 @@ protected:
         setenv("VOKCOMMON_DIAGS_MEDIA", GetParam().media, 1);
     }
     void TearDown() override {
-        unsetenv("VOKCOMMON_FACTORY");
-        unsetenv("VOKCOMMON_DIAGS_MEDIA");
+        setenv("VOKCOMMON_FACTORY", "", 1);
+        setenv("VOKCOMMON_DIAGS_MEDIA", "", 1);
     }
 
     static std::string Read(const std::string& path) {

@@ -23,8 +23,8 @@ protected:
         component.Execute("<id/>");
     }
     void TearDown() override {
-        unsetenv("VOKCOMMON_FACTORY");
-        unsetenv("VOKCOMMON_DIAGS_MEDIA");
+        setenv("VOKCOMMON_FACTORY", "", 1);
+        setenv("VOKCOMMON_DIAGS_MEDIA", "", 1);
     }
 
     std::vector<std::string> Attributes(const XmlObject& element) {
