@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# A real sound server as a loopback station: a private PipeWire, WirePlumber and pipewire-pulse
+# with one null sink "station" whose monitor is the default source, so whatever is played into
+# alsa-lib's "default" comes back from "default" in real time. Nothing of the machine's own
+# session is used: the server runs in a directory of its own (runtime directory and home), in a
+# process group of its own, and stop ends that group.
+#
+#   sound-server-station.sh start [silent] [FAULT ...]
+#                                               prints the export lines for a client, and the
+#                                               directory the station runs in (STATION_DIR
+#                                               chooses it; it must not exist yet)
+#   sound-server-station.sh stop [DIR]          ends the station (DIR: SOUND_SERVER_STATION)
+#   sound-server-station.sh kill [DIR]          kills the server at once, as a crash would; the
+#                                               directory stays until stop
+#   sound-server-station.sh faults              lists the faults
+#
+# The tests in tests/server/ start and stop their stations through this script.
+set -euo pipefail
+
+readonly start_seconds=${STATION_START_SECONDS:-8}
+readonly stop_seconds=2
+# A live input hisses: white noise of about 4 8-bit steps RMS (-30 dBFS), as the simulated
+# station's microphone, so the microphone noise test has an input to hear.
+readonly hiss_volume=0.054
+# A hum leak: 50 Hz at -20 dBFS peak, mixed into the loop throughout.
+readonly hum_volume=0.1
+
+faults_help() {
+    cat <<'EOF'
+dead-left     the left channel of the loop is silent (sink volume 0% 100%)
+dead-right    the right channel of the loop is silent (sink volume 100% 0%)
+muted-loop    the loop's source is muted: every recording is silence
+treble-loss   a 3 kHz low-pass (LADSPA lowpass_iir, 4 stages) before the loop
+distortion    a half-wave rectifier (LADSPA diode) before the loop: a strong second harmonic
+hum           a 50 Hz tone leaks into the loop throughout
+no-server     the directories and variables, but no server at all
+silent        (not a fault) no hiss: the loop is digitally silent when nothing plays
+EOF
+}
+
+fail() {
+    echo "sound-server-station: $*" >&2
+    exit 1
+}
+
+# The variables a client of this station needs; HOME too, so no ~/.asoundrc of the person's
+# own redirects alsa-lib's "default".
+client_environment() {
+    local dir=$1
+    echo "export XDG_RUNTIME_DIR=$dir/runtime"
+    echo "export PIPEWIRE_RUNTIME_DIR=$dir/runtime"
+    echo "export PULSE_SERVER=unix:$dir/runtime/pulse/native"
+    echo "export HOME=$dir/home"
+    echo "export SOUND_SERVER_STATION=$dir"
+}
+
+known_fault() {
+    faults_help | awk '{print $1}' | grep -qx -- "$1"
+}
+
+# Plays a generated sound into the station's own sink for as long as the station lives.
+endless_stream() {
+    sox -q -n -r 48000 -c 2 -b 16 -e signed -t raw - synth 86400 "$@" |
+        pacat --raw --format=s16le --rate=48000 --channels=2 --device=station --client-name=station-"$1" &
+}
+
+# Puts a LADSPA plugin between the clients and the station: it becomes the default sink.
+filter_sink() {
+    local name=$1 plugin=$2 label=$3 control=$4
+    pactl load-module module-ladspa-sink sink_name="$name" sink_master=station plugin="$plugin" \
+        label="$label" control="$control" >/dev/null
+    pactl set-default-sink "$name"
+}
+
+apply_fault() {
+    case $1 in
+    dead-left) pactl set-sink-volume station 0% 100% ;;
+    dead-right) pactl set-sink-volume station 100% 0% ;;
+    muted-loop) pactl set-source-mute station.monitor 1 ;;
+    treble-loss) filter_sink treble lowpass_iir_1891 lowpass_iir 3000,4 ;;
+    distortion) filter_sink distortion diode_1185 diode 1 ;;
+    hum) endless_stream sine 50 vol "$hum_volume" ;;
+    no-server | silent) ;;
+    esac
+}
+
+server_answers() {
+    pactl info >/dev/null 2>&1
+}
+
+wait_for_server() {
+    local deadline=$((SECONDS + start_seconds))
+    until server_answers; do
+        ((SECONDS < deadline)) || fail "the server did not answer within $start_seconds s"
+        sleep 0.05
+    done
+}
+
+# Runs in the station's own session: the servers, the loop, the faults, then waits for them.
+run_station() {
+    local dir=$1
+    shift
+    echo $$ >"$dir/pid"
+    eval "$(client_environment "$dir")"
+    dbus-run-session -- sh -c 'pipewire & sleep 0.2; wireplumber & pipewire-pulse & wait' &
+    wait_for_server
+    pactl load-module module-null-sink sink_name=station object.linger=1 media.class=Audio/Sink >/dev/null
+    pactl set-default-sink station
+    pactl set-default-source station.monitor
+    [[ " $* " == *" silent "* ]] || endless_stream whitenoise vol "$hiss_volume"
+    local fault
+    for fault in "$@"; do apply_fault "$fault"; done
+    touch "$dir/ready"
+    wait
+}
+
+# A member that has ended but is not yet reaped (a zombie, whose parent is gone) counts as ended.
+group_alive() {
+    ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+
+# SIGTERM to the group, then SIGKILL to whatever is left, each waited for a bounded time.
+end_group() {
+    local group=$1 signal
+    for signal in TERM KILL; do
+        group_alive "$group" || return 0
+        kill -"$signal" -- "-$group" 2>/dev/null || true
+        local deadline=$((SECONDS + stop_seconds))
+        while group_alive "$group" && ((SECONDS <= deadline)); do sleep 0.05; done
+    done
+    ! group_alive "$group"
+}
+
+start() {
+    local fault
+    for fault in "$@"; do known_fault "$fault" || fail "unknown fault '$fault' (faults: $(faults_help | awk '{print $1}' | xargs))"; done
+    local dir=${STATION_DIR:-$(mktemp -u /tmp/sound-server-station-XXXXXX)}
+    mkdir -m 700 "$dir" || fail "cannot make $dir"
+    mkdir -m 700 "$dir/runtime" "$dir/home"
+    if [[ " $* " == *" no-server "* ]]; then
+        client_environment "$dir"
+        return 0
+    fi
+    setsid "$0" run "$dir" "$@" >"$dir/station.log" 2>&1 </dev/null &
+    local runner=$! deadline=$((SECONDS + start_seconds + 2))
+    until [[ -e $dir/ready ]]; do
+        if ! kill -0 "$runner" 2>/dev/null || ((SECONDS > deadline)); then
+            [[ -s $dir/pid ]] && end_group "$(cat "$dir/pid")"
+            echo "sound-server-station: the station did not start; its log:" >&2
+            cat "$dir/station.log" >&2
+            rm -rf "$dir"
+            exit 1
+        fi
+        sleep 0.05
+    done
+    client_environment "$dir"
+}
+
+station_dir() {
+    local dir=${1:-${SOUND_SERVER_STATION:-}}
+    [[ -n $dir && -d $dir ]] || fail "no station directory (give it, or export SOUND_SERVER_STATION)"
+    echo "$dir"
+}
+
+stop() {
+    local dir
+    dir=$(station_dir "${1:-}")
+    if [[ -s $dir/pid ]]; then end_group "$(cat "$dir/pid")" || fail "the station's group $(cat "$dir/pid") did not end"; fi
+    rm -rf "$dir"
+}
+
+kill_server() {
+    local dir
+    dir=$(station_dir "${1:-}")
+    [[ -s $dir/pid ]] || fail "no server runs in $dir"
+    kill -KILL -- "-$(cat "$dir/pid")" 2>/dev/null || true
+}
+
+case ${1:-} in
+start) shift; start "$@" ;;
+stop) stop "${2:-}" ;;
+kill) kill_server "${2:-}" ;;
+faults) faults_help ;;
+run) shift; run_station "$@" ;;
+*) fail "usage: $0 start [FAULT ...] | stop [DIR] | kill [DIR] | faults" ;;
+esac

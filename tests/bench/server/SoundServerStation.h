@@ -1,0 +1,81 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+// What the sound-server station puts into its loop, each by the server's own means (see
+// scripts/sound-server-station.sh, which does the work: the station exists once, for a person
+// and for the tests alike).
+enum class ServerFault {
+    None,
+    DeadLeft,
+    DeadRight,
+    MutedLoop,
+    TrebleLoss,
+    Distortion,
+    Hum,
+    // Directories and variables for a client, but no server at all.
+    NoServer,
+};
+
+// The fault's name as the script takes it ("dead-left"); "healthy" for None.
+const char* ServerFaultName(ServerFault fault);
+
+// A private PipeWire with WirePlumber and pipewire-pulse whose null sink "station" loops back
+// into the default source, for a test that plays into alsa-lib's "default" and records from it
+// in real time. Started in the constructor (bounded: the script gives up after a few seconds),
+// ended with everything it started, and its directory removed, in the destructor.
+class SoundServerStation {
+public:
+    struct Options {
+        ServerFault fault = ServerFault::None;
+        // The loop hisses at about -30 dBFS as a live input does; false: digital silence.
+        bool hiss = true;
+    };
+
+    // Throws std::runtime_error with the script's own words when the station does not start.
+    explicit SoundServerStation(const Options& options);
+    explicit SoundServerStation(ServerFault fault = ServerFault::None);
+    ~SoundServerStation();
+    SoundServerStation(const SoundServerStation&) = delete;
+    SoundServerStation& operator=(const SoundServerStation&) = delete;
+
+    // "NAME=VALUE" for a child that should be this station's client (runtime directory, home,
+    // PulseAudio server); alsa-lib's configuration stays the machine's, whose "default" is
+    // PipeWire through pipewire-alsa.
+    const std::vector<std::string>& ClientEnvironment() const { return environment; }
+    const std::string& Directory() const { return directory; }
+    // How long the start took, until the loop was ready.
+    std::chrono::milliseconds StartTime() const { return startTime; }
+    // True while a process the station started has not ended (none for NoServer).
+    bool Running() const;
+    // The process group everything the station started runs in; 0 for NoServer.
+    pid_t Group() const { return group; }
+    // True while a process of `group` runs; one that ended and waits to be reaped does not count.
+    static bool GroupRuns(pid_t group);
+    // Kills every process of the station at once, as a crash would.
+    void KillServer();
+    // The same after `delay`, from a thread of the station's own; the destructor waits for it.
+    void KillServerAfter(std::chrono::milliseconds delay);
+    // Runs `command` with /bin/sh as the station's client; its standard output and error go to
+    // `output`. Returns the exit status, -1 when it did not end normally.
+    int RunClient(const std::string& command, std::string& output) const;
+
+private:
+    void Start(const Options& options);
+    void Stop();
+
+    std::string directory;
+    std::vector<std::string> environment;
+    pid_t group = 0;
+    std::chrono::milliseconds startTime{0};
+    std::thread killer;
+    std::mutex mutex;
+    std::condition_variable stopping;
+    bool ending = false;
+};

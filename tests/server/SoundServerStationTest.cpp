@@ -1,0 +1,148 @@
+// The sound-server station itself, measured with the tools a person would use on it (aplay,
+// arecord, sox): the loop carries a tone, the server's resampler shows what it costs a client at
+// 22050 Hz, each fault does what its name says, and the station leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tests/bench/server/SoundServerStation.h"
+#include "tests/server/PeerLoop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A sine at half of full scale has an RMS level of -9.03 dB.
+constexpr double halfScaleSineDb = -9.03;
+// What the loop may take from a tone that the server need not resample.
+constexpr double loopToleranceDb = 1.0;
+// Below this a channel carries nothing (16-bit silence is -inf, dither would be near -96).
+constexpr double silentDb = -90.0;
+
+SoundServerStation::Options Silent(ServerFault fault) { return {fault, false}; }
+
+}  // namespace
+
+TEST(SoundServerStation, StartsWithinAFewSecondsAndLoopsAToneBack) {
+    SoundServerStation station(Silent(ServerFault::None));
+    ::testing::Test::RecordProperty("start_ms", static_cast<int>(station.StartTime().count()));
+    EXPECT_LT(station.StartTime(), std::chrono::seconds(5));
+    PeerLoop loop(station);
+    const ChannelLevels levels = loop.Levels(loop.Record(1000, 48000));
+    EXPECT_NEAR(levels.left, halfScaleSineDb, loopToleranceDb);
+    EXPECT_NEAR(levels.right, halfScaleSineDb, loopToleranceDb);
+}
+
+// A client at the server's own rate passes 10 kHz untouched; one at 22050 Hz goes through the
+// server's resampler twice (played and recorded), which PipeWire 0.3.65 makes cost about 41 dB
+// at 10 kHz: what a component that hands the server 22050 Hz would measure as treble loss.
+TEST(SoundServerStation, ResamplesAClientAt22050HzWithALossAt10kHz) {
+    SoundServerStation station(Silent(ServerFault::None));
+    PeerLoop loop(station);
+    const double native1k = loop.Levels(loop.Record(1000, 48000)).left;
+    const double native10k = loop.Levels(loop.Record(10000, 48000)).left;
+    const double resampled1k = loop.Levels(loop.Record(1000, 22050)).left;
+    const double resampled10k = loop.Levels(loop.Record(10000, 22050)).left;
+    EXPECT_NEAR(native10k, native1k, loopToleranceDb);
+    EXPECT_NEAR(resampled1k, native1k, loopToleranceDb);
+    EXPECT_GT(resampled1k - resampled10k, 30.0) << "10 kHz at 22050 Hz: " << resampled10k << " dB";
+    EXPECT_LT(resampled1k - resampled10k, 55.0) << "10 kHz at 22050 Hz: " << resampled10k << " dB";
+    ::testing::Test::RecordProperty("loss_10k_22050_cdB", static_cast<int>(std::lround(100 * (resampled1k - resampled10k))));
+}
+
+namespace {
+
+struct FaultCase {
+    const char* name;
+    SoundServerStation::Options options;
+    // The tone played (0: nothing) and the band measured (empty: the whole recording).
+    int frequency;
+    const char* band;
+    double leftLow, leftHigh, rightLow, rightHigh;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& row) { return out << row.name; }
+
+constexpr double inf = INFINITY;
+constexpr double low = halfScaleSineDb - loopToleranceDb, high = halfScaleSineDb + loopToleranceDb;
+
+// Each fault beside the healthy loop measured the same way, so a row shows the fault's effect
+// and not the measurement's.
+const FaultCase faultCases[] = {
+    {"HealthyCarriesBothChannels", Silent(ServerFault::None), 1000, "", low, high, low, high},
+    {"DeadLeftSilencesTheLeft", Silent(ServerFault::DeadLeft), 1000, "", -inf, silentDb, low, high},
+    {"DeadRightSilencesTheRight", Silent(ServerFault::DeadRight), 1000, "", low, high, -inf, silentDb},
+    {"MutedLoopSilencesBoth", Silent(ServerFault::MutedLoop), 1000, "", -inf, silentDb, -inf, silentDb},
+    {"HealthyCarries10kHz", Silent(ServerFault::None), 10000, "sinc 9000-11000", low, high, low, high},
+    {"TrebleLossTakes10kHz", Silent(ServerFault::TrebleLoss), 10000, "sinc 9000-11000", -inf, -60, -inf, -60},
+    {"TrebleLossKeeps1kHz", Silent(ServerFault::TrebleLoss), 1000, "", low - 1, high, low - 1, high},
+    {"HealthyHasNoSecondHarmonic", Silent(ServerFault::None), 1000, "sinc 1900-2100", -inf, -80, -inf, -80},
+    // Half-wave rectified: the second harmonic 2A/3pi against the fundamental's A/2, 7.4 dB apart.
+    {"DistortionMakesASecondHarmonic", Silent(ServerFault::Distortion), 1000, "sinc 1900-2100", -35, -25, -35, -25},
+    {"HealthySilenceHasNoHum", Silent(ServerFault::None), 0, "", -inf, silentDb, -inf, silentDb},
+    // 50 Hz at a tenth of full scale: -23 dB RMS.
+    {"HumLeaks50Hz", Silent(ServerFault::Hum), 0, "sinc -t 20 30-70", -24.5, -21.5, -24.5, -21.5},
+    // White noise of 0.054 peak: 0.031 RMS, -30.1 dB, about 4 steps of an 8-bit recording.
+    {"HealthyHisses", {ServerFault::None, true}, 0, "", -31.5, -28.5, -31.5, -28.5},
+};
+
+class SoundServerStationFault : public ::testing::TestWithParam<FaultCase> {};
+
+}  // namespace
+
+TEST_P(SoundServerStationFault, MeasuresAsItsNameSays) {
+    const FaultCase& row = GetParam();
+    SoundServerStation station(row.options);
+    PeerLoop loop(station);
+    const std::string recording = loop.Record(row.frequency, 48000);
+    ASSERT_FALSE(recording.empty());
+    const ChannelLevels levels = loop.Levels(recording, row.band);
+    EXPECT_GE(levels.left, row.leftLow);
+    EXPECT_LE(levels.left, row.leftHigh);
+    EXPECT_GE(levels.right, row.rightLow);
+    EXPECT_LE(levels.right, row.rightHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundServerStationFault, ::testing::ValuesIn(faultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(SoundServerStation, WithoutAServerARecordingFailsAtOnce) {
+    SoundServerStation station(ServerFault::NoServer);
+    EXPECT_FALSE(station.Running());
+    std::string output;
+    const Clock::time_point started = Clock::now();
+    const int status = station.RunClient("timeout 10 arecord -q -D default -f S16_LE -d 1 /dev/null", output);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(status, 124) << "arecord waited for a server that is not there";
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+}
+
+// What a client of the server is up against: PipeWire's ALSA plugin does not end a blocked read
+// when the server goes, so arecord waits on after a recording that should have taken a second.
+// The component must bound its own waits (its tests on the station check that it does).
+TEST(SoundServerStation, AServerKilledDuringARecordingLeavesAPeerClientWaiting) {
+    SoundServerStation station(ServerFault::None);
+    ASSERT_TRUE(station.Running());
+    station.KillServerAfter(std::chrono::milliseconds(300));
+    std::string output;
+    const int status = station.RunClient("timeout 3 arecord -q -D default -f S16_LE -d 1 /dev/null", output);
+    EXPECT_EQ(status, 124) << "arecord ended by itself (" << status << "): " << output;
+    EXPECT_FALSE(station.Running()) << "the kill ended every process the station started";
+}
+
+TEST(SoundServerStation, StoppingEndsEveryProcessAndRemovesItsDirectory) {
+    std::string directory;
+    pid_t group = 0;
+    {
+        SoundServerStation station(ServerFault::Hum);
+        ASSERT_TRUE(station.Running());
+        directory = station.Directory();
+        group = station.Group();
+        ASSERT_TRUE(std::filesystem::exists(directory + "/runtime/pulse/native"));
+    }
+    EXPECT_FALSE(SoundServerStation::GroupRuns(group));
+    EXPECT_FALSE(std::filesystem::exists(directory));
+}
