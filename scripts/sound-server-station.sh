@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A real sound server as a loopback station: a private PipeWire, WirePlumber and pipewire-pulse
-# with one null sink "station" whose monitor is the default source, so whatever is played into
-# alsa-lib's "default" comes back from "default" in real time. Nothing of the machine's own
+# with a null sink "station", the cable, between the default sink "output" and the default
+# source "input", so whatever is played into alsa-lib's "default" comes back from "default" in
+# real time. A client's mixer (alsa-lib's "default" control: Master and Capture) moves "output"
+# and "input"; the faults sit on the cable, where that mixer cannot undo them. Nothing of the machine's own
 # session is used: the server runs in a directory of its own (runtime directory and home), in a
 # process group of its own, and stop ends that group.
 #
@@ -27,11 +29,11 @@ readonly hum_volume=0.1
 
 faults_help() {
     cat <<'EOF'
-dead-left     the left channel of the loop is silent (sink volume 0% 100%)
-dead-right    the right channel of the loop is silent (sink volume 100% 0%)
-muted-loop    the loop's source is muted: every recording is silence
-treble-loss   a 3 kHz low-pass (LADSPA lowpass_iir, 4 stages) before the loop
-distortion    a half-wave rectifier (LADSPA diode) before the loop: a strong second harmonic
+dead-left     the left channel of the cable is silent (its volume 0% 100%)
+dead-right    the right channel of the cable is silent (its volume 100% 0%)
+muted-loop    the cable's far end is muted: every recording is silence
+treble-loss   a 3 kHz low-pass (LADSPA lowpass_iir, 4 stages) as the output
+distortion    a half-wave rectifier (LADSPA diode) as the output: a strong second harmonic
 hum           a 50 Hz tone leaks into the loop throughout
 no-server     the directories and variables, but no server at all
 silent        (not a fault) no hiss: the loop is digitally silent when nothing plays
@@ -64,12 +66,22 @@ endless_stream() {
         pacat --raw --format=s16le --rate=48000 --channels=2 --device=station --client-name=station-"$1" &
 }
 
-# Puts a LADSPA plugin between the clients and the station: it becomes the default sink.
+# A LADSPA plugin as the output the clients play into, in place of the plain one.
 filter_sink() {
     local name=$1 plugin=$2 label=$3 control=$4
     pactl load-module module-ladspa-sink sink_name="$name" sink_master=station plugin="$plugin" \
         label="$label" control="$control" >/dev/null
     pactl set-default-sink "$name"
+}
+
+# The loop: output -> station (the cable) -> station.monitor -> input, channels kept apart.
+make_loop() {
+    local stereo="channels=2 channel_map=front-left,front-right master_channel_map=front-left,front-right remix=no"
+    pactl load-module module-null-sink sink_name=station object.linger=1 media.class=Audio/Sink >/dev/null
+    pactl load-module module-remap-sink sink_name=output master=station $stereo >/dev/null
+    pactl load-module module-remap-source source_name=input master=station.monitor $stereo >/dev/null
+    pactl set-default-sink output
+    pactl set-default-source input
 }
 
 apply_fault() {
@@ -104,9 +116,7 @@ run_station() {
     eval "$(client_environment "$dir")"
     dbus-run-session -- sh -c 'pipewire & sleep 0.2; wireplumber & pipewire-pulse & wait' &
     wait_for_server
-    pactl load-module module-null-sink sink_name=station object.linger=1 media.class=Audio/Sink >/dev/null
-    pactl set-default-sink station
-    pactl set-default-source station.monitor
+    make_loop
     [[ " $* " == *" silent "* ]] || endless_stream whitenoise vol "$hiss_volume"
     local fault
     for fault in "$@"; do apply_fault "$fault"; done

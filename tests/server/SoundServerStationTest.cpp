@@ -109,6 +109,23 @@ TEST_P(SoundServerStationFault, MeasuresAsItsNameSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, SoundServerStationFault, ::testing::ValuesIn(faultCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// The component's mixer on this station is alsa-lib's "default" control: Master moves the
+// output's level (a cubic scale: half way is -18 dB); the faults sit beyond it, so a client that
+// sets its levels to full does not undo them.
+TEST(SoundServerStation, TheClientsMasterMovesTheLevelAndCannotUndoAFault) {
+    SoundServerStation station(Silent(ServerFault::DeadLeft));
+    PeerLoop loop(station);
+    std::string output;
+    ASSERT_EQ(station.RunClient("amixer -q -D default sset Master 50%", output), 0) << output;
+    const ChannelLevels half = loop.Levels(loop.Record(1000, 48000));
+    ASSERT_EQ(station.RunClient("amixer -q -D default sset Master 100% unmute && "
+                                "amixer -q -D default sset Capture 100% cap", output), 0) << output;
+    const ChannelLevels full = loop.Levels(loop.Record(1000, 48000));
+    EXPECT_NEAR(full.right, halfScaleSineDb, loopToleranceDb);
+    EXPECT_NEAR(full.right - half.right, 18.0, 1.0);
+    EXPECT_LT(full.left, silentDb) << "the left channel is dead whatever the mixer says";
+}
+
 TEST(SoundServerStation, WithoutAServerARecordingFailsAtOnce) {
     SoundServerStation station(ServerFault::NoServer);
     EXPECT_FALSE(station.Running());
