@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+
+#include "tests/bench/BenchPaths.h"
 #include "tests/bench/server/SoundServerStation.h"
 #include "tests/server/PeerLoop.h"
 
@@ -162,4 +165,19 @@ TEST(SoundServerStation, StoppingEndsEveryProcessAndRemovesItsDirectory) {
     }
     EXPECT_FALSE(SoundServerStation::GroupRuns(group));
     EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+TEST(SoundServerStationScript, RefusesAnUnknownFaultAndNamesTheKnownOnes) {
+    std::string output;
+    FILE* pipe = popen(("'" + SourceDirectory() + "/scripts/sound-server-station.sh' start dead-centre 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char chunk[4096];
+    for (std::size_t count; (count = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, count);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("unknown fault 'dead-centre'"), std::string::npos) << output;
+    for (ServerFault fault : {ServerFault::DeadLeft, ServerFault::DeadRight, ServerFault::MutedLoop, ServerFault::TrebleLoss,
+                              ServerFault::Distortion, ServerFault::Hum, ServerFault::NoServer})
+        EXPECT_NE(output.find(ServerFaultName(fault)), std::string::npos) << output;
+    EXPECT_EQ(output.find("export "), std::string::npos) << "nothing to export from a station that did not start";
 }

@@ -43,18 +43,42 @@ std::string ScriptCommand(const std::string& arguments) {
     return "env -u LD_PRELOAD " + Quoted(ScriptPath()) + " " + arguments;
 }
 
-bool GroupHasLiveMembers(pid_t group) {
+struct ProcessStatus {
+    pid_t pid = 0;
+    char state = 0;
+    pid_t group = 0;
+};
+
+// Every process /proc lists, with its state and process group.
+std::vector<ProcessStatus> Processes() {
     namespace fs = std::filesystem;
+    std::vector<ProcessStatus> processes;
     std::error_code unreadable;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", unreadable)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream file(entry.path() / "stat");
         std::string stat;
         if (!std::getline(file, stat)) continue;
         std::istringstream fields(stat.substr(stat.rfind(')') + 1));
-        char state = 0;
-        pid_t parent = 0, processGroup = 0;
-        if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z') return true;
+        ProcessStatus process;
+        process.pid = std::stoi(name);
+        pid_t parent = 0;
+        if (fields >> process.state >> parent >> process.group) processes.push_back(process);
     }
+    return processes;
+}
+
+bool GroupHasLiveMembers(pid_t group) {
+    for (const ProcessStatus& process : Processes())
+        if (process.group == group && process.state != 'Z') return true;
+    return false;
+}
+
+bool EnvironmentHas(pid_t pid, const std::string& variable) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string each; std::getline(file, each, '\0');)
+        if (each == variable) return true;
     return false;
 }
 
@@ -129,11 +153,20 @@ void SoundServerStation::Stop() {
 
 bool SoundServerStation::Running() const { return group > 0 && GroupHasLiveMembers(group); }
 
+std::vector<pid_t> SoundServerStation::ProcessesWithItsEnvironment() const {
+    std::vector<pid_t> found;
+    for (const ProcessStatus& process : Processes())
+        if (process.state != 'Z' && EnvironmentHas(process.pid, "SOUND_SERVER_STATION=" + directory))
+            found.push_back(process.pid);
+    return found;
+}
+
 bool SoundServerStation::GroupRuns(pid_t group) { return group > 0 && GroupHasLiveMembers(group); }
 
 void SoundServerStation::KillServer() {
     if (group <= 0) return;
-    kill(-group, SIGKILL);
+    std::string output;
+    RunShell(ScriptCommand("kill " + Quoted(directory)), output);
     WaitForGroupEnd(group, killWait);
 }
 

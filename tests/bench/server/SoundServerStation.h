@@ -58,6 +58,9 @@ public:
     pid_t Group() const { return group; }
     // True while a process of `group` runs; one that ended and waits to be reaped does not count.
     static bool GroupRuns(pid_t group);
+    // Every running process with this station's client environment: its server and whatever a
+    // client it was given to started, so a test can see that nothing outlives a run.
+    std::vector<pid_t> ProcessesWithItsEnvironment() const;
     // Kills every process of the station at once, as a crash would.
     void KillServer();
     // The same after `delay`, from a thread of the station's own; the destructor waits for it.

@@ -1,0 +1,23 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/host/HostProcess.h"
+
+class SoundServerStation;
+
+struct StationRun {
+    HostRun host;
+    std::chrono::milliseconds wall{0};
+    // The "result: STATE" the host printed; empty when it printed none.
+    std::string state;
+    // The text after "error: "; empty when none.
+    std::string error;
+};
+
+// build/rodadev-host run as an operator runs it on a machine whose sound goes through the
+// station's server: ALSA path, alsa-lib's "default" device, the station's client environment,
+// a media directory of the run's own, and `limit` before the host is killed as hung.
+StationRun RunHostOnStation(const SoundServerStation& station, const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30));
