@@ -13,7 +13,8 @@ namespace {
 
 const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
                                     "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
-                                    "--junit",        "--json",        "--backend",  "--keep-recordings", "--report"};
+                                    "--junit",        "--json",        "--backend",  "--keep-recordings", "--report",
+                                    "--device"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -113,6 +114,7 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--bench-log") options.benchLog = AbsolutePath(value);
     else if (name == "--bench-driver") options.benchDriver = value;
     else if (name == "--backend") options.backend = Backend(value);
+    else if (name == "--device") options.device = value;
     else if (name == "--bench-fault") TakeBenchFault(value);
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
     else if (name == "--json") options.jsonFile = AbsolutePath(value);

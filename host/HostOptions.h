@@ -19,6 +19,8 @@ struct HostOptions {
     std::optional<std::string> benchDriver;
     // "oss" or "alsa": the sound interface the component must take; empty lets it choose.
     std::string backend;
+    // The ALSA device the component must use ("default", "hw:1"); empty lets it find the card.
+    std::string device;
     // Faults put into the simulated loopback station, by name.
     std::vector<std::string> benchFaults;
     // --bench-fault help: list the faults instead of running a command.

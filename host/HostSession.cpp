@@ -55,5 +55,6 @@ std::string HostSession::Configuration(bool initializing) const {
     if (!options.persistFile.empty()) config.SetAttribute("persistentFilename", options.persistFile);
     if (initializing && options.debug) config.SetAttribute("debugEnabled", "1");
     if (initializing && !options.backend.empty()) config.SetAttribute("audioBackend", options.backend);
+    if (initializing && !options.device.empty()) config.SetAttribute("audioDevice", options.device);
     return config.GetXmlString();
 }

@@ -54,6 +54,8 @@ def unavailable(result):
         return "unavailableText"
     if result.endswith("*"):
         return "nullptr"
+    if result == "snd_pcm_state_t":
+        return "SND_PCM_STATE_DISCONNECTED"
     if result.startswith("unsigned") or result in ("size_t", "snd_seq_tick_time_t"):
         return "0"
     return "-ENOSYS"

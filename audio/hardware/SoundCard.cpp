@@ -77,7 +77,7 @@ void SoundCard::SetInputLine(Input input) { Backend().SelectLine(InputLineName(i
 
 void SoundCard::SetMute(Output output, bool mute) { Backend().SetMute(OutputLineName(output), mute); }
 
-void SoundCard::SetMute(Input input, bool mute) { Backend().SetMute(InputLineName(input), mute); }
+void SoundCard::SetMute(Input input, bool mute) { Backend().SetInputMute(InputLineName(input), mute); }
 
 SoundCardBackend& SoundCard::Backend() const { return SoundCardBackendFor(alsaCard); }
 

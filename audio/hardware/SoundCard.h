@@ -58,8 +58,9 @@ public:
     unsigned short GetInputVolume(Input input);
     // Makes the input the only recording source; nothing without a mixer.
     void SetInputLine(Input input);
-    // Through OSS muting is not available and the levels stay as they are; through ALSA the
-    // channel's playback switch goes off (mute) or on, and a card without one changes nothing.
+    // Through OSS muting is not available and the levels stay as they are; through ALSA an
+    // output's playback switch goes off (mute) or on, an input's as AlsaMixer::SetInputMute
+    // says (its monitor is never switched on), and a card without one changes nothing.
     void SetMute(Output output, bool mute);
     void SetMute(Input input, bool mute);
     // Always false: MIDI goes to the sequencer device, not through the card.

@@ -20,6 +20,8 @@ public:
     virtual int GetVolume(const std::string& channel) = 0;
     virtual void SelectLine(const std::string& channel) = 0;
     virtual void SetMute(const std::string& channel, bool mute) = 0;
+    // An input's mute, which may mean more than its switch (AlsaMixer::SetInputMute).
+    virtual void SetInputMute(const std::string& channel, bool mute) { SetMute(channel, mute); }
 
     // Plays a WAV file (stopping what still plays first): with `wait` to its end, without
     // until it sounds; a player that fails is not reported.

@@ -24,7 +24,12 @@ std::string Forced() {
     return named == oss || named == alsa ? named : "";
 }
 
+// The ALSA device the configuration names ("audioDevice"); empty for discovery's choice.
+std::string NamedDevice() { return InitializeAttribute("audioDevice", ""); }
+
 std::string Automatic() {
+    // Naming a device is naming the interface it belongs to.
+    if (!NamedDevice().empty()) return alsa;
     if (::access(mixer_device.c_str(), F_OK) == 0) return oss;
     return FirstAlsaCard() >= 0 ? alsa : oss;
 }
@@ -34,18 +39,34 @@ OssBackend& Oss() {
     return backend;
 }
 
-AlsaBackend& Alsa(int card) {
+// One backend per device for the process: a playback left sounding by one call is the one the
+// next call stops.
+AlsaBackend& Alsa(const AlsaDevice& device) {
     static std::mutex mutex;
-    static std::map<int, std::unique_ptr<AlsaBackend>> backends;
+    static std::map<std::string, std::unique_ptr<AlsaBackend>> backends;
     std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<AlsaBackend>& backend = backends[card];
-    if (!backend) backend = std::make_unique<AlsaBackend>(card);
+    std::unique_ptr<AlsaBackend>& backend = backends[(device.named ? "named " : "card ") + device.pcm];
+    if (!backend) backend = std::make_unique<AlsaBackend>(device);
     return *backend;
+}
+
+bool NamedDeviceDriverName(const std::string& named, std::string* name) {
+    AlsaCardIdentity card;
+    if (!DescribeAlsaControl(AlsaDevice::Named(named).control, card)) {
+        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control cannot be opened\n", named.c_str());
+        return false;
+    }
+    *name = card.name;
+    dbgprintf("[driver] name: %s\n", name->c_str());
+    dbgprintf("[audio] sound card path: alsa (%s), as configured\n", named.c_str());
+    return true;
 }
 
 bool AlsaDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
     std::string unavailable;
     if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
+    const std::string named = NamedDevice();
+    if (!named.empty()) return NamedDeviceDriverName(named, name);
     std::vector<AlsaCardIdentity> cards = ListAlsaCards();
     const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
     if (!card) {
@@ -68,9 +89,11 @@ std::string ChosenBackendName() {
 
 SoundCardBackend& SoundCardBackendFor(int alsaCard) {
     if (ChosenBackendName() == oss) return Oss();
+    const std::string named = NamedDevice();
+    if (!named.empty()) return Alsa(AlsaDevice::Named(named));
     if (alsaCard < 0) alsaCard = FirstAlsaCard();
     // Without any card the ALSA calls fail quietly, as the OSS ones do without a mixer.
-    return Alsa(alsaCard < 0 ? 0 : alsaCard);
+    return Alsa(AlsaDevice::OfCard(alsaCard < 0 ? 0 : alsaCard));
 }
 
 bool SoundCardDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {

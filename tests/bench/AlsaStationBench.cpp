@@ -40,10 +40,23 @@ private:
     std::vector<unsigned char> rendered;
 };
 
+// The tone's amplitude: the peak away from its two ends, where a sound converted to the card's
+// rate rings (its abrupt start and end overshoot by a few per cent).
+// The tone's amplitude, from its power rather than its highest sample: a reference converted to
+// the card's rate is interpolated between its 8-bit samples, and their rounding puts peaks up
+// to 1 % above the tone. The loudest channel counts, as the highest sample of either did.
 double PeakOf(const BenchPlayedSound& played) {
-    double peak = 0;
-    for (float sample : played.samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
-    return peak;
+    const std::size_t frames = played.Frames();
+    double loudest = 0;
+    for (int channel = 0; channel < played.channels && frames > 0; ++channel) {
+        double power = 0;
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            const double sample = played.samples[frame * played.channels + channel];
+            power += sample * sample;
+        }
+        loudest = std::max(loudest, std::sqrt(2 * power / frames));
+    }
+    return loudest;
 }
 
 std::shared_ptr<const ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {

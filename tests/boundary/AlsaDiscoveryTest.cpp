@@ -90,7 +90,8 @@ TEST_F(AlsaDiscovery, TakesTheOssMixerWhenItExistsUnlessToldOtherwise) {
     }
 }
 
-// alsa-lib and libsamplerate come into the process with the ALSA path, not with the component.
+// alsa-lib comes into the process with the ALSA path, not with the component; libsamplerate
+// with the first sound that changes rate.
 TEST_F(AlsaDiscovery, OpensAlsaLibOnlyWhenTheAlsaPathIsTaken) {
     const char* const libraries[] = {"libasound.so.2", "libsamplerate.so.0"};
     for (const char* library : libraries)
@@ -106,7 +107,8 @@ TEST_F(AlsaDiscovery, OpensAlsaLibOnlyWhenTheAlsaPathIsTaken) {
     std::vector<XmlObject> devices = Devices(component->Execute("<id/>"));
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_THAT(PropertyValues(devices[0]), Contains("audioBackend=alsa"));
-    for (const char* library : libraries) EXPECT_TRUE(Loaded(library)) << library << " on the ALSA path";
+    EXPECT_TRUE(Loaded("libasound.so.2")) << "on the ALSA path";
+    EXPECT_FALSE(Loaded("libsamplerate.so.0")) << "before anything was converted";
 }
 
 // The card index is not written: a saved card comes back in the file format of the OSS path

@@ -48,7 +48,7 @@ TEST(HostBackend, RunsALoopbackTestOnTheAlsaStationAndFailsItUnderAFault) {
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(HasLineWith(text, {"alsa control Mic Capture Switch=1,1"})) << text;
-    EXPECT_TRUE(HasLineWith(text, {"alsa pcm capture 1 ch 22050 Hz U8"})) << text;
+    EXPECT_TRUE(HasLineWith(text, {"alsa pcm capture 1 ch 48000 Hz S16"})) << text;
     EXPECT_TRUE(HasLineWith(text, {"station recording <played", "input mic"})) << text;
     HostRun faulty = RunHost({"--simulate", "--backend", "alsa", "--bench-fault", "no-loopback", "--answer", "1",
                               "--answer", "1", "run", "Audio0", "frequencyResponseTest"});

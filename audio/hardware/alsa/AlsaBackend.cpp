@@ -3,8 +3,8 @@
 #include "audio/hardware/alsa/AlsaCards.h"
 #include "audio/hardware/alsa/AlsaMidiPlayer.h"
 
-AlsaBackend::AlsaBackend(int cardIndex)
-    : cardIndex(cardIndex), mixer(cardIndex), player(cardIndex), recorder(cardIndex) {}
+AlsaBackend::AlsaBackend(const AlsaDevice& device)
+    : device(device), mixer(device.control), player(device), recorder(device) {}
 
 void AlsaBackend::SetVolume(const std::string& channel, int left, int right) { mixer.SetVolume(channel, left, right); }
 
@@ -14,10 +14,14 @@ void AlsaBackend::SelectLine(const std::string& channel) { mixer.SelectLine(chan
 
 void AlsaBackend::SetMute(const std::string& channel, bool mute) { mixer.SetMute(channel, mute); }
 
+void AlsaBackend::SetInputMute(const std::string& channel, bool mute) { mixer.SetInputMute(channel, mute); }
+
 void AlsaBackend::PlayWave(const std::string& file, bool wait) { player.Play(file, wait); }
 
 void AlsaBackend::StopWave() { player.Stop(); }
 
 void AlsaBackend::PlayMidi(const std::string& file) { PlayMidiOnSequencer(file); }
 
-RecordingSource* AlsaBackend::Recorder() { return AlsaCardPresent(cardIndex) ? &recorder : nullptr; }
+RecordingSource* AlsaBackend::Recorder() {
+    return device.named || AlsaCardPresent(device.cardIndex) ? &recorder : nullptr;
+}

@@ -32,18 +32,43 @@ bool PciLocation(int index, AlsaCardIdentity& card) {
     return true;
 }
 
-bool Describe(int index, AlsaCardIdentity& card) {
-    snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, strprintf("hw:%d", index).c_str(), 0) < 0) return false;
+bool HasPcm(snd_ctl_t* ctl, snd_pcm_stream_t stream) {
+    snd_pcm_info_t* info = nullptr;
+    snd_pcm_info_alloca(&info);
+    snd_pcm_info_set_device(info, 0);
+    snd_pcm_info_set_subdevice(info, 0);
+    snd_pcm_info_set_stream(info, stream);
+    return snd_ctl_pcm_info(ctl, info) >= 0;
+}
+
+bool DescribeOpened(snd_ctl_t* ctl, AlsaCardIdentity& card) {
     snd_ctl_card_info_t* info = nullptr;
     snd_ctl_card_info_alloca(&info);
-    bool described = snd_ctl_card_info(ctl, info) >= 0;
-    if (described) {
-        std::string mixerName = snd_ctl_card_info_get_mixername(info);
-        card.name = mixerName.empty() ? snd_ctl_card_info_get_name(info) : mixerName;
-    }
-    snd_ctl_close(ctl);
-    return described;
+    if (snd_ctl_card_info(ctl, info) < 0) return false;
+    std::string mixerName = snd_ctl_card_info_get_mixername(info);
+    card.name = mixerName.empty() ? snd_ctl_card_info_get_name(info) : mixerName;
+    card.playsOnDeviceZero = HasPcm(ctl, SND_PCM_STREAM_PLAYBACK);
+    card.recordsOnDeviceZero = HasPcm(ctl, SND_PCM_STREAM_CAPTURE);
+    return true;
+}
+
+bool Describe(int index, AlsaCardIdentity& card) { return DescribeAlsaControl(strprintf("hw:%d", index), card); }
+
+std::string Capabilities(const AlsaCardIdentity& card) {
+    if (card.CanTest()) return "";
+    if (!card.playsOnDeviceZero && !card.recordsOnDeviceZero) return ", no PCM device 0";
+    return card.playsOnDeviceZero ? ", no recording on device 0" : ", no playback on device 0";
+}
+
+bool OnFunction(const AlsaCardIdentity& card, bool located, int bus, int device, int function) {
+    return located && card.pciLocationKnown && card.bus == bus && card.device == device && card.function == function;
+}
+
+const AlsaCardIdentity* OldChoice(const std::vector<AlsaCardIdentity>& cards, const AlsaCardIdentity* onFunction) {
+    if (onFunction) return onFunction;
+    for (const AlsaCardIdentity& card : cards)
+        if (card.index == 0) return &card;
+    return &cards.front();
 }
 
 }  // namespace
@@ -65,10 +90,11 @@ std::vector<AlsaCardIdentity> ListAlsaCards() {
         card.index = index;
         if (!Describe(index, card)) continue;
         PciLocation(index, card);
-        dbgprintf("[alsa] card %d: %s%s\n", index, card.name.c_str(),
+        dbgprintf("[alsa] card %d: %s%s%s\n", index, card.name.c_str(),
                   card.pciLocationKnown
                       ? strprintf(", PCI %02x:%02x.%x", card.bus, card.device, card.function).c_str()
-                      : "");
+                      : "",
+                  Capabilities(card).c_str());
         cards.push_back(card);
     }
     return cards;
@@ -77,10 +103,25 @@ std::vector<AlsaCardIdentity> ListAlsaCards() {
 const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards, bool located, int bus, int device,
                                        int function) {
     if (cards.empty()) return nullptr;
+    const AlsaCardIdentity* onFunction = nullptr;
     for (const AlsaCardIdentity& card : cards)
-        if (located && card.pciLocationKnown && card.bus == bus && card.device == device && card.function == function)
-            return &card;
-    for (const AlsaCardIdentity& card : cards)
-        if (card.index == 0) return &card;
-    return &cards.front();
+        if (OnFunction(card, located, bus, device, function)) onFunction = &card;
+    if (onFunction && onFunction->CanTest()) return onFunction;
+    for (const AlsaCardIdentity& card : cards) {
+        if (!card.CanTest()) continue;
+        if (onFunction)
+            dbgprintf("[alsa] card %d on the scanned PCI function cannot play and record on device 0; card %d can\n",
+                      onFunction->index, card.index);
+        return &card;
+    }
+    return OldChoice(cards, onFunction);
+}
+
+bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card) {
+    RouteAlsaMessagesToDebug();
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, control.c_str(), 0) < 0) return false;
+    bool described = DescribeOpened(ctl, card);
+    snd_ctl_close(ctl);
+    return described;
 }

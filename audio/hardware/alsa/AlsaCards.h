@@ -12,6 +12,10 @@ struct AlsaCardIdentity {
     int bus = 0;
     int device = 0;
     int function = 0;
+    // PCM device 0 plays and records: what the recorder and player open ("plughw:N,0").
+    bool playsOnDeviceZero = false;
+    bool recordsOnDeviceZero = false;
+    bool CanTest() const { return playsOnDeviceZero && recordsOnDeviceZero; }
 };
 
 // True when the control node of card `index` exists ("/dev/snd/controlC<index>").
@@ -20,7 +24,13 @@ bool AlsaCardPresent(int index);
 int FirstAlsaCard();
 // The cards present, in index order; each one whose control cannot be opened is left out.
 std::vector<AlsaCardIdentity> ListAlsaCards();
-// The card on the PCI function the scan found (when it found one), else card 0, else the
-// first; null when `cards` is empty.
+// The card on the PCI function the scan found (when it found one) if it plays and records on
+// device 0; else the first card that does (a laptop's HDMI audio, first on the bus, has no
+// capture and no device 0); else, when none does, the card on the function, card 0, the first.
+// Writes a debug line when it passes over the card on the function. Null when `cards` is empty.
 const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards, bool located, int bus, int device,
                                        int function);
+// The card behind control device `control` ("default", "hw:CARD=Headset"), described by its
+// card information (a sound server's control names itself: "PipeWire"); false when the
+// control cannot be opened or described.
+bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card);

@@ -54,6 +54,11 @@ int snd_ctl_open(snd_ctl_t ** a0, const char * a1, int a2) {
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
+int snd_ctl_pcm_info(snd_ctl_t * a0, snd_pcm_info_t * a1) {
+    static const auto entry = Entry<decltype(&snd_ctl_pcm_info)>("snd_ctl_pcm_info");
+    return entry ? entry(a0, a1) : -ENOSYS;
+}
+
 int snd_lib_error_set_handler(snd_lib_error_handler_t a0) {
     static const auto entry = Entry<decltype(&snd_lib_error_set_handler)>("snd_lib_error_set_handler");
     return entry ? entry(a0) : -ENOSYS;
@@ -214,6 +219,11 @@ int snd_mixer_selem_set_capture_volume(snd_mixer_elem_t * a0, snd_mixer_selem_ch
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
+int snd_mixer_selem_set_capture_volume_all(snd_mixer_elem_t * a0, long a1) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_set_capture_volume_all)>("snd_mixer_selem_set_capture_volume_all");
+    return entry ? entry(a0, a1) : -ENOSYS;
+}
+
 int snd_mixer_selem_set_enum_item(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, unsigned int a2) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_set_enum_item)>("snd_mixer_selem_set_enum_item");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
@@ -229,14 +239,19 @@ int snd_mixer_selem_set_playback_volume(snd_mixer_elem_t * a0, snd_mixer_selem_c
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
+int snd_mixer_selem_set_playback_volume_all(snd_mixer_elem_t * a0, long a1) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_set_playback_volume_all)>("snd_mixer_selem_set_playback_volume_all");
+    return entry ? entry(a0, a1) : -ENOSYS;
+}
+
 int snd_pcm_close(snd_pcm_t * a0) {
     static const auto entry = Entry<decltype(&snd_pcm_close)>("snd_pcm_close");
     return entry ? entry(a0) : -ENOSYS;
 }
 
-int snd_pcm_drain(snd_pcm_t * a0) {
-    static const auto entry = Entry<decltype(&snd_pcm_drain)>("snd_pcm_drain");
-    return entry ? entry(a0) : -ENOSYS;
+int snd_pcm_delay(snd_pcm_t * a0, snd_pcm_sframes_t * a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_delay)>("snd_pcm_delay");
+    return entry ? entry(a0, a1) : -ENOSYS;
 }
 
 int snd_pcm_drop(snd_pcm_t * a0) {
@@ -259,6 +274,11 @@ int snd_pcm_hw_params_any(snd_pcm_t * a0, snd_pcm_hw_params_t * a1) {
     return entry ? entry(a0, a1) : -ENOSYS;
 }
 
+int snd_pcm_hw_params_get_buffer_size(const snd_pcm_hw_params_t * a0, snd_pcm_uframes_t * a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_get_buffer_size)>("snd_pcm_hw_params_get_buffer_size");
+    return entry ? entry(a0, a1) : -ENOSYS;
+}
+
 int snd_pcm_hw_params_get_period_size(const snd_pcm_hw_params_t * a0, snd_pcm_uframes_t * a1, int * a2) {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_get_period_size)>("snd_pcm_hw_params_get_period_size");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
@@ -267,6 +287,11 @@ int snd_pcm_hw_params_get_period_size(const snd_pcm_hw_params_t * a0, snd_pcm_uf
 int snd_pcm_hw_params_set_access(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_pcm_access_t a2) {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_access)>("snd_pcm_hw_params_set_access");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_pcm_hw_params_set_buffer_time_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int * a2, int * a3) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_buffer_time_near)>("snd_pcm_hw_params_set_buffer_time_near");
+    return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
 }
 
 int snd_pcm_hw_params_set_channels(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int a2) {
@@ -279,18 +304,43 @@ int snd_pcm_hw_params_set_format(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_p
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
-int snd_pcm_hw_params_set_period_size_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_pcm_uframes_t * a2, int * a3) {
-    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_period_size_near)>("snd_pcm_hw_params_set_period_size_near");
+int snd_pcm_hw_params_set_period_time_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int * a2, int * a3) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_period_time_near)>("snd_pcm_hw_params_set_period_time_near");
     return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
 }
 
-int snd_pcm_hw_params_set_rate_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int * a2, int * a3) {
-    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_rate_near)>("snd_pcm_hw_params_set_rate_near");
+int snd_pcm_hw_params_set_rate(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int a2, int a3) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_rate)>("snd_pcm_hw_params_set_rate");
     return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
 }
 
 size_t snd_pcm_hw_params_sizeof() {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_sizeof)>("snd_pcm_hw_params_sizeof");
+    return entry ? entry() : 0;
+}
+
+int snd_pcm_hw_params_test_rate(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int a2, int a3) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_test_rate)>("snd_pcm_hw_params_test_rate");
+    return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
+}
+
+void snd_pcm_info_set_device(snd_pcm_info_t * a0, unsigned int a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_info_set_device)>("snd_pcm_info_set_device");
+    if (entry) entry(a0, a1);
+}
+
+void snd_pcm_info_set_stream(snd_pcm_info_t * a0, snd_pcm_stream_t a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_info_set_stream)>("snd_pcm_info_set_stream");
+    if (entry) entry(a0, a1);
+}
+
+void snd_pcm_info_set_subdevice(snd_pcm_info_t * a0, unsigned int a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_info_set_subdevice)>("snd_pcm_info_set_subdevice");
+    if (entry) entry(a0, a1);
+}
+
+size_t snd_pcm_info_sizeof() {
+    static const auto entry = Entry<decltype(&snd_pcm_info_sizeof)>("snd_pcm_info_sizeof");
     return entry ? entry() : 0;
 }
 
@@ -307,6 +357,21 @@ snd_pcm_sframes_t snd_pcm_readi(snd_pcm_t * a0, void * a1, snd_pcm_uframes_t a2)
 int snd_pcm_recover(snd_pcm_t * a0, int a1, int a2) {
     static const auto entry = Entry<decltype(&snd_pcm_recover)>("snd_pcm_recover");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_pcm_start(snd_pcm_t * a0) {
+    static const auto entry = Entry<decltype(&snd_pcm_start)>("snd_pcm_start");
+    return entry ? entry(a0) : -ENOSYS;
+}
+
+snd_pcm_state_t snd_pcm_state(snd_pcm_t * a0) {
+    static const auto entry = Entry<decltype(&snd_pcm_state)>("snd_pcm_state");
+    return entry ? entry(a0) : SND_PCM_STATE_DISCONNECTED;
+}
+
+int snd_pcm_wait(snd_pcm_t * a0, int a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_wait)>("snd_pcm_wait");
+    return entry ? entry(a0, a1) : -ENOSYS;
 }
 
 snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t * a0, const void * a1, snd_pcm_uframes_t a2) {
@@ -452,6 +517,11 @@ const char * snd_strerror(int a0) {
 int src_simple(SRC_DATA * a0, int a1, int a2) {
     static const auto entry = Entry<decltype(&src_simple)>("src_simple");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+const char * src_strerror(int a0) {
+    static const auto entry = Entry<decltype(&src_strerror)>("src_strerror");
+    return entry ? entry(a0) : unavailableText;
 }
 
 }  // extern "C"

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
 
+#include "audio/hardware/LevelWord.h"
+#include "audio/hardware/OperatorNotice.h"
 #include "audio/hardware/alsa/AlsaChannelTable.h"
 #include "audio/hardware/alsa/AlsaMixerHandle.h"
 #include "common/Debug.h"
@@ -106,23 +109,28 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The item of an enumerated source list that names the element: the same name, else an
-// item that ends in it ("Front Mic", "Rear Mic" for "Mic"); -1 when none does.
+bool EndsInWord(const std::string& text, const std::string& word) {
+    return text.size() > word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0 &&
+           text[text.size() - word.size() - 1] == ' ';
+}
+
+// The item of an enumerated source list that names the element: the same name, else an item
+// that ends in it ("Front Mic", "Rear Mic" for "Mic"), an internal one ("Internal Mic") last:
+// a loopback cable goes into a jack, never into the laptop's own microphone. -1 when none does.
 int MatchingItem(snd_mixer_elem_t* list, const std::string& elementName) {
     int items = snd_mixer_selem_get_enum_items(list);
-    int partial = -1;
+    int partial = -1, internal = -1;
     const std::string wanted = Lower(elementName);
     for (int item = 0; item < items; ++item) {
         char name[64] = {};
         if (snd_mixer_selem_get_enum_item_name(list, static_cast<unsigned int>(item), sizeof name, name) < 0) continue;
         std::string text = Lower(name);
         if (text == wanted) return item;
-        if (partial < 0 && text.size() > wanted.size() &&
-            text.compare(text.size() - wanted.size(), wanted.size(), wanted) == 0 &&
-            text[text.size() - wanted.size() - 1] == ' ')
-            partial = item;
+        if (!EndsInWord(text, wanted)) continue;
+        int& slot = text.rfind("internal ", 0) == 0 ? internal : partial;
+        if (slot < 0) slot = item;
     }
-    return partial;
+    return partial >= 0 ? partial : internal;
 }
 
 // The card's recording master: its switch gates every input, so choosing an input leaves it on.
@@ -156,18 +164,72 @@ bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName) 
     return false;
 }
 
+const char* const inputChannels[] = {"mic", "line", "cd", "line1", "video", "line2", "line3", "phin"};
+
+bool IsInput(const std::string& ossName) {
+    for (const char* input : inputChannels)
+        if (ossName == input) return true;
+    return false;
+}
+
+// Once per device and input in this process: the same test asks again at every run.
+void TellOnce(const std::string& device, const std::string& what) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(device + "\n" + what).second) return;
+    }
+    NoteForOperator(device, what);
+}
+
+void SetBoth(snd_mixer_elem_t* elem, bool capture, long value) {
+    if (capture)
+        snd_mixer_selem_set_capture_volume_all(elem, value);
+    else
+        snd_mixer_selem_set_playback_volume_all(elem, value);
+}
+
+// A microphone boost (+10 to +30 dB a step on HDA codecs) would overdrive a line-level
+// loopback; every measurement assumes the input's level alone.
+void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName) {
+    snd_mixer_elem_t* boost = mixer.Find(elementName + " Boost");
+    if (!boost) return;
+    long minimum = 0, maximum = 0;
+    if (snd_mixer_selem_has_playback_volume(boost)) {
+        snd_mixer_selem_get_playback_volume_range(boost, &minimum, &maximum);
+        SetBoth(boost, false, minimum);
+    }
+    if (snd_mixer_selem_has_capture_volume(boost)) {
+        snd_mixer_selem_get_capture_volume_range(boost, &minimum, &maximum);
+        SetBoth(boost, true, minimum);
+    }
+}
+
 }  // namespace
 
 AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)) {}
 
+AlsaMixer::AlsaMixer(const std::string& control) : device(control) {}
+
 void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
+    left = std::clamp(left, 0, fullPercent);
+    right = std::clamp(right, 0, fullPercent);
+    const int word = levelword::Of(left, right);
+    bool selected = false;
+    if (IsInput(ossName)) {
+        std::lock_guard<std::mutex> lock(mutex);
+        requestedInputLevels[ossName] = word;
+        selected = ossName == selectedInput;
+    }
     AlsaMixerHandle mixer(device);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
+    if (selected && (!elem || !snd_mixer_selem_has_capture_volume(elem))) {
+        if (snd_mixer_elem_t* adc = mixer.Find(captureMaster))
+            if (snd_mixer_selem_has_capture_volume(adc)) WriteCapture(adc, left, right);
+    }
     if (!elem) return SkipLine(device, ossName, name);
-    left = std::clamp(left, 0, fullPercent);
-    right = std::clamp(right, 0, fullPercent);
-    const int word = right * 256 + left;
     bool reported = false;
     if (snd_mixer_selem_has_playback_volume(elem)) {
         Written().Remember(device + "/" + name, WritePlayback(elem, left, right), word);
@@ -199,9 +261,38 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (elem && snd_mixer_selem_has_capture_switch(elem)) return SelectBySwitches(mixer, elem);
-    if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name)) return;
-    SkipLine(device, ossName, name + " (recording source)");
+    bool chosen = false;
+    if (elem && snd_mixer_selem_has_capture_switch(elem) && name != captureMaster) {
+        SelectBySwitches(mixer, elem);
+        chosen = true;
+    } else if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name)) {
+        chosen = true;
+    }
+    if (!chosen) {
+        SkipLine(device, ossName, name + " (recording source)");
+        if (!mixer.IsOpen() || name.empty()) return;
+        TellOnce(device, "no mixer control selects \"" + name + "\" for recording: it records what the device records");
+    }
+    EnableCapturePath(mixer, ossName);
+}
+
+void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName) {
+    const std::string name = AlsaElementName(ossName);
+    int level = -1;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        selectedInput = ossName;
+        auto requested = requestedInputLevels.find(ossName);
+        if (requested != requestedInputLevels.end()) level = requested->second;
+    }
+    BoostOff(mixer, name);
+    snd_mixer_elem_t* adc = mixer.Find(captureMaster);
+    if (!adc) return;
+    if (snd_mixer_selem_has_capture_switch(adc)) snd_mixer_selem_set_capture_switch_all(adc, 1);
+    snd_mixer_elem_t* input = mixer.Find(name);
+    const bool ownLevel = input && snd_mixer_selem_has_capture_volume(input);
+    if (level >= 0 && !ownLevel && snd_mixer_selem_has_capture_volume(adc))
+        WriteCapture(adc, levelword::Left(level), levelword::Right(level));
 }
 
 void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
@@ -210,4 +301,21 @@ void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem || !snd_mixer_selem_has_playback_switch(elem)) return SkipLine(device, ossName, name + " (switch)");
     snd_mixer_selem_set_playback_switch_all(elem, mute ? 0 : 1);
+}
+
+void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
+    AlsaMixerHandle mixer(device);
+    const std::string name = AlsaElementName(ossName);
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (!elem) return SkipLine(device, ossName, name + " (switch)");
+    bool selected = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        selected = ossName == selectedInput;
+    }
+    const bool ownSwitch = snd_mixer_selem_has_capture_switch(elem) && !snd_mixer_selem_has_capture_switch_exclusive(elem);
+    if (mute && snd_mixer_selem_has_playback_switch(elem)) snd_mixer_selem_set_playback_switch_all(elem, 0);
+    if (!ownSwitch) return;
+    if (mute && !selected) snd_mixer_selem_set_capture_switch_all(elem, 0);
+    if (!mute && selected) snd_mixer_selem_set_capture_switch_all(elem, 1);
 }

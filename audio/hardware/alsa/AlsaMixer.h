@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <mutex>
 #include <string>
 
 // The mixer of one ALSA card ("hw:N"), addressed by OSS channel names so that the sound card's
@@ -8,23 +10,41 @@
 // debug line; nothing is thrown and a failing card changes nothing.
 class AlsaMixer {
 public:
+    // The mixer of card `cardIndex` ("hw:N").
     explicit AlsaMixer(int cardIndex);
+    // The mixer behind control device `control` ("hw:1", "default").
+    explicit AlsaMixer(const std::string& control);
 
-    // Sets the element's playback and capture volumes (whichever it has) to the percentages.
+    // Sets the element's playback and capture volumes (whichever it has) to the percentages;
+    // for the input last selected, whose element has no capture volume of its own, the card's
+    // recording level ("Capture") too, as the recording gain of an OSS input would.
     void SetVolume(const std::string& ossName, int left, int right);
     // The element's playback volume (else its capture volume) as a level word; a level this
     // process set reads back as the word it wrote; 0 when the card or element is missing.
     int GetVolume(const std::string& ossName);
     // Makes the element the card's only recording source: its capture switch (turning the
     // others off unless the card's switches exclude each other already), else the matching
-    // item of an enumerated "Input Source"/"Capture Source"; nothing when neither exists.
+    // item of an enumerated "Input Source"/"Capture Source" (the exact name before one that ends
+    // in it, an internal microphone last). Then switches the recording path on: the card's
+    // "Capture" switch, its level as the input's (see SetVolume), the input's boost off. The
+    // operator is told once when the card has no way to select the input.
     void SelectLine(const std::string& ossName);
     // Turns the element's playback switch off (mute) or on; nothing when it has none.
     void SetMute(const std::string& ossName, bool mute);
+    // An input's mute: its monitor (playback switch) off and, unless it is the selected input,
+    // its own capture switch off. Unmuted, the selected input's own capture switch goes on; the
+    // monitor is never switched on: with a loopback cable in, it closes a loop from the input
+    // back to the output.
+    void SetInputMute(const std::string& ossName, bool mute);
 
     // "hw:N" of the card.
     const std::string& Device() const { return device; }
 
 private:
+    void EnableCapturePath(const class AlsaMixerHandle& mixer, const std::string& ossName);
+
     std::string device;
+    std::mutex mutex;  // tests may come from more than one host thread
+    std::string selectedInput;
+    std::map<std::string, int> requestedInputLevels;  // OSS name -> level word, as last set
 };

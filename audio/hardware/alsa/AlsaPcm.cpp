@@ -2,7 +2,10 @@
 
 #include <cerrno>
 
+#include "audio/hardware/alsa/AlsaDeviceHolders.h"
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
+#include "audio/hardware/alsa/AlsaLibrary.h"
+#include "audio/hardware/alsa/AlsaRateChoice.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
 #include "common/VokError.h"
@@ -10,62 +13,123 @@
 namespace {
 
 // alsa-lib's rate converter is the linear one unless a plugin package replaces it; the
-// recorder and player convert with their own instead.
-constexpr int openMode = SND_PCM_NO_AUTO_RESAMPLE;
-constexpr const char* sharedDevice = "default";
+// recorder and player convert with their own instead. Never wait in open (see the class).
+constexpr int openMode = SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NONBLOCK;
 
-// About 20 ms at 22050 Hz: a cancel is noticed that soon, and the first period is short.
-constexpr snd_pcm_uframes_t wantedPeriod = 441;
+// A cancel is noticed within a period, and the tone is heard soon after the player starts;
+// a stop drops at most the buffer.
+constexpr unsigned int wantedPeriodMicroseconds = 20000;
+constexpr unsigned int wantedBufferMicroseconds = 100000;
+
+// Far longer than a period: a device that gives or takes nothing this long has stopped (a
+// sound server that was ended, a card that was pulled).
+constexpr int transferTimeoutMilliseconds = 2000;
 
 const char* StreamWord(snd_pcm_stream_t stream) { return stream == SND_PCM_STREAM_CAPTURE ? "recording" : "playback"; }
 
+std::string BusyReason(const AlsaDevice& device, snd_pcm_stream_t stream, int error) {
+    std::string reason = snd_strerror(error);
+    if (error != -EBUSY) return reason;
+    std::string holders = PcmDeviceHolders(device.cardIndex, stream == SND_PCM_STREAM_CAPTURE);
+    if (!holders.empty()) reason += "; held by " + holders;
+    return reason + "; end that program, or name the sound server's device (\"default\") as the sound device";
+}
+
+std::string SamplerateMissing(unsigned int soundRate) {
+    std::string why;
+    AlsaLibrary::SamplerateAvailable(&why);
+    return strprintf("the device does not run at %u Hz and libsamplerate, which converts, cannot be opened: %s",
+                     soundRate, why.c_str());
+}
+
 }  // namespace
 
-AlsaPcm::AlsaPcm(int cardIndex, snd_pcm_stream_t stream) : name(strprintf("plughw:%d,0", cardIndex)) {
+AlsaPcm::AlsaPcm(const AlsaDevice& device, snd_pcm_stream_t stream) : name(device.pcm) {
     RouteAlsaMessagesToDebug();
-    int error = snd_pcm_open(&pcm, name.c_str(), stream, openMode);
-    if (error == -EBUSY) {
-        dbgprintf("[alsa] %s is busy for %s, trying \"%s\"\n", name.c_str(), StreamWord(stream), sharedDevice);
-        name = sharedDevice;
-        error = snd_pcm_open(&pcm, name.c_str(), stream, openMode);
+    int error = 0;
+    Open(name, stream, error);
+    if (error == -EBUSY && !device.sharedPcm.empty()) {
+        dbgprintf("[alsa] %s is busy for %s, trying \"%s\"\n", name.c_str(), StreamWord(stream),
+                  device.sharedPcm.c_str());
+        const std::string busyReason = BusyReason(device, stream, error);
+        name = device.sharedPcm;
+        Open(name, stream, error);
+        if (error < 0)
+            throw VokError(strprintf("Cannot open the sound card for %s", StreamWord(stream)), device.pcm,
+                           busyReason + "; \"" + name + "\": " + snd_strerror(error));
     }
-    if (error < 0) {
-        pcm = nullptr;
-        throw VokError(strprintf("Cannot open the sound card for %s", StreamWord(stream)), name, snd_strerror(error));
-    }
+    if (error < 0)
+        throw VokError(strprintf("Cannot open the sound card for %s", StreamWord(stream)), name,
+                       BusyReason(device, stream, error));
+}
+
+void AlsaPcm::Open(const std::string& pcmName, snd_pcm_stream_t stream, int& error) {
+    pcm = nullptr;
+    error = snd_pcm_open(&pcm, pcmName.c_str(), stream, openMode);
+    if (error < 0) pcm = nullptr;
 }
 
 AlsaPcm::~AlsaPcm() {
     if (pcm) snd_pcm_close(pcm);
 }
 
-unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned int rate) {
+unsigned int AlsaPcm::ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate) {
+    auto offered = [&](unsigned int rate) { return snd_pcm_hw_params_test_rate(pcm, params, rate, 0) == 0; };
+    unsigned int rate = ChooseDeviceRate(offered, soundRate, true);
+    if (rate != 0 && rate != soundRate && !AlsaLibrary::SamplerateAvailable()) {
+        dbgprintf("[alsa] %s: %s\n", name.c_str(), SamplerateMissing(soundRate).c_str());
+        rate = ChooseDeviceRate(offered, soundRate, false);
+        if (rate == 0) throw VokError("Sound conversion not available", name, SamplerateMissing(soundRate));
+    }
+    if (rate == 0)
+        throw VokError("Sound card format not supported", name,
+                       strprintf("no rate of at least %u Hz", lowestDeviceRate));
+    return rate;
+}
+
+unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned int soundRate) {
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
-    unsigned int granted = rate;
-    snd_pcm_uframes_t period = wantedPeriod;
     int error = snd_pcm_hw_params_any(pcm, params);
     if (error >= 0) error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED);
     if (error >= 0) error = snd_pcm_hw_params_set_format(pcm, params, format);
     if (error >= 0) error = snd_pcm_hw_params_set_channels(pcm, params, static_cast<unsigned int>(channels));
-    if (error >= 0) error = snd_pcm_hw_params_set_rate_near(pcm, params, &granted, nullptr);
-    if (error >= 0) snd_pcm_hw_params_set_period_size_near(pcm, params, &period, nullptr);
+    unsigned int rate = soundRate;
+    if (error >= 0) rate = ChooseRate(params, soundRate);
+    if (error >= 0) error = snd_pcm_hw_params_set_rate(pcm, params, rate, 0);
+    unsigned int buffer = wantedBufferMicroseconds, period = wantedPeriodMicroseconds;
+    if (error >= 0) snd_pcm_hw_params_set_buffer_time_near(pcm, params, &buffer, nullptr);
+    if (error >= 0) snd_pcm_hw_params_set_period_time_near(pcm, params, &period, nullptr);
     if (error >= 0) error = snd_pcm_hw_params(pcm, params);
     if (error < 0)
         throw VokError("Sound card format not supported",
-                       strprintf("%s: %s, %d channel(s), %u Hz", name.c_str(), snd_pcm_format_name(format), channels, rate),
+                       strprintf("%s: %s, %d channel(s), %u Hz", name.c_str(), snd_pcm_format_name(format), channels,
+                                 rate),
                        snd_strerror(error));
     snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr);
-    return granted;
+    snd_pcm_hw_params_get_buffer_size(params, &bufferFrames);
+    return rate;
 }
 
-bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
+bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure) {
     const char* at = static_cast<const char*>(data);
     while (frames > 0) {
         snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, frames);
-        if (written == -EAGAIN || written == -EINTR) continue;
+        if (written == -EAGAIN || written == 0) {
+            int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
+            if (ready == 0) {
+                failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
+                return false;
+            }
+            if (ready > 0 || snd_pcm_recover(pcm, ready, 1) >= 0) continue;
+            written = ready;
+        }
+        if (written == -EINTR) continue;
         if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) >= 0) continue;
-        if (written < 0) return false;
+        if (written < 0) {
+            failure = name + ": " + snd_strerror(static_cast<int>(written));
+            return false;
+        }
         at += written * bytesPerFrame;
         frames -= static_cast<snd_pcm_uframes_t>(written);
     }
@@ -74,13 +138,34 @@ bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFram
 
 void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
     char* at = static_cast<char*>(data);
+    const snd_pcm_uframes_t asked = frames;
+    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
     while (frames > 0) {
         snd_pcm_sframes_t read = snd_pcm_readi(pcm, at, frames);
-        if (read == -EAGAIN || read == -EINTR) continue;
+        if (read == -EAGAIN || read == 0) {
+            int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
+            if (ready == 0)
+                throw VokError("Recording failed", name,
+                               strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
+                                         transferTimeoutMilliseconds, asked - frames, asked));
+            if (ready > 0 || snd_pcm_recover(pcm, ready, 1) >= 0) continue;
+            read = ready;
+        }
+        if (read == -EINTR) continue;
         if (read < 0 && snd_pcm_recover(pcm, static_cast<int>(read), 1) >= 0) continue;
-        if (read < 0) throw VokError("Recording failed", name, snd_strerror(static_cast<int>(read)));
-        if (read == 0) throw VokError("Recording ended early", name, "");
+        if (read < 0)
+            throw VokError("Recording failed", name,
+                           strprintf("%s (%lu of %lu frames read)", snd_strerror(static_cast<int>(read)),
+                                     asked - frames, asked));
         at += read * bytesPerFrame;
         frames -= static_cast<snd_pcm_uframes_t>(read);
     }
 }
+
+snd_pcm_uframes_t AlsaPcm::Queued() const {
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0) return 0;
+    return static_cast<snd_pcm_uframes_t>(delay);
+}
+
+void AlsaPcm::Drop() { snd_pcm_drop(pcm); }

@@ -2,32 +2,49 @@
 #include <alsa/asoundlib.h>
 #include <string>
 
-// One PCM stream of an ALSA card, opened as "plughw:N,0" (format and channel conversion by
-// alsa-lib, never its rate conversion, which loses treble) and closed when the object goes.
-// A card that is busy (another program holds it) is tried again as "default", which a sound
-// server may share, with a debug line.
+#include "audio/hardware/alsa/AlsaDevice.h"
+
+// One PCM stream of an ALSA device, closed when the object goes. It is opened without
+// waiting: a kernel device another program holds would otherwise put the opener to sleep
+// until it is let go. A card found by discovery that is busy is tried again through its shared
+// device ("default", which a sound server mixes), with a debug line. Every transfer waits a
+// bounded time, so a device or server that stops answering is an error, not a hang.
 class AlsaPcm {
 public:
-    // Raises VokError naming the device and the reason when neither opens.
-    AlsaPcm(int cardIndex, snd_pcm_stream_t stream);
+    // Raises VokError naming the device and the reason (for a busy card, the programs that
+    // hold it) when it cannot be opened.
+    AlsaPcm(const AlsaDevice& device, snd_pcm_stream_t stream);
     ~AlsaPcm();
     AlsaPcm(const AlsaPcm&) = delete;
     AlsaPcm& operator=(const AlsaPcm&) = delete;
 
-    // Sets interleaved `format` with `channels` at the rate nearest `rate`, and returns the rate
-    // the card runs at (its own when it lacks `rate`); raises VokError when the card refuses.
-    unsigned int Configure(snd_pcm_format_t format, int channels, unsigned int rate);
+    // Sets interleaved `format` with `channels` at the device's own rate (AlsaRateChoice, for a
+    // sound of `soundRate`), a buffer of about 100 ms in periods of about 20 ms, and returns the
+    // rate; raises VokError when the device refuses, or offers only rates that need a
+    // converter and libsamplerate cannot be opened (the error names it).
+    unsigned int Configure(snd_pcm_format_t format, int channels, unsigned int soundRate);
     snd_pcm_t* Get() const { return pcm; }
     const std::string& Name() const { return name; }
     snd_pcm_uframes_t PeriodFrames() const { return periodFrames; }
+    snd_pcm_uframes_t BufferFrames() const { return bufferFrames; }
 
-    // Writes all `frames`, recovering from an underrun; false when the stream fails.
-    bool Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame);
-    // Reads exactly `frames`, recovering from an overrun; raises VokError when it fails.
+    // Writes all `frames`, recovering from an underrun; false when the stream fails or takes
+    // nothing for the wait's bound, with the reason in `failure`.
+    bool Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure);
+    // Reads exactly `frames`, recovering from an overrun; raises VokError naming the device when
+    // it fails or delivers nothing for the wait's bound.
     void Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame);
+    // Frames written and not yet played; 0 when the stream cannot tell.
+    snd_pcm_uframes_t Queued() const;
+    // Drops what is queued.
+    void Drop();
 
 private:
+    void Open(const std::string& pcmName, snd_pcm_stream_t stream, int& error);
+    unsigned int ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate);
+
     snd_pcm_t* pcm = nullptr;
     std::string name;
     snd_pcm_uframes_t periodFrames = 0;
+    snd_pcm_uframes_t bufferFrames = 0;
 };

@@ -3,15 +3,49 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <vector>
 
+#include "audio/hardware/OperatorNotice.h"
 #include "audio/hardware/alsa/AlsaPcm.h"
 #include "audio/hardware/alsa/Resampler.h"
 #include "common/Debug.h"
 #include "common/VokError.h"
 
+// The moment a playback sounds, or the reason it never will; shared by the caller waiting for
+// it and the thread that plays.
+class PlaybackStart {
+public:
+    void Sounding() { Settle(""); }
+    void Failed(const std::string& reason) { Settle(reason.empty() ? "playback failed" : reason); }
+    // Waits until the playback sounds or fails; the failure's reason, empty when it sounds.
+    std::string Wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return settled; });
+        return failure;
+    }
+
+private:
+    void Settle(const std::string& reason) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (settled) return;
+        settled = true;
+        failure = reason;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool settled = false;
+    std::string failure;
+};
+
 namespace {
+
+// A playback whose queue stops shrinking this long after the last write has stalled.
+constexpr auto drainStall = std::chrono::seconds(2);
+constexpr auto drainPoll = std::chrono::milliseconds(2);
 
 std::vector<std::int16_t> ToSixteenBit(const std::vector<float>& samples) {
     std::vector<std::int16_t> out(samples.size());
@@ -21,66 +55,91 @@ std::vector<std::int16_t> ToSixteenBit(const std::vector<float>& samples) {
     return out;
 }
 
+std::string FailureText(const VokError& error) {
+    std::string text = error.what();
+    if (!error.GetText2().empty()) text += ": " + error.GetText2();
+    if (!error.GetText3().empty()) text += ": " + error.GetText3();
+    return text;
+}
+
+// Frames the device has played of the `written` ones.
+std::size_t Played(const AlsaPcm& pcm, std::size_t written) {
+    return written - std::min<std::size_t>(written, pcm.Queued());
+}
+
 }  // namespace
 
-AlsaPlayer::AlsaPlayer(int cardIndex) : cardIndex(cardIndex) {}
+AlsaPlayer::AlsaPlayer(const AlsaDevice& device) : device(device) {}
 
 AlsaPlayer::~AlsaPlayer() { Stop(); }
 
 void AlsaPlayer::Play(const std::string& file, bool wait) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (playing.joinable()) {
-        stopping = true;
-        playing.join();
-    }
+    StopLocked();
     stopping = false;
     std::optional<PcmWave> wave = PcmWave::Read(file);
     if (!wave) {
-        dbgprintf("[alsa] cannot play %s: not a readable 8- or 16-bit PCM WAV file\n", file.c_str());
-        return;
+        const std::string problem = "cannot play " + file + ": not a readable 8- or 16-bit PCM WAV file";
+        dbgprintf("[alsa] %s\n", problem.c_str());
+        return NoteForOperator(device.pcm, problem);
     }
-    std::atomic<bool> started{false};
-    if (wait) return Run(*wave, started);
-    playing = std::thread([this, sound = std::move(*wave), &started] { Run(sound, started); });
-    // The thread sets `started` before it can outlive this frame's flag.
-    while (!started) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    auto start = std::make_shared<PlaybackStart>();
+    if (wait) {
+        Run(*wave, *start);
+    } else {
+        playing = std::thread([this, sound = std::move(*wave), start] { Run(sound, *start); });
+    }
+    std::string failure = start->Wait();
+    if (failure.empty()) return;
+    dbgprintf("[alsa] playback failed: %s\n", failure.c_str());
+    NoteForOperator(device.pcm, failure);
 }
 
 void AlsaPlayer::Stop() {
     std::lock_guard<std::mutex> lock(mutex);
+    StopLocked();
+}
+
+void AlsaPlayer::StopLocked() {
     if (!playing.joinable()) return;
     stopping = true;
     playing.join();
 }
 
-void AlsaPlayer::Run(const PcmWave& wave, std::atomic<bool>& started) {
-    std::atomic<bool>* signal = &started;
-    auto release = [&signal] {
-        if (signal) signal->store(true);
-        signal = nullptr;
-    };
+void AlsaPlayer::Run(const PcmWave& wave, PlaybackStart& start) {
     try {
-        AlsaPcm pcm(cardIndex, SND_PCM_STREAM_PLAYBACK);
+        AlsaPcm pcm(device, SND_PCM_STREAM_PLAYBACK);
         const unsigned int rate = pcm.Configure(SND_PCM_FORMAT_S16_LE, wave.channels, static_cast<unsigned int>(wave.rate));
-        dbgprintf("[alsa] playing on %s: %d channel(s), %d Hz, card rate %u Hz\n", pcm.Name().c_str(), wave.channels,
-                  wave.rate, rate);
+        dbgprintf("[alsa] playing on %s: %d channel(s), %d Hz, card rate %u Hz, buffer %lu, period %lu frames\n",
+                  pcm.Name().c_str(), wave.channels, wave.rate, rate, pcm.BufferFrames(), pcm.PeriodFrames());
         std::vector<std::int16_t> frames =
             ToSixteenBit(Resample(wave.samples, wave.channels, wave.rate, static_cast<int>(rate)));
         const std::size_t period = std::max<snd_pcm_uframes_t>(pcm.PeriodFrames(), 1);
         const std::size_t total = frames.size() / static_cast<std::size_t>(wave.channels);
-        for (std::size_t at = 0; at < total && !stopping; at += period) {
-            std::size_t count = std::min(period, total - at);
-            if (!pcm.Write(frames.data() + at * wave.channels, count, wave.channels * 2)) break;
-            release();
+        // A sound shorter than a period sounds once all of it has been played.
+        const std::size_t audible = std::min(period, total);
+        std::size_t written = 0;
+        std::string failure;
+        while (written < total && !stopping) {
+            std::size_t count = std::min(period, total - written);
+            if (!pcm.Write(frames.data() + written * wave.channels, count, wave.channels * 2, failure))
+                return start.Failed(failure);
+            written += count;
+            if (Played(pcm, written) >= audible) start.Sounding();
         }
-        release();
-        if (stopping)
-            snd_pcm_drop(pcm.Get());
-        else
-            snd_pcm_drain(pcm.Get());
+        // The queue sounds out unless stopped; a stop drops it, and never waits for the tone.
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (std::size_t queued = pcm.Queued(); !stopping && queued > 0;) {
+            std::this_thread::sleep_for(drainPoll);
+            if (Played(pcm, written) >= audible) start.Sounding();
+            std::size_t now = pcm.Queued();
+            if (now < queued) lastProgress = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - lastProgress > drainStall) break;
+            queued = now;
+        }
+        start.Sounding();
+        pcm.Drop();
     } catch (const VokError& error) {
-        dbgprintf("[alsa] playback failed: %s %s %s\n", error.what(), error.GetText2().c_str(),
-                  error.GetText3().c_str());
-        release();
+        start.Failed(FailureText(error));
     }
 }

@@ -1,33 +1,40 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "audio/hardware/alsa/AlsaDevice.h"
 #include "audio/hardware/alsa/PcmWave.h"
 
-// Plays WAV files on an ALSA card ("plughw:N,0", "default" when busy) from this process, on
-// a thread of its own, one file at a time. A card that lacks the file's rate plays it at its
-// own, converted with Resample. As with the external player, a file or card that fails is not
-// reported to the caller (the operator's answer tells); the debug output says why.
+class PlaybackStart;
+
+// Plays WAV files on an ALSA device from this process, on a thread of its own, one file at a
+// time, at the device's own rate (AlsaRateChoice) converted in-process. A file or device that
+// fails does not stop the test (the operator's answer, or the measurement, tells), but the
+// operator is told why in the event log.
 class AlsaPlayer {
 public:
-    explicit AlsaPlayer(int cardIndex);
+    explicit AlsaPlayer(const AlsaDevice& device);
     ~AlsaPlayer();
     AlsaPlayer(const AlsaPlayer&) = delete;
     AlsaPlayer& operator=(const AlsaPlayer&) = delete;
 
     // Stops what still plays, then plays `file`: with `wait` until it has been played out;
-    // without, returns once its first period has been written, leaving it to play on.
+    // without, returns once the tone sounds (the stream runs and its first period has been
+    // played), leaving it to play on, so that a recording started next hears it from its first
+    // frame.
     void Play(const std::string& file, bool wait);
     // Stops the playback that still plays, dropping what is queued; nothing when none plays.
     void Stop();
 
 private:
-    // Writes the sound out; `started` is set once the first period is written (or it failed).
-    void Run(const PcmWave& wave, std::atomic<bool>& started);
+    // Writes the sound out and tells `start` when it sounds, or why it failed.
+    void Run(const PcmWave& wave, PlaybackStart& start);
+    void StopLocked();
 
-    int cardIndex;
+    AlsaDevice device;
     std::mutex mutex;  // tests may come from more than one host thread
     std::thread playing;
     std::atomic<bool> stopping{false};

@@ -66,6 +66,8 @@ protected:
 }  // namespace
 
 TEST_F(AlsaSoundCardTest, RecordsEightBitSamplesAt22050HzInTheChannelsAsked) {
+    // A card that runs at the recording's own rate: nothing is converted, so nothing may change.
+    pcm->SetRates({22050});
     const std::string tone = WriteTone("1KM208L.WAV", 1000, 2);
     const std::vector<unsigned char> played = WaveFile::Read(tone)->Samples();
     for (bool stereo : {false, true}) {
@@ -83,7 +85,7 @@ TEST_F(AlsaSoundCardTest, RecordsEightBitSamplesAt22050HzInTheChannelsAsked) {
         EXPECT_EQ(file->Channels(), channels);
         EXPECT_EQ(file->Rate(), rate);
         EXPECT_EQ(file->Samples(), recorded);
-        EXPECT_THAT(pcm->Log(), Contains(HasSubstr(std::to_string(channels) + " ch 22050 Hz U8")));
+        EXPECT_THAT(pcm->Log(), Contains(HasSubstr(std::to_string(channels) + " ch 22050 Hz S16")));
     }
 }
 
@@ -96,7 +98,9 @@ TEST_F(AlsaSoundCardTest, PlaysWithoutWaitingOnceTheFirstPeriodIsWrittenAndWaits
     card.WavePlay(tone, true);
     std::shared_ptr<const BenchPlayedSound> played = pcm->LastPlayed();
     ASSERT_TRUE(played);
-    EXPECT_EQ(played->Frames(), 2u * rate);
+    // Played at the card's own rate, 48000 Hz; the converter may give a frame more.
+    EXPECT_EQ(played->rate, 48000);
+    EXPECT_NEAR(static_cast<double>(played->Frames()), 2.0 * played->rate, 1.0);
     EXPECT_EQ(pcm->FramesPlayingNow(), 0u) << "the waiting playback is over when the call returns";
 }
 
@@ -124,7 +128,7 @@ TEST_P(AlsaCardWithoutTheRate, KeepsTheToneWithinOneDecibelOverTheRoundTrip) {
         EXPECT_NEAR(static_cast<double>(Level(recorded, 2, channel, frequency)),
                     static_cast<double>(Level(played, 2, channel, frequency)), 1.0)
             << frequency << " Hz, channel " << channel;
-    EXPECT_THAT(pcm->Log(), Contains("capture 2 ch 48000 Hz U8 24000 frames"));
+    EXPECT_THAT(pcm->Log(), Contains("capture 2 ch 48000 Hz S16 24000 frames"));
     EXPECT_THAT(pcm->Log(), Contains(HasSubstr("playback 2 ch 48000 Hz")));
     EXPECT_THAT(debug.Lines(), Contains(HasSubstr("card rate 48000 Hz")));
 }
