@@ -21,9 +21,10 @@ set -euo pipefail
 
 readonly start_seconds=${STATION_START_SECONDS:-8}
 readonly stop_seconds=2
-# A live input hisses: white noise of about 4 8-bit steps RMS (-30 dBFS), as the simulated
-# station's microphone, so the microphone noise test has an input to hear.
-readonly hiss_volume=0.054
+# A live input hisses: white noise of about 5.6 8-bit steps RMS (-27 dBFS; the simulated
+# station's microphone has 4, but a mono recording here mixes both channels), so the microphone
+# noise test has an input to hear.
+readonly hiss_volume=0.076
 # A hum leak: 50 Hz at -20 dBFS peak, mixed into the loop throughout.
 readonly hum_volume=0.1
 

@@ -88,8 +88,8 @@ const FaultCase faultCases[] = {
     {"HealthySilenceHasNoHum", Silent(ServerFault::None), 0, "", -inf, silentDb, -inf, silentDb},
     // 50 Hz at a tenth of full scale: -23 dB RMS.
     {"HumLeaks50Hz", Silent(ServerFault::Hum), 0, "sinc -t 20 30-70", -24.5, -21.5, -24.5, -21.5},
-    // White noise of 0.054 peak: 0.031 RMS, -30.1 dB, about 4 steps of an 8-bit recording.
-    {"HealthyHisses", {ServerFault::None, true}, 0, "", -31.5, -28.5, -31.5, -28.5},
+    // White noise of 0.076 peak: 0.044 RMS, -27.2 dB, about 5.6 steps of an 8-bit recording.
+    {"HealthyHisses", {ServerFault::None, true}, 0, "", -28.5, -26.0, -28.5, -26.0},
 };
 
 class SoundServerStationFault : public ::testing::TestWithParam<FaultCase> {};

@@ -1,0 +1,111 @@
+// Every loopback test and the wave record test of the built component, run by rodadev-host on
+// the sound-server station in real time, healthy and with each of the station's faults: the
+// verdict each gives is the table below (README "The sound-server station" says why for each).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bench/server/SoundServerStation.h"
+#include "tests/server/StationHostRun.h"
+
+namespace {
+
+// "passed", or the error a failed run ends with.
+using Verdict = const char*;
+constexpr Verdict pass = "passed";
+
+struct TestRow {
+    const char* name;
+    std::vector<std::string> run;
+    // One verdict per fault, in the order of `faults`.
+    Verdict verdicts[7];
+};
+
+const ServerFault faults[] = {ServerFault::None,       ServerFault::DeadLeft,   ServerFault::DeadRight,
+                              ServerFault::MutedLoop,  ServerFault::TrebleLoss, ServerFault::Distortion,
+                              ServerFault::Hum};
+
+constexpr Verdict noSignal = "Insufficient signal power";
+constexpr Verdict noMicrophone = "Insufficient signal power on microphone";
+constexpr Verdict high = "High db value";
+constexpr Verdict low = "Low db value";
+
+// clang-format off
+const TestRow tests[] = {
+    //                                                               healthy dead-left dead-right muted-loop treble-loss distortion hum
+    {"frequencyResponseMono", {"frequencyResponseTest"},                {pass,  pass,     pass,     noSignal,  noSignal,  pass,      pass}},
+    {"frequencyResponseStereo", {"frequencyResponseTest", "TestRecordingFormat=SelectStereo"},
+                                                                        {pass,  noSignal, noSignal, noSignal,  noSignal,  pass,      pass}},
+    {"harmonicDistortion", {"harmonicDistortionTest"},                  {pass,  pass,     pass,     noSignal,  pass,      noSignal,  pass}},
+    // The server's volumes are cubic: the input's first step (25 %, -36 dB) under the Master's
+    // half (-18 dB) puts the tone under one 8-bit step.
+    {"volumeLoopbackToMic", {"volumeLoopbackToMicTest"},                {noSignal, noSignal, noSignal, noSignal, noSignal, noSignal, noSignal}},
+    // Stepped by the Master instead, the tone climbs 59, 78, 88 dB: the limit is taken down
+    // from 60, which the first step misses by one dB.
+    {"volumeLoopbackToMicByMaster", {"volumeLoopbackToMicTest", "masterVolume=1", "minPowerdB=50"},
+                                                                        {pass,  pass,     pass,     noSignal,  pass,      pass,      pass}},
+    {"internalLoopbackToLine", {"internalLoopbackToLineTest"},          {pass,  pass,     pass,     noMicrophone, pass,   pass,      pass}},
+    {"micNoise", {"micNoiseTest"},                                      {pass,  pass,     pass,     noSignal,  pass,      pass,      pass}},
+    // The operator's answer is the verdict; the loop only shows that recording and playback work.
+    {"waveRecord", {"waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "1"},
+                                                                        {pass,  pass,     pass,     pass,      pass,      pass,      pass}},
+    // No jack mutes anything on a digital loop: the tone is there while the test expects silence.
+    // The default limit (60) sits within a dB of the loop's level at the test's volumes.
+    {"headphoneMuteLine", {"headphoneMuteLineTest", "minPowerdB=50", "--answer", "1"},
+                                                                        {high,  high,     high,     low,       high,      high,      high}},
+    // The test wants the tone on the channel opposite the one played: a bridged cable.
+    {"fidelityCrosstalk", {"fidelityCrosstalkTest"},                    {noSignal, noSignal, noSignal, noSignal, noSignal, noSignal, noSignal}},
+    {"lineMuteSpeaker", {"lineMuteSpeakerTest", "minPowerdB=50", "--answer", "1"},
+                                                                        {high,  high,     high,     low,       high,      high,      high}},
+};
+// clang-format on
+
+struct VerdictCase {
+    const TestRow* test;
+    ServerFault fault;
+    Verdict verdict;
+};
+
+std::vector<VerdictCase> VerdictCases() {
+    std::vector<VerdictCase> cases;
+    for (const TestRow& test : tests)
+        for (std::size_t f = 0; f < std::size(faults); ++f) cases.push_back({&test, faults[f], test.verdicts[f]});
+    return cases;
+}
+
+void PrintTo(const VerdictCase& row, std::ostream* out) {
+    *out << row.test->name << " on " << ServerFaultName(row.fault) << ": " << row.verdict;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<VerdictCase>& info) {
+    std::string name = std::string(info.param.test->name) + "_";
+    for (const char* c = ServerFaultName(info.param.fault); *c; ++c) name += *c == '-' ? '_' : *c;
+    return name;
+}
+
+class StationVerdict : public ::testing::TestWithParam<VerdictCase> {};
+
+}  // namespace
+
+TEST_P(StationVerdict, IsTheTablesVerdict) {
+    const VerdictCase& row = GetParam();
+    SoundServerStation station(row.fault);
+    std::vector<std::string> arguments = {"run", "Audio0"};
+    arguments.insert(arguments.end(), row.test->run.begin(), row.test->run.end());
+    arguments.insert(arguments.end(), {"--retries", "0"});
+    const StationRun run = RunHostOnStation(station, arguments);
+    ::testing::Test::RecordProperty("wall_ms", static_cast<int>(run.wall.count()));
+    ASSERT_FALSE(run.host.timedOut) << run.host.out << run.host.err;
+    const std::string expected = row.verdict;
+    if (expected == pass) {
+        EXPECT_EQ(run.state, "passed") << run.host.out << run.host.err;
+        EXPECT_EQ(run.host.status, 0);
+    } else {
+        EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
+        EXPECT_EQ(run.error, expected) << run.host.out;
+        EXPECT_EQ(run.host.status, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StationVerdict, ::testing::ValuesIn(VerdictCases()), CaseName);
