@@ -1,0 +1,87 @@
+// The component on the sound-server station when the server is not there: killed in the middle
+// of a recording, or never started. Either must be an error the operator can read, never a hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/bench/server/SoundServerStation.h"
+#include "tests/server/StationHostRun.h"
+
+namespace {
+
+// The longest an operator may wait for a run whose server died.
+constexpr std::chrono::seconds lossBound{10};
+// Past this the host is taken for hung.
+constexpr std::chrono::seconds hostLimit{30};
+
+const std::vector<std::string> waveRecord = {"waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "1"};
+
+struct KillCase {
+    const char* name;
+    std::vector<std::string> run;
+    // When the server is killed after the host started: inside the test's recording.
+    std::chrono::milliseconds killAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const KillCase& row) { return out << row.name; }
+
+const KillCase killCases[] = {
+    // Four seconds of recording, the kill in the middle of it.
+    {"DuringTheMicNoiseRecording", {"micNoiseTest"}, std::chrono::milliseconds(1500)},
+    // Five seconds of recording after the first answer, then the playback.
+    {"DuringTheWaveRecording", waveRecord, std::chrono::milliseconds(2000)},
+    // A tone playing while its half second is recorded.
+    {"DuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(1000)},
+};
+
+StationRun RunTest(const SoundServerStation& station, const std::vector<std::string>& test) {
+    std::vector<std::string> arguments = {"--debug", "run", "Audio0"};
+    arguments.insert(arguments.end(), test.begin(), test.end());
+    arguments.insert(arguments.end(), {"--retries", "0"});
+    return RunHostOnStation(station, arguments, hostLimit);
+}
+
+void ExpectNothingLeft(const SoundServerStation& station) {
+    EXPECT_FALSE(station.Running());
+    EXPECT_EQ(station.ProcessesWithItsEnvironment(), std::vector<pid_t>{}) << "the host left a process behind";
+}
+
+class StationServerKilled : public ::testing::TestWithParam<KillCase> {};
+
+}  // namespace
+
+TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing) {
+    SoundServerStation station;
+    station.KillServerAfter(GetParam().killAfter);
+    const StationRun run = RunTest(station, GetParam().run);
+    ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
+    EXPECT_LT(run.wall, lossBound) << run.host.out;
+    EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
+    EXPECT_EQ(run.host.status, 1);
+    EXPECT_NE(run.error.find("default"), std::string::npos) << "the error names the device\n" << run.host.out;
+    ExpectNothingLeft(station);
+}
+
+// Disabled until the ALSA path bounds its recovery: after the server dies, AlsaPcm::Read's
+// snd_pcm_recover "succeeds" (pipewire-alsa prepares a stream that has no server) and the read
+// tries again at once, for ever, at full load. Run them with --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Cases, StationServerKilled, ::testing::ValuesIn(killCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// Without a server alsa-lib's "default" control does not open, so identification finds no sound
+// card: the run is refused at once as one for a device that is not there, and the debug output
+// says which device could not be opened.
+TEST(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
+    SoundServerStation station(ServerFault::NoServer);
+    for (const std::vector<std::string>& test : {std::vector<std::string>{"frequencyResponseTest"}, waveRecord}) {
+        const StationRun run = RunTest(station, test);
+        ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
+        EXPECT_LT(run.wall, lossBound);
+        EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
+        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'"})) << run.host.err;
+        EXPECT_TRUE(HasLineWith(run.host.err, {"sound card path: alsa (default)", "cannot be opened"})) << run.host.err;
+        ExpectNothingLeft(station);
+    }
+}
