@@ -55,6 +55,7 @@ private:
     std::vector<std::string> MixerLines() const;
     std::vector<std::string> StationLines() const;
     void SetUpOss(const std::string& driverName, const StationFaults& faults);
+    static std::vector<unsigned int> RatesFromEnvironment();
     void SetUpAlsa(const std::string& mixerName, const StationFaults& faults);
 
     BenchTestbed bed;
