@@ -45,6 +45,9 @@ struct StationPaths {
     int channels = 1;
     // The selected inputs, for logs: "mic", "line+cd", "none".
     std::string source;
+    // A selected input the card monitors hears a loopback of its own output: the played
+    // sound comes round once more (one pass of the feedback; the station does not howl).
+    bool monitorFeedback = false;
 
     // The prediction, noise and rounding aside: the gain from output channel `output` of the
     // reference to recorded channel `recorded`; 0 outside 0..1 or the recorded channels.
