@@ -8,6 +8,12 @@
 
 namespace {
 
+double PeakOf(const BenchPlayedSound& played) {
+    double peak = 0;
+    for (float sample : played.samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+    return peak;
+}
+
 // A paced bench's recording starts as far into its time-aligned sound as the station's
 // recordings start into their reference.
 static_assert(AlsaBenchPcm::alignedLeadSeconds == StationRecording::playbackLeadSeconds);
@@ -24,6 +30,12 @@ public:
         : played(std::move(played)), reference(std::move(reference)), recording(std::move(recording)),
           facts(std::move(facts)), done(std::move(done)) {}
     void Ended(std::uint64_t framesTaken) override {
+        // A time-aligned sound is known only once the recording has heard it.
+        if (played && played->leadFrames > 0) {
+            facts.reference = strprintf("<heard in time, %zu frames at %d Hz>", played->Frames() - played->leadFrames,
+                                        played->rate);
+            facts.referencePeak = PeakOf(*played);
+        }
         facts.paths = recording->Paths();
         facts.frames = static_cast<std::size_t>(framesTaken);
         if (done) done(facts, recording->Summary());
@@ -56,12 +68,6 @@ private:
     Done done;
     std::vector<unsigned char> rendered;
 };
-
-double PeakOf(const BenchPlayedSound& played) {
-    double peak = 0;
-    for (float sample : played.samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
-    return peak;
-}
 
 std::shared_ptr<ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
     if (!played) return nullptr;

@@ -30,7 +30,8 @@ public:
     LoopbackStation& Station() override { return station; }
     // Every line starts "station ".
     std::vector<std::string> LogLines() const override;
-    // Each recording's reference is "<played N frames at R Hz>" or "<nothing plays>".
+    // Each recording's reference is "<played N frames at R Hz>" or "<nothing plays>"; on a
+    // bench that keeps time "<heard in time, N frames at R Hz>" (what sounded while it recorded).
     std::vector<Recording> Recordings() const override;
 
 private:
