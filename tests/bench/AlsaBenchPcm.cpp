@@ -235,6 +235,15 @@ void AlsaBenchPcm::AlignUpTo(std::size_t frames) {
     }
 }
 
+void AlsaBenchPcm::ForgetSoundsEndedBefore(std::chrono::steady_clock::time_point moment) {
+    auto ended = [&](const Sounded& entry) {
+        if (entry.sound == playing || entry.sound->rate <= 0) return false;
+        const std::chrono::duration<double> length(static_cast<double>(entry.sound->Frames()) / entry.sound->rate);
+        return entry.started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length) < moment;
+    };
+    sounded.erase(std::remove_if(sounded.begin(), sounded.end(), ended), sounded.end());
+}
+
 void AlsaBenchPcm::CaptureStarted(const AlsaPcmStreamSetup& setup) {
     std::unique_lock<std::mutex> lock(mutex);
     captureSetup = setup;
@@ -243,6 +252,8 @@ void AlsaBenchPcm::CaptureStarted(const AlsaPcmStreamSetup& setup) {
     if (!ReachesStation(setup.card)) return;
     std::shared_ptr<const BenchPlayedSound> reference;
     if (keepsTime) {
+        ForgetSoundsEndedBefore(setup.started - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(alignedLeadSeconds)));
         aligned = std::make_shared<BenchPlayedSound>();
         aligned->channels = 2;
         aligned->rate = setup.rate;

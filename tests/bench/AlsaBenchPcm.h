@@ -120,6 +120,8 @@ private:
     int RefuseUnknownDevice(const std::string& card, int device, bool capture, const std::string& line);
     int WaitWhileBusy(const std::string& card, bool nonblocking, const std::string& line,
                       std::unique_lock<std::mutex>& lock);
+    // No recording from now on can hear a sound that had ended by then.
+    void ForgetSoundsEndedBefore(std::chrono::steady_clock::time_point moment);
     // Extends the time-aligned sound of the open recording to hold `frames` frames.
     void AlignUpTo(std::size_t frames);
     static std::string Sizes(const AlsaPcmStreamSetup& setup);

@@ -31,6 +31,7 @@ AlsaMachineLayout AlsaMachineLayout::AmdLaptop() {
 void AlsaMachineLayout::ConfigurePcm(AlsaBenchPcm& pcm) const {
     pcm.SetKeepsTime(keepsTime);
     for (const std::string& card : busyCards) pcm.SetBusy(card, true);
+    pcm.SetBusyWait(busyWait);
     for (const auto& [card, cardRates] : rates) pcm.SetRates(card, cardRates);
     for (std::size_t number = 0; number < cards.size(); ++number)
         pcm.SetDevices(std::to_string(number), cards[number].card.pcmDevices);

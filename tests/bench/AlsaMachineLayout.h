@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct AlsaMachineLayout {
     int stationCard = 0;
     bool keepsTime = false;
     std::vector<std::string> busyCards;  // "0", "1"
+    // How long a blocking open of a busy card waits before it gets EBUSY.
+    std::chrono::milliseconds busyWait = AlsaBenchPcm::defaultBusyWait;
     // Rates of single cards ("1" -> {44100, 48000, 96000}); the others run at the bench's.
     std::map<std::string, std::vector<unsigned int>> rates;
 

@@ -8,6 +8,23 @@
 
 namespace {
 
+// The tone's amplitude, from its power rather than its highest sample: a reference converted to
+// the card's rate is interpolated between its 8-bit samples, and their rounding puts peaks up
+// to 1 % above the tone. The loudest channel counts, as the highest sample of either did.
+double PeakOf(const BenchPlayedSound& played) {
+    const std::size_t frames = played.Frames();
+    double loudest = 0;
+    for (int channel = 0; channel < played.channels && frames > 0; ++channel) {
+        double power = 0;
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            const double sample = played.samples[frame * played.channels + channel];
+            power += sample * sample;
+        }
+        loudest = std::max(loudest, std::sqrt(2 * power / frames));
+    }
+    return loudest;
+}
+
 // A paced bench's recording starts as far into its time-aligned sound as the station's
 // recordings start into their reference.
 static_assert(AlsaBenchPcm::alignedLeadSeconds == StationRecording::playbackLeadSeconds);
@@ -24,6 +41,12 @@ public:
         : played(std::move(played)), reference(std::move(reference)), recording(std::move(recording)),
           facts(std::move(facts)), done(std::move(done)) {}
     void Ended(std::uint64_t framesTaken) override {
+        // A time-aligned sound is known only once the recording has heard it.
+        if (played && played->leadFrames > 0) {
+            facts.reference = strprintf("<heard in time, %zu frames at %d Hz>", played->Frames() - played->leadFrames,
+                                        played->rate);
+            facts.referencePeak = PeakOf(*played);
+        }
         facts.paths = recording->Paths();
         facts.frames = static_cast<std::size_t>(framesTaken);
         if (done) done(facts, recording->Summary());
@@ -56,25 +79,6 @@ private:
     Done done;
     std::vector<unsigned char> rendered;
 };
-
-// The tone's amplitude: the peak away from its two ends, where a sound converted to the card's
-// rate rings (its abrupt start and end overshoot by a few per cent).
-// The tone's amplitude, from its power rather than its highest sample: a reference converted to
-// the card's rate is interpolated between its 8-bit samples, and their rounding puts peaks up
-// to 1 % above the tone. The loudest channel counts, as the highest sample of either did.
-double PeakOf(const BenchPlayedSound& played) {
-    const std::size_t frames = played.Frames();
-    double loudest = 0;
-    for (int channel = 0; channel < played.channels && frames > 0; ++channel) {
-        double power = 0;
-        for (std::size_t frame = 0; frame < frames; ++frame) {
-            const double sample = played.samples[frame * played.channels + channel];
-            power += sample * sample;
-        }
-        loudest = std::max(loudest, std::sqrt(2 * power / frames));
-    }
-    return loudest;
-}
 
 std::shared_ptr<ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
     if (!played) return nullptr;

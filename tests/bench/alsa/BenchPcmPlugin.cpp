@@ -62,6 +62,12 @@ AlsaPcmStreamSetup SetupOf(const BenchPcm* pcm) {
     return setup;
 }
 
+// How long `frames` frames last at `rate`.
+Clock::duration TimeOf(snd_pcm_uframes_t frames, unsigned int rate) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(static_cast<long long>(frames) * 1000000000LL / rate));
+}
+
 // Frames the stream's clock has run through since its start; 0 before it starts.
 snd_pcm_uframes_t ClockFrames(const BenchPcm* pcm) {
     if (!pcm->running || pcm->io.rate == 0) return 0;
@@ -114,7 +120,7 @@ void Arm(BenchPcm* pcm) {
         return;
     }
     const snd_pcm_uframes_t dueFrame = ClockFrames(pcm) + (io->period_size - available);
-    const auto due = pcm->started + std::chrono::nanoseconds(static_cast<long long>(dueFrame) * 1000000000LL / io->rate);
+    const Clock::time_point due = pcm->started + TimeOf(dueFrame, io->rate);
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
     when.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000LL);
     when.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1000000000LL);
@@ -176,16 +182,15 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
     return static_cast<snd_pcm_sframes_t>(size);
 }
 
-// Paced, the written frames sound out before the drain returns.
+// Paced, the written frames sound out before the drain returns (in a non-blocking stream
+// too, where the kernel would answer EAGAIN until they have).
 int Drain(snd_pcm_ioplug_t* io) {
     BenchPcm* pcm = Of(io);
     if (pcm->keepsTime && !IsCapture(io) && io->rate > 0) {
         if (!pcm->running) Start(io);
-        const auto last = pcm->started + std::chrono::nanoseconds(static_cast<long long>(io->appl_ptr) *
-                                                                 1000000000LL / io->rate);
-        std::this_thread::sleep_until(std::min(last, Clock::now() + std::chrono::nanoseconds(
-                                                        static_cast<long long>(io->buffer_size) * 1000000000LL /
-                                                        io->rate) + drainMargin));
+        const Clock::time_point lastSounds = pcm->started + TimeOf(io->appl_ptr, io->rate);
+        const Clock::time_point latest = Clock::now() + TimeOf(io->buffer_size, io->rate) + drainMargin;
+        std::this_thread::sleep_until(std::min(lastSounds, latest));
     }
     End(pcm);
     return 0;

@@ -123,5 +123,6 @@ std::string StationRecording::Summary() const {
         std::snprintf(text, sizeof text, "%s%.1f dB", paths.channels == 1 ? " " : names[c], levels[c]);
         summary += text;
     }
+    if (paths.monitorFeedback) summary += ", monitor feedback";
     return summary;
 }

@@ -29,7 +29,8 @@ public:
     // The level of each recorded channel so far in dB of full scale (RMS, mean removed);
     // -99 for silence.
     std::vector<double> ChannelLevels() const;
-    // One line for a log: "input mic, 1 channel(s), 11025 frames, level -12.3 dB".
+    // One line for a log: "input mic, 1 channel(s), 11025 frames, level -12.3 dB", with
+    // ", monitor feedback" when the card monitors the input a loopback feeds.
     std::string Summary() const;
 
 private:

@@ -317,3 +317,30 @@ TEST_F(AlsaBenchPcmTest, APacedRecordingHearsThePlaybackWhenItSounded) {
     EXPECT_NEAR(static_cast<double>(std::count(recorded.begin(), recorded.end(), 8000)), 9600.0, 1.0);
     EXPECT_TRUE(std::all_of(recorded.begin() + first + 9600, recorded.end(), [](std::int16_t s) { return s == 0; }));
 }
+
+// On a machine of several cards only the station's card is cabled: what another card plays
+// reaches no recording, and what it records is silence.
+TEST_F(AlsaBenchPcmTest, OnlyTheStationCardIsCabled) {
+    pcm->SetStationCard("1");
+    const struct {
+        const char* player;
+        const char* recorder;
+        bool heard;
+    } cases[] = {{"hw:0", "hw:1", false}, {"hw:1", "hw:0", false}, {"hw:1", "hw:1", true}, {"default", "hw:1", true}};
+    for (const auto& row : cases) {
+        pcm->NewRun();
+        {
+            Pcm player(row.player, SND_PCM_STREAM_PLAYBACK);
+            ASSERT_EQ(player.error, 0) << row.player;
+            ASSERT_EQ(player.Configure(1, 22050), 0);
+            ASSERT_EQ(player.Play(2205, 1, 4000), 0);
+        }
+        Pcm recorder(row.recorder, SND_PCM_STREAM_CAPTURE);
+        ASSERT_EQ(recorder.error, 0) << row.recorder;
+        ASSERT_EQ(recorder.Configure(1, 22050), 0);
+        const std::vector<std::int16_t> recorded = recorder.Record(2205, 1);
+        ASSERT_EQ(recorded.size(), 2205u);
+        EXPECT_EQ(std::count(recorded.begin(), recorded.end(), 4000), row.heard ? 2205 : 0)
+            << row.player << " into " << row.recorder;
+    }
+}

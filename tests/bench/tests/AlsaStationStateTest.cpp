@@ -154,3 +154,16 @@ TEST_F(AlsaStationStateRecording, ABoostLeftOnClipsTheRecording) {
     card.SetValues("Mic Boost Volume", {2, 2});
     EXPECT_GT(ClippedShare(card, ports), 0.5);
 }
+
+// The station's log line for a recording says when the card fed the input back to itself.
+TEST_F(AlsaStationStateRecording, AMonitoredInputIsNamedInTheRecordingsSummary) {
+    FakeAlsaControl& card = AddAlsaCard(FakeAlsaCard::UsbHeadset(), 0, "");
+    AlsaStationState state(card, AddPorts());
+    LoopbackStation station(state, state, 1);
+    station.SetCabling(MicLoopback());
+    for (bool sidetone : {false, true}) {
+        card.SetValues("Mic Playback Switch", {sidetone ? 1 : 0});
+        const std::string summary = station.StartRecording(nullptr, RecordingFormat())->Summary();
+        EXPECT_EQ(summary.find(", monitor feedback") != std::string::npos, sidetone) << summary;
+    }
+}

@@ -145,7 +145,8 @@ TEST_F(AlsaSoundCardTest, RecordsThroughTheSharedDeviceWhenTheCardIsBusy) {
     BenchDebugLog& debug = CaptureDebugOutput();
     card.WaveRecord("tempfile.wav", 100, false);
     EXPECT_EQ(Recorded(card).size(), 2205u);
-    EXPECT_THAT(pcm->Log(), Contains(AnyOf("open 0 capture: busy", "open 0 capture: waited busy")));
+    EXPECT_THAT(pcm->Log(), Contains("open 0 capture: busy"));
+    EXPECT_THAT(pcm->Log(), testing::Not(Contains(HasSubstr("waited"))));
     EXPECT_THAT(pcm->Log(), Contains("open default capture"));
     EXPECT_THAT(debug.Lines(), Contains(HasSubstr("busy")));
 }
