@@ -269,19 +269,69 @@ TEST(LoopbackStation, MutedPathsKeepAFiniteFloor) {
     EXPECT_NEAR(gain() / (StationPaths::uncabledCrosstalk * StationPaths::mutedPathGain * line50), 1.0, 0.01);
 }
 
-// Four seconds at the microphone noise test's full input level.
-TEST(LoopbackStation, ALiveMicrophoneHissesAndAnIdleLineInputIsSilent) {
+// Four seconds at the microphone noise test's full input level, nothing playing: what the
+// microphone input hears depends on what sits in its jack.
+struct HissCase {
+    const char* label;
+    StationCabling cabling;
+    bool hisses;
+};
+
+void PrintTo(const HissCase& row, std::ostream* out) { *out << row.label; }
+
+StationCabling Microphone() {
+    StationCabling cabling;
+    cabling.microphone = true;
+    return cabling;
+}
+
+const HissCase hissCases[] = {
+    {"a microphone in the room hisses", Microphone(), true},
+    {"the microphone that hears the speaker hisses", SpeakerPickup(StationInput::Mic), true},
+    {"a loopback cable in the jack records the floor only", LineLoopback(StationInput::Mic), false},
+    {"the fixture's return in the jack records the floor only", FixtureReturn(StationInput::Mic), false},
+    {"a loopback cable takes the microphone's place",
+     [] {
+         StationCabling cabling = LineLoopback(StationInput::Mic);
+         cabling.microphone = true;
+         return cabling;
+     }(),
+     false},
+    {"an empty jack records the floor only", StationCabling(), false},
+};
+
+class MicrophoneHiss : public ::testing::TestWithParam<HissCase> {};
+
+TEST_P(MicrophoneHiss, ComesFromAMicrophoneInTheJack) {
+    const HissCase& row = GetParam();
     Card card;
     card.mixer.Set(stationchannel::mic, 100);
-    card.mixer.Set(stationchannel::line, 100);
     LoopbackStation station(card.mixer, card.relay, 11);
+    station.SetCabling(row.cabling);
     const std::size_t frames = 4 * 22050;
-    std::vector<unsigned char> mic = station.Record(nullptr, RecordingFormat{}, frames);
-    const double expected = 10 * std::log10(frames * StationPaths::micNoiseSteps * StationPaths::micNoiseSteps);
-    EXPECT_NEAR(NoiseLevel(mic), expected, 0.2);
-    EXPECT_GT(NoiseLevel(mic), 55 + 5);
+    std::vector<unsigned char> bytes = station.Record(nullptr, RecordingFormat{}, frames);
+    if (row.hisses) {
+        const double expected = 10 * std::log10(frames * StationPaths::micNoiseSteps * StationPaths::micNoiseSteps);
+        EXPECT_NEAR(NoiseLevel(bytes), expected, 0.2);
+        // Above the microphone noise test's minimum (55 dB), and far above the internal loopback
+        // test's noise limit at 940 Hz (2 dB).
+        EXPECT_GT(NoiseLevel(bytes), 55 + 5);
+        EXPECT_GT(ToneLevel(bytes, 1, 0, 940), 20);
+    } else {
+        EXPECT_EQ(NoiseLevel(bytes), -9999.0);
+        EXPECT_EQ(ToneLevel(bytes, 1, 0, 940), -99.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cabling, MicrophoneHiss, ::testing::ValuesIn(hissCases));
+
+TEST(LoopbackStation, AnIdleLineInputIsSilentBesideAMicrophone) {
+    Card card;
+    card.mixer.Set(stationchannel::line, 100);
     card.mixer.Select(stationchannel::line);
-    std::vector<unsigned char> line = station.Record(nullptr, RecordingFormat{}, frames);
+    LoopbackStation station(card.mixer, card.relay, 11);
+    station.SetCabling(Microphone());
+    std::vector<unsigned char> line = station.Record(nullptr, RecordingFormat{}, 4 * 22050);
     EXPECT_EQ(ToneLevel(line, 1, 0, 940), -99.0);
 }
 
