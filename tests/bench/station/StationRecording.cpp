@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tests/bench/station/LoopResponse.h"
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -27,9 +29,11 @@ double StationRecording::Biquad::Step(double x) {
 
 StationRecording::StationRecording(const StationPaths& paths, std::shared_ptr<const ReferenceSignal> reference,
                                    const RecordingFormat& format, unsigned int seed)
-    : paths(paths), reference(std::move(reference)), format(format), noise(seed) {
+    : paths(paths), format(format), noise(seed) {
     this->format.channels = paths.channels;
     if (this->format.rate <= 0) this->format.rate = 22050;
+    if (reference)
+        this->reference = std::make_shared<const ReferenceSignal>(loopresponse::Through(*reference, this->format.rate));
     DesignTrebleFilters();
     double lead[2];
     const auto leadFrames = static_cast<std::size_t>(std::lround(playbackLeadSeconds * this->format.rate));
