@@ -87,13 +87,8 @@ TEST_P(StationFaults, FailTheTestsMeantToFindThem) {
     const FaultCase& row = Param();
     station->SetFaults({row.fault});
     XmlObject result = RunOnStation(row.test, "retries=\"0\" " + row.attributes);
-    const std::string log = testing::PrintToString(station->LogLines());
-    if (row.error.empty()) {
-        EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << " " << ErrorTextOf(result) << "\n" << log;
-        return;
-    }
-    EXPECT_EQ(StateOf(result), "failed") << log;
-    EXPECT_EQ(ErrorOf(result), row.error) << ErrorTextOf(result) << "\n" << log;
+    ExpectOutcome(result, row.error);
+    // A pass has no report; an empty `report` is found in any.
     EXPECT_NE(ErrorTextOf(result).find(row.report), std::string::npos) << ErrorTextOf(result);
 }
 

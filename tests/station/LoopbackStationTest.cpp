@@ -405,6 +405,30 @@ TEST(LoopbackStation, PastTheReferenceItRecordsSilence) {
     EXPECT_GT(ToneLevel(head, 1, 0, 1000), 60);
 }
 
+// When the reference starts after the recording, the recording hears silence until then and
+// the reference from its first frame; by default it already sounds (playbackLeadSeconds).
+TEST(LoopbackStation, AReferenceThatStartsLaterIsHeardFromItsStartOnly) {
+    Card card;
+    card.mixer.Select(stationchannel::line);
+    LoopbackStation station(card.mixer, card.relay, 9);
+    station.SetCabling(LineLoopback(StationInput::Line));
+    auto firstSound = [](const std::vector<unsigned char>& bytes) {
+        std::size_t frame = 0;
+        while (frame < bytes.size() && bytes[frame] == 128) ++frame;
+        return frame;
+    };
+    std::vector<unsigned char> late(22050);
+    station.StartRecording(Tone(1000), RecordingFormat{}, 0.25)->Read(late.data(), late.size());
+    // The tone's first sample is zero, its second 2.2 steps; a whole number of its periods
+    // has passed at any multiple of 20 ms, so it is at zero there too.
+    const auto start = static_cast<std::size_t>(std::lround(0.25 * 22050));
+    EXPECT_EQ(firstSound(late), start + 1);
+    std::vector<unsigned char> tail(late.begin() + start, late.begin() + start + 11025);
+    std::vector<unsigned char> early = station.Record(Tone(1000), RecordingFormat{}, 11025);
+    EXPECT_NEAR(ToneLevel(tail, 1, 0, 1000), ToneLevel(early, 1, 0, 1000), 0.1);
+    EXPECT_LE(firstSound(early), 1u);
+}
+
 TEST(LoopbackStation, TheSummaryNamesInputChannelsFramesAndLevels) {
     Card card;
     card.mixer.Select(stationchannel::line);
