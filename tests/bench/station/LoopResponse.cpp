@@ -13,7 +13,10 @@ namespace {
 
 // Zeros after the signal, so that the ringing of its end does not wrap round onto its start:
 // the response's skirt is some 300 Hz wide, its impulse response a few hundred frames long.
+// The transform's length is a multiple of a power of two, which FFTW takes fastest (a length
+// with a large prime factor would cost several times as much).
 constexpr std::size_t paddingFrames = 4096;
+constexpr std::size_t lengthStep = 4096;
 
 struct PlanDeleter {
     void operator()(fftw_plan_s* plan) const { fftw_destroy_plan(plan); }
@@ -90,7 +93,7 @@ double GainAt(double hertz) {
 ReferenceSignal Through(const ReferenceSignal& signal, int rate) {
     if (rate != recordingRate || signal.channels <= 0 || signal.rate <= 0 || signal.Frames() == 0) return signal;
     ReferenceSignal filtered = signal;
-    const std::size_t length = signal.Frames() + paddingFrames;
+    const std::size_t length = (signal.Frames() + paddingFrames + lengthStep - 1) / lengthStep * lengthStep;
     const double binHertz = static_cast<double>(signal.rate) / static_cast<double>(length);
     for (int channel = 0; channel < signal.channels; ++channel) FilterChannel(filtered, channel, binHertz, length);
     return filtered;
