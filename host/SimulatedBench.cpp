@@ -71,6 +71,10 @@ void SimulatedBench::SetUpAlsa(const std::string& mixerName, const StationFaults
     alsaStation->SetFaults(faults);
 }
 
+void SimulatedBench::HearPlayerStartGap() {
+    if (station) station->HearPlayerStartGap(true);
+}
+
 void SimulatedBench::BeforeCommand(const std::string& commandXml) {
     if (station) station->BeforeCommand(commandXml);
     if (alsaStation) alsaStation->BeforeCommand(commandXml);

@@ -37,6 +37,9 @@ public:
     explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
                             Card card = Card::Oss);
 
+    // The OSS machine's recordings hear the external player's measured start-up gap (see
+    // StationBench); the ALSA machine has no player to start and is left as it is.
+    void HearPlayerStartGap();
     // Before each command to the component: a run command cables the loopback station.
     void BeforeCommand(const std::string& commandXml);
     // The operator answered the prompt that showed `message`.

@@ -57,15 +57,21 @@ struct Matrix {
 struct InputWiring {
     StationInput input;
     int channel;
-    double noiseSteps;
 };
 
 const InputWiring inputs[] = {
-    {StationInput::Mic, stationchannel::mic, StationPaths::micNoiseSteps},
-    {StationInput::Line, stationchannel::line, StationPaths::lineNoiseSteps},
-    {StationInput::CD, stationchannel::cd, StationPaths::lineNoiseSteps},
-    {StationInput::Aux, stationchannel::video, StationPaths::lineNoiseSteps},
+    {StationInput::Mic, stationchannel::mic},
+    {StationInput::Line, stationchannel::line},
+    {StationInput::CD, stationchannel::cd},
+    {StationInput::Aux, stationchannel::video},
 };
+
+// The hiss comes from the microphone, not from its input: a loopback cable in that jack, or
+// none, leaves the input's own floor.
+double NoiseStepsOf(StationInput input, const StationCabling& cabling) {
+    return input == StationInput::Mic && cabling.MicrophonePlugged() ? StationPaths::micNoiseSteps
+                                                                     : StationPaths::lineNoiseSteps;
+}
 
 // A mixer level as linear amplitude: the percentage of one side (0 left, 1 right) over 100.
 double Level(const MixerState& mixer, int channel, int side, bool reversed) {
@@ -150,7 +156,7 @@ double MonitorFeedback(const MixerState& mixer, const InputWiring& wiring, bool 
 }
 
 void AddInput(StationPaths& paths, const MixerState& mixer, const InputWiring& wiring, const Matrix& signal,
-              bool looped, bool reversed) {
+              bool looped, double noiseSteps, bool reversed) {
     const double boost = mixer.InputBoost(wiring.channel);
     double noise[2] = {0, 0};
     for (int c = 0; c < paths.channels; ++c) {
@@ -162,7 +168,7 @@ void AddInput(StationPaths& paths, const MixerState& mixer, const InputWiring& w
             const double level = Level(mixer, wiring.channel, side, reversed) * boost;
             const double feedback = MonitorFeedback(mixer, wiring, looped, side, reversed);
             for (int o = 0; o < 2; ++o) paths.route[c][o] += share * level * feedback * signal.m[side][o];
-            noise[c] += share * level * wiring.noiseSteps;
+            noise[c] += share * level * noiseSteps;
         }
         paths.noiseSteps[c] = std::sqrt(paths.noiseSteps[c] * paths.noiseSteps[c] + noise[c] * noise[c]);
     }
@@ -197,7 +203,8 @@ StationPaths ComputeStationPaths(const MixerState& mixer, std::uint8_t relayWord
         paths.source += (paths.source.empty() ? "" : "+") + std::string(StationInputName(wiring.input));
         if (wiring.input == StationInput::Mic && faults.count(StationFault::DeadMic)) continue;
         const bool looped = feeds.looped[static_cast<int>(wiring.input)];
-        AddInput(paths, mixer, wiring, InputSignal(feeds, wiring.input, faults), looped, reversed);
+        AddInput(paths, mixer, wiring, InputSignal(feeds, wiring.input, faults), looped,
+                 NoiseStepsOf(wiring.input, effective), reversed);
         if (looped && mixer.InputMonitor(wiring.channel) > 0) paths.monitorFeedback = true;
         anyHeard = true;
     }
