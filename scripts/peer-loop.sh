@@ -73,7 +73,8 @@ tone_file() {
 # The component analyses half a second at 22050 Hz; its level of a full-scale-amplitude
 # tone is 20 log10(64 N). A pure tone's amplitude is sqrt(2) times its RMS.
 readonly component_frames=11025
-readonly component_offset_db=$(awk -v n=$component_frames 'BEGIN { printf "%.4f", 20 * log(64 * sqrt(2) * n) / log(10) }')
+component_offset_db=$(awk -v n=$component_frames 'BEGIN { printf "%.4f", 20 * log(64 * sqrt(2) * n) / log(10) }')
+readonly component_offset_db
 
 # The recording runs before the tone starts so the monitor is live when it arrives. The tone
 # reached the recording 0.21 to 0.30 s after it started (0.2 s of it the player's delay), so
@@ -83,10 +84,16 @@ readonly player_delay=0.2
 readonly window_start=0.7
 readonly window_seconds=0.5
 readonly steady_db=1
-# Generous bounds: a stuck server must end the script, not hang it.
+# Under this a channel holds no more than a step or two of 8-bit rounding: nothing whose
+# arrival could move the level.
+readonly steady_floor_db=-50
+# Generous bounds: a stuck server must end the script, not hang it. alsabat takes about 4 s,
+# much of it planning its transform (FFTW_MEASURE), which a busy machine stretches.
 readonly bound=10
+readonly alsabat_bound=40
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/peer-loop.XXXXXX")
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
@@ -155,27 +162,30 @@ channel_levels() {
 # did to its frequency, narrow enough to leave out nearly all of the noise.
 tone_band() { echo "sinc -t 100 $(($1 - 100))-$(($1 + 100))"; }
 
-# True when both halves of the window agree within steady_db on both channels.
+# True when both halves of the window agree within steady_db on both channels, or are both
+# under steady_floor_db.
 is_steady() {
   local half first second
   half=$(awk -v w="$window_seconds" 'BEGIN { print w / 2 }')
   first=$(channel_levels "$window_start" "$half")
   second=$(channel_levels "$(awk -v s="$window_start" -v h="$half" 'BEGIN { print s + h }')" "$half")
-  awk -v a="$first" -v b="$second" -v tolerance="$steady_db" 'BEGIN {
-    split(a, x, " "); split(b, y, " ")
-    for (i = 1; i <= 2; i++) {
-      if (x[i] == y[i]) continue
-      if (x[i] == "-inf" || y[i] == "-inf") exit 1
-      d = x[i] - y[i]; if (d < 0) d = -d
-      if (d > tolerance) exit 1
-    }
-  }'
+  awk -v a="$first" -v b="$second" -v tolerance="$steady_db" -v floor="$steady_floor_db" '
+    function faint(level) { return level == "-inf" || level + 0 < floor }
+    BEGIN {
+      split(a, x, " "); split(b, y, " ")
+      for (i = 1; i <= 2; i++) {
+        if (x[i] == y[i] || (faint(x[i]) && faint(y[i]))) continue
+        if (x[i] == "-inf" || y[i] == "-inf") exit 1
+        d = x[i] - y[i]; if (d < 0) d = -d
+        if (d > tolerance) exit 1
+      }
+    }'
 }
 
 # Plays and records until the tone is steady over the window, twice at most.
 record_steady() {
-  local file=$1 rate=$2 attempt
-  for attempt in 1 2; do
+  local file=$1 rate=$2 _
+  for _ in 1 2; do
     play_and_record "$file" "$rate"
     is_steady && return 0
   done
@@ -233,12 +243,15 @@ remove_alsabat_recordings() {
 
 # LC_ALL=C: in any other locale without an alsa-utils catalogue, Debian 12's alsabat returns
 # the errno of the catalogue lookup from its set-up (bat_init) and stops before any PCM.
-# Its exit status is its return value cut to a byte; the log says the whole value.
+# Its exit status is its return value cut to a byte; the log says the whole value. --log sends
+# its errors to the same stream as the rest, so they stay in order with the channel headings.
 run_alsabat() {
   local frequency=$1 rate=$2 format=$3
   ls -d /tmp/bat.wav.* >"$work/bat-before" 2>/dev/null || true
-  LC_ALL=C timeout "$bound" alsabat -D "$device" -c 2 -r "$rate" -f "$format" -F "$frequency" \
-    >"$work/alsabat.log" 2>&1 || true
+  rm -f "$work/alsabat.log"
+  LC_ALL=C timeout "$alsabat_bound" alsabat -D "$device" -c 2 -r "$rate" -f "$format" -F "$frequency" \
+    --log="$work/alsabat.log" >/dev/null 2>&1 || true
+  touch "$work/alsabat.log"
   remove_alsabat_recordings
   echo "alsabat $frequency $rate $format $(alsabat_verdict <"$work/alsabat.log")"
 }

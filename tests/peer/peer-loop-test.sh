@@ -35,8 +35,9 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/peer-loop-test.XXXXXX")
 station=$work/station
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
-  [[ -d $station ]] && "$here/private-station.sh" stop "$station"
+  if [[ -d $station ]]; then "$here/private-station.sh" stop "$station"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,12 +68,15 @@ within() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { if (a !~ /^-?[0-9.]+$/ || 
 below() { awk -v a="$1" -v b="$2" -v m="$3" 'BEGIN { if (a == "-inf") exit 0; if (a !~ /^-?[0-9.]+$/ || b !~ /^-?[0-9.]+$/) exit 1; exit !(b - a >= m) }'; }
 starts_with() { [[ $1 == "$2"* ]]; }
 
+# The peer with exactly these options; its output stays for the checks.
+peer_exactly() { "$top/scripts/peer-loop.sh" --media "$media" "$@" | tee "$work/peer.out"; }
+# The peer with these options, or everything under PEER_LOOP_FULL=1.
 peer() {
-  local args=("$@")
   if [[ ${PEER_LOOP_FULL:-0} == 1 ]]; then
-    args=(--alsabat-rates "48000 22050")
+    peer_exactly --alsabat-rates "48000 22050"
+  else
+    peer_exactly "$@"
   fi
-  "$top/scripts/peer-loop.sh" --media "$media" "${args[@]}" | tee "$work/peer.out"
 }
 
 check_healthy() {
@@ -98,6 +102,13 @@ check_healthy() {
   done
   check "alsabat passes 1 kHz at 48000 Hz" [ "$(alsabat_result 1000 48000)" = pass ]
   check "alsabat passes 10 kHz at 48000 Hz" [ "$(alsabat_result 10000 48000)" = pass ]
+  # The loss is the server's default converter (resample.quality 4), not the rate: the
+  # streams' own quality 10 keeps 10 kHz at 22050 Hz both ways.
+  PIPEWIRE_PROPS="{ resample.quality = 10 }" peer_exactly --frequencies "1000 10000" --sources file --rates 22050
+  for c in left right; do
+    check "with resample.quality 10, 10 kHz within $flat_db dB of 1 kHz at 22050 Hz both ways ($c)" \
+      within "$(level 10000 22050 file $c)" "$(level 1000 22050 file $c)" "$flat_db"
+  done
 }
 
 check_dead_right() {

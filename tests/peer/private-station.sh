@@ -39,15 +39,36 @@ wait_for() {
   done
 }
 
+# The session bus's configuration: Debian's session.conf listens in /tmp, where a bus ended by
+# a signal leaves its socket behind; this one keeps it in the station's directory.
+bus_configuration() {
+  cat <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+}
+
 start() {
   local dir=$1
   [[ ! -e $dir ]] || fail "$dir exists already"
   mkdir -p "$dir/home"
-  mkdir -m 700 "$dir/runtime"
+  mkdir -m 700 "$dir/runtime" "$dir/bus"
+  bus_configuration "$dir/bus" >"$dir/bus.conf"
   # WirePlumber needs a session bus; a private one ends with the group. The session leader
   # notes its own id, which is the group's: setsid may have forked on its way there.
-  in_station "$dir" setsid sh -c 'echo $$ >"$0"; exec dbus-run-session -- sh -c \
-    "pipewire & sleep 0.5; wireplumber & sleep 0.5; pipewire-pulse & wait"' "$dir/group" \
+  # shellcheck disable=SC2016  # expanded by that shell
+  in_station "$dir" setsid sh -c 'echo $$ >"$0"; exec dbus-run-session --config-file="$1" -- sh -c \
+    "pipewire & sleep 0.5; wireplumber & sleep 0.5; pipewire-pulse & wait"' "$dir/group" "$dir/bus.conf" \
     >"$dir/server.log" 2>&1 </dev/null &
   wait_for "the server's process group" test -s "$dir/group"
   wait_for "pipewire-pulse" in_station "$dir" timeout 2 pactl info
