@@ -105,7 +105,7 @@ fail() { echo "peer-loop: $*" >&2; exit 1; }
 
 check_environment() {
   local tool
-  for tool in aplay arecord sox pactl; do
+  for tool in aplay arecord sox pactl flock; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
   done
   [[ -n ${XDG_RUNTIME_DIR:-} ]] || fail "XDG_RUNTIME_DIR is not set: run inside a station's environment"
@@ -222,6 +222,7 @@ alsabat_verdict() {
     /^Channel [0-9]+ -/ { channel = $2 }
     /FAIL: Peak freq/ && !why { why = "wrong peak in channel " channel ":" substr($0, index($0, "Peak freq") + 9) }
     /Signal too weak/ && !weak { weak = "channel " channel " too weak" }
+    /^Cannot / && !why { why = $0 }
     /sine wave frequency out of range/ { why = "refused: frequency out of range" substr($0, index($0, "range:") + 6) }
     /^Return value is/ { code = $4 }
     END {
@@ -232,27 +233,39 @@ alsabat_verdict() {
     }'
 }
 
-# alsabat names its recording /tmp/bat.wav.XXXXXX itself and leaves it behind.
+# alsabat names its recording /tmp/bat.wav.XXXXXX itself and leaves it behind. The peers on
+# one machine take turns with alsabat (each station is private, /tmp is not), so a recording
+# that appeared during this turn is this run's, unless a foreign alsabat still holds it open.
+readonly alsabat_lock=/tmp/peer-loop-alsabat.lock
+
+is_open_anywhere() {
+  [[ -n $(find /proc/[0-9]*/fd -lname "$1" -print -quit 2>/dev/null) ]]
+}
+
 remove_alsabat_recordings() {
   local file
   for file in /tmp/bat.wav.*; do
     [[ -e $file ]] || continue
-    grep -qxF "$file" "$work/bat-before" || rm -f "$file"
+    grep -qxF "$file" "$work/bat-before" && continue
+    is_open_anywhere "$file" || rm -f "$file"
   done
 }
 
-# LC_ALL=C: in any other locale without an alsa-utils catalogue, Debian 12's alsabat returns
-# the errno of the catalogue lookup from its set-up (bat_init) and stops before any PCM.
+# LC_ALL=C: in any other locale Debian 12's alsabat returns the errno of a failed locale or
+# catalogue lookup from its set-up (bat_init) and stops before any PCM.
 # Its exit status is its return value cut to a byte; the log says the whole value. --log sends
 # its errors to the same stream as the rest, so they stay in order with the channel headings.
 run_alsabat() {
   local frequency=$1 rate=$2 format=$3
-  ls -d /tmp/bat.wav.* >"$work/bat-before" 2>/dev/null || true
   rm -f "$work/alsabat.log"
-  LC_ALL=C timeout "$alsabat_bound" alsabat -D "$device" -c 2 -r "$rate" -f "$format" -F "$frequency" \
-    --log="$work/alsabat.log" >/dev/null 2>&1 || true
+  {
+    flock -w "$alsabat_bound" 9 || fail "another peer held alsabat for $alsabat_bound s"
+    ls -d /tmp/bat.wav.* >"$work/bat-before" 2>/dev/null || true
+    LC_ALL=C timeout "$alsabat_bound" alsabat -D "$device" -c 2 -r "$rate" -f "$format" -F "$frequency" \
+      --log="$work/alsabat.log" >/dev/null 2>&1 || true
+    remove_alsabat_recordings
+  } 9>>"$alsabat_lock"
   touch "$work/alsabat.log"
-  remove_alsabat_recordings
   echo "alsabat $frequency $rate $format $(alsabat_verdict <"$work/alsabat.log")"
 }
 
