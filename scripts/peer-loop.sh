@@ -189,7 +189,7 @@ record_steady() {
     play_and_record "$file" "$rate"
     is_steady && return 0
   done
-  fail "the $(basename "$file") tone was not steady in the recording at $rate Hz (${work}/aplay.log: $(cat "$work/aplay.log"))"
+  fail "the $(basename "$file") tone was not steady in the recording at $rate Hz (aplay: $(cat "$work/aplay.log"))"
 }
 
 component_level() {
@@ -198,11 +198,12 @@ component_level() {
 }
 
 measure_levels() {
-  local frequency source rate rms tone channel
+  local frequency source rate file rms tone channel
   for frequency in $frequencies; do
     for source in $sources; do
+      file=$(played_file "$source" "$frequency") || exit 1
       for rate in $rates; do
-        record_steady "$(played_file "$source" "$frequency")" "$rate"
+        record_steady "$file" "$rate"
         read -ra rms < <(channel_levels "$window_start" "$window_seconds")
         # shellcheck disable=SC2046  # the band is a list of sox arguments
         read -ra tone < <(channel_levels "$window_start" "$window_seconds" $(tone_band "$frequency"))
