@@ -10,6 +10,7 @@ packages=(
   gettext locales sox espeak-ng
   clang-14 libclang-rt-14-dev libfuzzer-14-dev valgrind
   libasound2-dev libsamplerate0-dev libfftw3-dev chromium
+  pipewire pipewire-pulse wireplumber pipewire-alsa pulseaudio-utils dbus alsa-utils swh-plugins
 )
 missing=()
 for p in "${packages[@]}"; do
