@@ -98,6 +98,7 @@ bool CommandLine::TakeFlag(const std::string& name) {
     if (name == "-h" || name == "--help") options.help = true;
     else if (name == "--debug") options.debug = true;
     else if (name == "--simulate") options.simulate = true;
+    else if (name == "--bench-player-gap") options.benchPlayerGap = true;
     else if (name == "--xml") options.xml = true;
     else if (name == "--brief") options.brief = true;
     else if (name == "-v" || name == "--verbose") options.verbose = true;
@@ -168,6 +169,10 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
         throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
-    if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty()))
-        throw UsageError("--bench-log, --bench-driver and --bench-fault go with --simulate only");
+    if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty() ||
+                              options.benchPlayerGap))
+        throw UsageError("--bench-log, --bench-driver, --bench-fault and --bench-player-gap go with --simulate only");
+    // On the ALSA machine the component plays through its own PCM, with no player to start.
+    if (options.benchPlayerGap && options.backend == "alsa")
+        throw UsageError("--bench-player-gap goes with the OSS machine only, not with --backend alsa");
 }

@@ -25,6 +25,8 @@ struct HostOptions {
     std::vector<std::string> benchFaults;
     // --bench-fault help: list the faults instead of running a command.
     bool benchFaultHelp = false;
+    // The simulated OSS machine's recordings hear the external player's measured start-up gap.
+    bool benchPlayerGap = false;
     bool xml = false;
     bool brief = false;
     bool verbose = false;

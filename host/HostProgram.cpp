@@ -65,8 +65,10 @@ std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     std::string driver = options.benchDriver.value_or(alsa ? SimulatedBench::defaultAlsaMixerName
                                                            : SimulatedBench::defaultDriverName);
     try {
-        return std::make_unique<SimulatedBench>(driver, options.benchFaults,
-                                                alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss);
+        auto bench = std::make_unique<SimulatedBench>(driver, options.benchFaults,
+                                                      alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss);
+        if (options.benchPlayerGap) bench->HearPlayerStartGap();
+        return bench;
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
     }

@@ -1,5 +1,8 @@
 #include "host/SimulatedBench.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
 #include "host/ReportText.h"
@@ -42,14 +45,34 @@ void SimulatedBench::SetUpOss(const std::string& driverName, const StationFaults
     for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
 }
 
+// The rates the simulated ALSA card runs at, for a test of a card that lacks some:
+// RODADEV_BENCH_ALSA_RATES="48000" or "44100,48000"; empty or unset: the bench's own.
+std::vector<unsigned int> SimulatedBench::RatesFromEnvironment() {
+    std::vector<unsigned int> rates;
+    const char* named = std::getenv("RODADEV_BENCH_ALSA_RATES");
+    for (std::stringstream list(named ? named : ""); list.good();) {
+        unsigned long rate = 0;
+        list >> rate;
+        if (rate > 0) rates.push_back(static_cast<unsigned int>(rate));
+        list.ignore(1, ',');
+    }
+    return rates;
+}
+
 void SimulatedBench::SetUpAlsa(const std::string& mixerName, const StationFaults& faults) {
     alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
     alsaPcm = std::make_unique<AlsaBenchPcm>();
+    std::vector<unsigned int> rates = RatesFromEnvironment();
+    if (!rates.empty()) alsaPcm->SetRates(rates);
     FakeAlsaCard card = FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches);
     card.mixerName = mixerName;
     alsaCard = std::make_unique<FakeAlsaControl>(bed, card);
     alsaStation = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
     alsaStation->SetFaults(faults);
+}
+
+void SimulatedBench::HearPlayerStartGap() {
+    if (station) station->HearPlayerStartGap(true);
 }
 
 void SimulatedBench::BeforeCommand(const std::string& commandXml) {

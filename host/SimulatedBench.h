@@ -37,6 +37,9 @@ public:
     explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
                             Card card = Card::Oss);
 
+    // The OSS machine's recordings hear the external player's measured start-up gap (see
+    // StationBench); the ALSA machine has no player to start and is left as it is.
+    void HearPlayerStartGap();
     // Before each command to the component: a run command cables the loopback station.
     void BeforeCommand(const std::string& commandXml);
     // The operator answered the prompt that showed `message`.
@@ -55,6 +58,7 @@ private:
     std::vector<std::string> MixerLines() const;
     std::vector<std::string> StationLines() const;
     void SetUpOss(const std::string& driverName, const StationFaults& faults);
+    static std::vector<unsigned int> RatesFromEnvironment();
     void SetUpAlsa(const std::string& mixerName, const StationFaults& faults);
 
     BenchTestbed bed;

@@ -48,6 +48,8 @@ void PrintOptions(std::ostream& out) {
            "                           NAME: none, so no sound card is found)\n"
            "  --bench-fault NAME       with --simulate: put a fault into the loopback station\n"
            "                           (repeatable; --bench-fault help lists them)\n"
+           "  --bench-player-gap       with --simulate on the OSS machine: recordings hear the\n"
+           "                           player's measured start-up gap, silence before its tone\n"
            "  -h, --help               this text\n"
            "\n"
            "run options:\n"

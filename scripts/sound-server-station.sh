@@ -97,6 +97,25 @@ apply_fault() {
     esac
 }
 
+# The session bus's configuration: Debian's session.conf listens in /tmp, where a bus ended by a
+# signal leaves its socket behind; this one keeps it in the station's directory.
+bus_configuration() {
+    cat <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+}
+
 server_answers() {
     pactl info >/dev/null 2>&1
 }
@@ -114,8 +133,11 @@ run_station() {
     local dir=$1
     shift
     echo $$ >"$dir/pid"
+    unset DBUS_SESSION_BUS_ADDRESS ALSA_CONFIG_PATH LD_PRELOAD
     eval "$(client_environment "$dir")"
-    dbus-run-session -- sh -c 'pipewire & sleep 0.2; wireplumber & pipewire-pulse & wait' &
+    mkdir -m 700 "$dir/bus"
+    bus_configuration "$dir/bus" >"$dir/bus.conf"
+    dbus-run-session --config-file="$dir/bus.conf" -- sh -c 'pipewire & sleep 0.2; wireplumber & pipewire-pulse & wait' &
     wait_for_server
     make_loop
     [[ " $* " == *" silent "* ]] || endless_stream whitenoise vol "$hiss_volume"

@@ -8,40 +8,6 @@
 
 namespace {
 
-// One recording rendered by the station. alsa-lib may ask for the same frames again before
-// it takes them, so what the station rendered is kept and served by position.
-class StationCapture : public BenchCapture {
-public:
-    using Done = std::function<void(const BenchStation::Recording&, const std::string& summary)>;
-    StationCapture(std::unique_ptr<StationRecording> recording, BenchStation::Recording facts, Done done)
-        : recording(std::move(recording)), facts(std::move(facts)), done(std::move(done)) {}
-    void Ended(std::uint64_t framesTaken) override {
-        facts.paths = recording->Paths();
-        facts.frames = static_cast<std::size_t>(framesTaken);
-        if (done) done(facts, recording->Summary());
-    }
-    void Fill(void* samples, std::size_t frames, std::uint64_t position) override {
-        const std::size_t frameBytes = static_cast<std::size_t>(recording->Format().BytesPerFrame());
-        const std::size_t wanted = static_cast<std::size_t>(position + frames) * frameBytes;
-        while (rendered.size() < wanted) {
-            std::size_t have = rendered.size();
-            rendered.resize(wanted);
-            std::size_t got = recording->Read(rendered.data() + have, wanted - have);
-            rendered.resize(have + got);
-            if (got == 0) break;
-        }
-        std::memcpy(samples, rendered.data() + position * frameBytes, frames * frameBytes);
-    }
-
-private:
-    std::unique_ptr<StationRecording> recording;
-    BenchStation::Recording facts;
-    Done done;
-    std::vector<unsigned char> rendered;
-};
-
-// The tone's amplitude: the peak away from its two ends, where a sound converted to the card's
-// rate rings (its abrupt start and end overshoot by a few per cent).
 // The tone's amplitude, from its power rather than its highest sample: a reference converted to
 // the card's rate is interpolated between its 8-bit samples, and their rounding puts peaks up
 // to 1 % above the tone. The loudest channel counts, as the highest sample of either did.
@@ -59,7 +25,62 @@ double PeakOf(const BenchPlayedSound& played) {
     return loudest;
 }
 
-std::shared_ptr<const ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
+// A paced bench's recording starts as far into its time-aligned sound as the station's
+// recordings start into their reference.
+static_assert(AlsaBenchPcm::alignedLeadSeconds == StationRecording::playbackLeadSeconds);
+
+// One recording rendered by the station. alsa-lib may ask for the same frames again before
+// it takes them, so what the station rendered is kept and served by position. On a bench that
+// keeps time the sound heard grows while the recording goes on; the station's reference
+// follows it before each rendering.
+class StationCapture : public BenchCapture {
+public:
+    using Done = std::function<void(const BenchStation::Recording&, const std::string& summary)>;
+    StationCapture(std::shared_ptr<const BenchPlayedSound> played, std::shared_ptr<ReferenceSignal> reference,
+                   std::unique_ptr<StationRecording> recording, BenchStation::Recording facts, Done done)
+        : played(std::move(played)), reference(std::move(reference)), recording(std::move(recording)),
+          facts(std::move(facts)), done(std::move(done)) {}
+    void Ended(std::uint64_t framesTaken) override {
+        // A time-aligned sound is known only once the recording has heard it.
+        if (played && played->leadFrames > 0) {
+            facts.reference = strprintf("<heard in time, %zu frames at %d Hz>", played->Frames() - played->leadFrames,
+                                        played->rate);
+            facts.referencePeak = PeakOf(*played);
+        }
+        facts.paths = recording->Paths();
+        facts.frames = static_cast<std::size_t>(framesTaken);
+        if (done) done(facts, recording->Summary());
+    }
+    void Fill(void* samples, std::size_t frames, std::uint64_t position) override {
+        const std::size_t frameBytes = static_cast<std::size_t>(recording->Format().BytesPerFrame());
+        const std::size_t wanted = static_cast<std::size_t>(position + frames) * frameBytes;
+        Follow();
+        while (rendered.size() < wanted) {
+            std::size_t have = rendered.size();
+            rendered.resize(wanted);
+            std::size_t got = recording->Read(rendered.data() + have, wanted - have);
+            rendered.resize(have + got);
+            if (got == 0) break;
+        }
+        std::memcpy(samples, rendered.data() + position * frameBytes, frames * frameBytes);
+    }
+
+private:
+    void Follow() {
+        if (!played || !reference || played->samples.size() <= reference->samples.size()) return;
+        reference->samples.insert(reference->samples.end(), played->samples.begin() + reference->samples.size(),
+                                  played->samples.end());
+    }
+
+    std::shared_ptr<const BenchPlayedSound> played;
+    std::shared_ptr<ReferenceSignal> reference;
+    std::unique_ptr<StationRecording> recording;
+    BenchStation::Recording facts;
+    Done done;
+    std::vector<unsigned char> rendered;
+};
+
+std::shared_ptr<ReferenceSignal> ReferenceOf(const std::shared_ptr<const BenchPlayedSound>& played) {
     if (!played) return nullptr;
     auto reference = std::make_shared<ReferenceSignal>();
     reference->channels = played->channels;
@@ -83,8 +104,10 @@ AlsaStationBench::AlsaStationBench(const FakeAlsaControl& control, const Simulat
         facts.reference = played ? strprintf("<played %zu frames at %d Hz>", played->Frames(), played->rate)
                                  : std::string("<nothing plays>");
         facts.referencePeak = played ? PeakOf(*played) : 0.0;
+        std::shared_ptr<ReferenceSignal> reference = ReferenceOf(played);
+        auto recording = station.StartRecording(reference, format);
         return std::make_unique<StationCapture>(
-            station.StartRecording(ReferenceOf(played), format), facts,
+            played, reference, std::move(recording), facts,
             [this](const Recording& recording, const std::string& summary) { Finished(recording, summary); });
     });
 }

@@ -28,9 +28,13 @@ public:
     void BeforeCommand(const std::string& commandXml) override;
     void PromptAnswered(const std::string& message) override;
     LoopbackStation& Station() override { return station; }
+    // The card's state as the station reads it: CapturePath() says which input records, at
+    // what gain and boost, and whether it is monitored.
+    const AlsaStationState& State() const { return state; }
     // Every line starts "station ".
     std::vector<std::string> LogLines() const override;
-    // Each recording's reference is "<played N frames at R Hz>" or "<nothing plays>".
+    // Each recording's reference is "<played N frames at R Hz>" or "<nothing plays>"; on a
+    // bench that keeps time "<heard in time, N frames at R Hz>" (what sounded while it recorded).
     std::vector<Recording> Recordings() const override;
 
 private:

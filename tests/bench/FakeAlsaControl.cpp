@@ -14,9 +14,6 @@
 
 namespace {
 
-// A dB scale of 0.5 dB per step from -63.5 dB, as many codecs report.
-constexpr int tlvMinimumCentiBel = -6350;
-constexpr int tlvStepCentiBel = 50;
 constexpr std::size_t tlvWords = 4;
 
 void CopyText(unsigned char* field, std::size_t size, const std::string& text) {
@@ -31,6 +28,16 @@ FakeAlsaElement Volume(const std::string& name, long maximum, int channels = 2) 
     element.maximum = maximum;
     element.decibels = true;
     element.values.assign(static_cast<std::size_t>(channels), maximum / 2);
+    return element;
+}
+
+// A volume with its codec's own dB scale, at `value` on every channel.
+FakeAlsaElement Scaled(const std::string& name, long maximum, int decibelMinimum, int decibelStep, long value,
+                       int channels = 2) {
+    FakeAlsaElement element = Volume(name, maximum, channels);
+    element.decibelMinimum = decibelMinimum;
+    element.decibelStep = decibelStep;
+    element.values.assign(static_cast<std::size_t>(channels), value);
     return element;
 }
 
@@ -83,6 +90,71 @@ FakeAlsaCard FakeAlsaCard::Typical(FakeCaptureLayout layout, long volumeMaximum)
     card.elements.push_back(Switch("Capture Switch", true));
     AddCaptureSelection(card, layout, volumeMaximum);
     return card;
+}
+
+FakeAlsaCard FakeAlsaCard::HdaLaptop() {
+    FakeAlsaCard card;
+    card.id = "PCH";
+    card.driver = "HDA-Intel";
+    card.name = "HDA Intel PCH";
+    card.longName = "HDA Intel PCH at 0xfe200000 irq 145";
+    card.mixerName = "Realtek ALC256";
+    card.gainModel = FakeGainModel::Codec;
+    card.pcmDevices = {{0, "ALC256 Analog", true, true}};
+    // The scales are those such a codec reports: 0.75 dB steps on its amplifiers, 10 dB on
+    // the boosts; the analog loopback is muted at power-up, the boost left on by the firmware.
+    for (const char* output : {"Master", "Headphone", "Speaker"}) {
+        card.elements.push_back(Scaled(std::string(output) + " Playback Volume", 87, -6525, 75, 60));
+        card.elements.push_back(Switch(std::string(output) + " Playback Switch", true));
+    }
+    card.elements.push_back(Scaled("PCM Playback Volume", 255, -5100, 20, 255));
+    card.elements.push_back(Scaled("Mic Playback Volume", 31, -3450, 150, 0));
+    card.elements.push_back(Switch("Mic Playback Switch", false));
+    card.elements.push_back(Scaled("Mic Boost Volume", 3, 0, 1000, 2));
+    card.elements.push_back(Scaled("Internal Mic Boost Volume", 3, 0, 1000, 0));
+    card.elements.push_back(Scaled("Capture Volume", 63, -1725, 75, 39));
+    card.elements.push_back(Switch("Capture Switch", false));
+    card.elements.push_back(Enumerated("Input Source", {"Internal Mic", "Mic"}));
+    return card;
+}
+
+FakeAlsaCard FakeAlsaCard::UsbHeadset() {
+    FakeAlsaCard card;
+    card.id = "Headset";
+    card.driver = "USB-Audio";
+    card.name = "USB Headset";
+    card.longName = "Bench USB Headset at usb-0000:00:14.0-2, full speed";
+    card.mixerName = "USB Mixer";
+    card.gainModel = FakeGainModel::Codec;
+    card.pcmDevices = {{0, "USB Audio", true, true}};
+    card.elements.push_back(Scaled("PCM Playback Volume", 37, -3700, 100, 30));
+    card.elements.push_back(Switch("PCM Playback Switch", true, 1));
+    // The sidetone: the microphone in the earpiece, off until someone turns it on.
+    card.elements.push_back(Scaled("Mic Playback Volume", 31, -2300, 150, 16, 1));
+    card.elements.push_back(Switch("Mic Playback Switch", false, 1));
+    card.elements.push_back(Scaled("Mic Capture Volume", 16, 0, 150, 8, 1));
+    card.elements.push_back(Switch("Mic Capture Switch", true, 1));
+    return card;
+}
+
+FakeAlsaCard FakeAlsaCard::HdmiAudio() {
+    FakeAlsaCard card;
+    card.id = "HDMI";
+    card.driver = "HDA-Intel";
+    card.name = "HDA ATI HDMI";
+    card.longName = "HDA ATI HDMI at 0xfcb48000 irq 93";
+    card.mixerName = "ATI R6xx HDMI";
+    card.gainModel = FakeGainModel::Codec;
+    // HDMI codecs number their outputs from 3, after the analog devices a codec could have.
+    card.pcmDevices = {{3, "HDMI 0", true, false}};
+    card.elements.push_back(Switch("IEC958 Playback Switch", true, 1));
+    return card;
+}
+
+const FakeAlsaPcmDevice* FakeAlsaCard::FindPcm(int device) const {
+    for (const FakeAlsaPcmDevice& pcm : pcmDevices)
+        if (pcm.device == device) return &pcm;
+    return nullptr;
 }
 
 FakeAlsaElement* FakeAlsaCard::Find(const std::string& elementName) {
@@ -176,7 +248,9 @@ namespace {
 std::size_t ArgumentSize(unsigned long request) {
     switch (request) {
     case SNDRV_CTL_IOCTL_PVERSION:
-    case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS: return sizeof(int);
+    case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS:
+    case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: return sizeof(int);
+    case SNDRV_CTL_IOCTL_PCM_INFO: return sizeof(snd_pcm_info);
     case SNDRV_CTL_IOCTL_CARD_INFO: return sizeof(snd_ctl_card_info);
     case SNDRV_CTL_IOCTL_ELEM_LIST: return sizeof(snd_ctl_elem_list);
     case SNDRV_CTL_IOCTL_ELEM_INFO: return sizeof(snd_ctl_elem_info);
@@ -224,6 +298,8 @@ void FakeAlsaControl::Answer(UMockdevIoctlClient* client) {
         case SNDRV_CTL_IOCTL_ELEM_READ: error = ReadElement(record); break;
         case SNDRV_CTL_IOCTL_ELEM_WRITE: error = WriteElement(record); break;
         case SNDRV_CTL_IOCTL_TLV_READ: error = ReadTlv(record); break;
+        case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: NextPcmDevice(record); break;
+        case SNDRV_CTL_IOCTL_PCM_INFO: error = DescribePcm(record); break;
         }
     }
     umockdev_ioctl_client_complete(client, error == 0 ? 0 : -1, error);
@@ -371,13 +447,48 @@ int FakeAlsaControl::ReadTlv(unsigned char* record) {
     snd_ctl_tlv header;
     std::memcpy(&header, record, sizeof header);
     if (header.numid == 0 || header.numid > card.elements.size()) return ENOENT;
-    if (!card.elements[header.numid - 1].decibels) return ENXIO;
+    const FakeAlsaElement& element = card.elements[header.numid - 1];
+    if (!element.decibels) return ENXIO;
     if (header.length < tlvWords * sizeof(unsigned int)) return ENOMEM;
     const unsigned int scale[tlvWords] = {SNDRV_CTL_TLVT_DB_SCALE, 2 * sizeof(unsigned int),
-                                          static_cast<unsigned int>(tlvMinimumCentiBel),
-                                          static_cast<unsigned int>(tlvStepCentiBel)};
+                                          static_cast<unsigned int>(element.decibelMinimum),
+                                          static_cast<unsigned int>(element.decibelStep)};
     header.length = sizeof scale;
     std::memcpy(record, &header, sizeof header);
     std::memcpy(record + sizeof header, scale, sizeof scale);
+    return 0;
+}
+
+void FakeAlsaControl::NextPcmDevice(unsigned char* record) const {
+    int after = 0;
+    std::memcpy(&after, record, sizeof after);
+    int next = -1;
+    for (const FakeAlsaPcmDevice& pcm : card.pcmDevices)
+        if (pcm.device > after && (next < 0 || pcm.device < next)) next = pcm.device;
+    std::memcpy(record, &next, sizeof next);
+}
+
+int FakeAlsaControl::DescribePcm(unsigned char* record) const {
+    snd_pcm_info info;
+    std::memcpy(&info, record, sizeof info);
+    if (info.stream != SNDRV_PCM_STREAM_PLAYBACK && info.stream != SNDRV_PCM_STREAM_CAPTURE) return EINVAL;
+    const FakeAlsaPcmDevice* pcm = card.FindPcm(static_cast<int>(info.device));
+    if (!pcm) return ENXIO;
+    const bool capture = info.stream == SNDRV_PCM_STREAM_CAPTURE;
+    if (!(capture ? pcm->capture : pcm->playback)) return ENOENT;
+    // One substream per direction, as on the cards the bench stands for.
+    if (info.subdevice != 0) return ENXIO;
+    const int stream = info.stream;
+    std::memset(&info, 0, sizeof info);
+    info.device = static_cast<unsigned int>(pcm->device);
+    info.stream = stream;
+    info.card = cardNumber;
+    CopyText(info.id, sizeof info.id, pcm->id);
+    CopyText(info.name, sizeof info.name, pcm->id);
+    CopyText(info.subname, sizeof info.subname, "subdevice #0");
+    info.dev_class = SNDRV_PCM_CLASS_GENERIC;
+    info.subdevices_count = 1;
+    info.subdevices_avail = 1;
+    std::memcpy(record, &info, sizeof info);
     return 0;
 }

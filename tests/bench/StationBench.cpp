@@ -1,5 +1,7 @@
 #include "tests/bench/StationBench.h"
 
+#include "common/StringUtils.h"
+
 StationBench::StationBench(BenchTestbed& bed, const FakeMixer& mixer, const SimulatedPorts& ports,
                            const FakePlayer& player, unsigned int seed)
     : state(mixer, ports), station(state, state, seed), person(station), source(station, player, [this](const std::string& line) { journal.Note(line); }),
@@ -8,6 +10,12 @@ StationBench::StationBench(BenchTestbed& bed, const FakeMixer& mixer, const Simu
 }
 
 StationBench::~StationBench() { dsp.SetSource(nullptr); }
+
+void StationBench::HearPlayerStartGap(bool heard) {
+    source.HearPlayerStartGap(heard);
+    journal.Note(strprintf("player start-up gap %s: %.1f ms", heard ? "heard" : "not heard",
+                           1000 * StationDspSource::playerStartGapSeconds));
+}
 
 void StationBench::BeforeCommand(const std::string& commandXml) {
     const std::string test = person.PrepareCommand(commandXml);

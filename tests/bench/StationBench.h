@@ -28,6 +28,9 @@ public:
     StationBench& operator=(const StationBench&) = delete;
 
     void SetFaults(const StationFaults& faults) override { station.SetFaults(faults); }
+    // Recordings hear the external player's measured start-up gap (StationDspSource): off by
+    // default, since the OSS path's mute tests judge only a recording's first 34 to 68 ms.
+    void HearPlayerStartGap(bool heard);
     // Before each command the host sends: a run command cables the station for its test.
     void BeforeCommand(const std::string& commandXml) override;
     // The operator answered the prompt that showed `message`.

@@ -42,6 +42,11 @@ void StationDspSource::NewRun(std::optional<bool> runPlays) {
     plays = runPlays;
 }
 
+void StationDspSource::HearPlayerStartGap(bool heard) {
+    std::lock_guard<std::mutex> lock(mutex);
+    startGapHeard = heard;
+}
+
 std::shared_ptr<const ReferenceSignal> StationDspSource::ReferenceOfThisRecording(std::string& name) {
     std::size_t seen;
     std::chrono::milliseconds bound;
@@ -71,7 +76,13 @@ std::shared_ptr<const ReferenceSignal> StationDspSource::ReferenceOfThisRecordin
 void StationDspSource::BeginRecording(const DspFormat& format) {
     std::string name;
     std::shared_ptr<const ReferenceSignal> reference = ReferenceOfThisRecording(name);
-    std::unique_ptr<StationRecording> started = station.StartRecording(reference, RecordingFormatOf(format));
+    double referenceStart = -StationRecording::playbackLeadSeconds;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (startGapHeard) referenceStart = playerStartGapSeconds;
+    }
+    std::unique_ptr<StationRecording> started =
+        station.StartRecording(reference, RecordingFormatOf(format), referenceStart);
     std::lock_guard<std::mutex> lock(mutex);
     recording = std::move(started);
     referenceName = name;

@@ -32,6 +32,11 @@ public:
     static constexpr std::chrono::milliseconds playerBound{5000};
     static constexpr std::chrono::milliseconds noPlayerBound{0};
     static constexpr std::chrono::milliseconds unknownBound{200};
+    // How long after `play FILE` starts its sound reaches the input: sox's play through a
+    // PipeWire server, the median of 12 runs, 113.5 ms (the longest 140 ms; the station's
+    // README.md, "The player's start-up gap"). The component starts the player and opens the
+    // recorder at once, so the bench counts it from the recording's first frame.
+    static constexpr double playerStartGapSeconds = 0.1135;
 
     // One line per finished recording: "recording <file>: input mic, 1 channel(s), 11025
     // frames, level -24.1 dB"; "<nothing plays>" when no player came, with the reason when
@@ -44,6 +49,10 @@ public:
     // A run begins: players started before it belong to earlier runs. `plays` says whether
     // its recordings come with a player; empty for a run the bench knows nothing of.
     void NewRun(std::optional<bool> plays);
+    // Whether a recording hears the player's start-up gap: silence for playerStartGapSeconds of
+    // its frames, then the reference from its first frame. Off (the default), the reference
+    // already sounds when the recording begins, as from a player that sounds at once.
+    void HearPlayerStartGap(bool heard);
 
     void BeginRecording(const DspFormat& format) override;
     std::size_t Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) override;
@@ -60,6 +69,7 @@ private:
     mutable std::mutex mutex;
     std::size_t playersSeen = 0;
     std::optional<bool> plays;
+    bool startGapHeard = false;
     std::unique_ptr<StationRecording> recording;
     std::string referenceName;
     double referencePeak = 0;

@@ -1,9 +1,11 @@
 #pragma once
-// Runs through the built library on a machine without the OSS mixer whose sound card is an
-// ALSA card: the card's control node (one of the capture-selection layouts), the bench's
-// PCM plugin, the PCI bus with the card's audio function at 00:1f.3, the console, the port
-// space with the test fixture, and the loopback station rendering every recording, cabled for
-// each run and answered as on the OSS station (every answer the first choice, OK or Yes).
+// Runs through the built library on a machine without the OSS mixer whose sound cards are ALSA
+// cards: each card's control node (a typical desktop card of one of the capture-selection
+// layouts, or any AlsaMachineLayout: laptop, headset, HDMI, several cards), the bench's PCM
+// plugin, the PCI bus (the card's audio function at 00:1f.3, or the layout's dump), the
+// console, the port space with the test fixture, and the loopback station rendering every
+// recording on the layout's station card, cabled for each run and answered as on the OSS
+// station (every answer the first choice, OK or Yes).
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -14,6 +16,7 @@
 #include "common/XmlObject.h"
 #include "tests/bench/AlsaBenchConfiguration.h"
 #include "tests/bench/AlsaBenchPcm.h"
+#include "tests/bench/AlsaMachineLayout.h"
 #include "tests/bench/AlsaStationBench.h"
 #include "tests/bench/BenchPaths.h"
 #include "tests/bench/BenchTestbed.h"
@@ -33,10 +36,26 @@ class AlsaBoundary : public ::testing::Test {
 protected:
     static constexpr char card[] = "Audio0";
 
-    // Starts the component on the bench with `layout`; `configuration` is the Initialize text.
-    void Start(FakeCaptureLayout layout,
-               const std::string& configuration = "<config component=\"vudozeraze.so\"/>") {
-        control = std::make_unique<FakeAlsaControl>(bed, FakeAlsaCard::Typical(layout));
+    static constexpr char defaultConfiguration[] = "<config component=\"vudozeraze.so\"/>";
+
+    // Starts the component on the bench with a typical card of `layout`; `configuration` is
+    // the Initialize text.
+    void Start(FakeCaptureLayout layout, const std::string& configuration = defaultConfiguration) {
+        Start(AlsaMachineLayout::Desktop(layout), configuration);
+    }
+
+    // Starts the component on `machine`: its cards as card 0, 1, ..., its PCI bus, its PCM
+    // settings; `control` is then the station card's control node, `controls` every card's.
+    void Start(const AlsaMachineLayout& machine, const std::string& configuration = defaultConfiguration) {
+        // The bed reserved the dump's variable before its thread started: this only replaces it.
+        if (!machine.pciDumpFile.empty())
+            machinePci.reset(new PciDump(PciDump::OfFile(PciDump::DataFile(machine.pciDumpFile))));
+        for (std::size_t number = 0; number < machine.cards.size(); ++number)
+            controls.push_back(std::make_unique<FakeAlsaControl>(bed, machine.cards[number].card,
+                                                                 static_cast<int>(number),
+                                                                 machine.cards[number].pciAddress));
+        control = controls.at(static_cast<std::size_t>(machine.stationCard)).get();
+        machine.ConfigurePcm(pcm);
         station = std::make_unique<AlsaStationBench>(*control, ports, pcm);
         host.OnEvent([this](const std::string& text) {
             station->OperatorSaw(text);
@@ -76,7 +95,9 @@ protected:
     PrivateMedia sounds;
     WorkingDirectory media{sounds.Path()};
     ScriptedHost host;
-    std::unique_ptr<FakeAlsaControl> control;
+    std::unique_ptr<PciDump> machinePci;
+    std::vector<std::unique_ptr<FakeAlsaControl>> controls;
+    FakeAlsaControl* control = nullptr;
     std::unique_ptr<AlsaStationBench> station;
     std::unique_ptr<ComponentBoundary> component;
 };

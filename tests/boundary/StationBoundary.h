@@ -67,6 +67,18 @@ protected:
         return XmlObject(component->Execute(command));
     }
 
+    // The run ended as a row of a table says: passed for an empty `error`, else failed with it;
+    // a mismatch shows the station's log.
+    void ExpectOutcome(const XmlObject& result, const std::string& error) const {
+        const std::string log = testing::PrintToString(station->LogLines());
+        if (error.empty()) {
+            EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << " " << ErrorTextOf(result) << "\n" << log;
+            return;
+        }
+        EXPECT_EQ(StateOf(result), "failed") << log;
+        EXPECT_EQ(ErrorOf(result), error) << ErrorTextOf(result) << "\n" << log;
+    }
+
     // The operation captions in order, each once however many progress events carried it.
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;

@@ -63,6 +63,10 @@ std::vector<FaultCase> FaultCases() {
         {StationFault::Leak, "internalLoopbackToLineTest", "noiseTest=\"1\"", "High noise signal on microphone", ""},
         {StationFault::Leak, "internalLoopbackToLineTest", "noiseTest=\"1\" FBTRelay=\"SelectHpLoCombo\"",
          "High noise signal on microphone", ""},
+        // The loopback into line-in, the microphone input checked for the tone: its empty jack
+        // stays quiet on a healthy station, so only the leak makes it fail.
+        {StationFault::Leak, "internalLoopbackToLineTest", "loopbackToMic=\"0\" noiseTest=\"1\"",
+         "High noise signal on line-in", ""},
         {StationFault::DeadRight, "frequencyResponseTest", "RecSrc=\"SelectLine\" TestRecordingFormat=\"SelectStereo\"",
          weak, "(R)"},
         {StationFault::DeadLeft, "headphoneMuteLineTest", "TestRecordingFormat=\"SelectStereo\"", "Low db value", ""},
@@ -83,13 +87,8 @@ TEST_P(StationFaults, FailTheTestsMeantToFindThem) {
     const FaultCase& row = Param();
     station->SetFaults({row.fault});
     XmlObject result = RunOnStation(row.test, "retries=\"0\" " + row.attributes);
-    const std::string log = testing::PrintToString(station->LogLines());
-    if (row.error.empty()) {
-        EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << " " << ErrorTextOf(result) << "\n" << log;
-        return;
-    }
-    EXPECT_EQ(StateOf(result), "failed") << log;
-    EXPECT_EQ(ErrorOf(result), row.error) << ErrorTextOf(result) << "\n" << log;
+    ExpectOutcome(result, row.error);
+    // A pass has no report; an empty `report` is found in any.
     EXPECT_NE(ErrorTextOf(result).find(row.report), std::string::npos) << ErrorTextOf(result);
 }
 
@@ -109,9 +108,6 @@ void PrintTo(const LimitCase& row, std::ostream* out) { *out << row.label; }
 const LimitCase limitCases[] = {
     // An idle line input records below one 8-bit step: no noise energy to measure.
     {"line noise of an idle line input", "micNoiseTest", "lineNoise=\"1\"", false, weak},
-    // The live microphone's hiss measures about 49.5 dB at 940 Hz, far above the 2 dB allowed.
-    {"leak check on the live microphone", "internalLoopbackToLineTest", "loopbackToMic=\"0\" noiseTest=\"1\"", false,
-     "High noise signal on line-in"},
     // Through a straight stereo cable the channel opposite the open side carries -60 dB only.
     {"crosstalk through a straight stereo cable", "fidelityCrosstalkTest", "", true, weak},
 };

@@ -53,7 +53,8 @@ std::vector<HealthyCase> HealthyCases() {
     add(Combinations("volumeLoopbackToMicTest", Options("RecSrc", {"SelectLine", "SelectCD", "SelectAux"}), formats));
     add(Combinations("volumeLoopbackToMicTest", {"masterVolume=\"1\""}, formats));
     add(Combinations("internalLoopbackToLineTest", Options("FBTRelay", {"SelectNA", "SelectHpLoCombo"}),
-                     {"loopbackToMic=\"1\"", "loopbackToMic=\"0\"", "loopbackToMic=\"1\" noiseTest=\"1\""}));
+                     {"loopbackToMic=\"1\"", "loopbackToMic=\"0\"", "loopbackToMic=\"1\" noiseTest=\"1\"",
+                      "loopbackToMic=\"0\" noiseTest=\"1\""}));
     add({{"micNoiseTest", ""}});
     add(Combinations("headphoneMuteLineTest", Options("fbtAutoMuteHP", {"0", "1"}), formats));
     add(Combinations("fidelityCrosstalkTest", Options("FBTRelay", {"SelectNA", "SelectHpLoCombo"}), {""}));

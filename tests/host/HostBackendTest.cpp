@@ -67,3 +67,26 @@ TEST(HostBackend, WithoutAlsaLibTheAlsaPathFindsNoCardAndSaysWhy) {
     EXPECT_TRUE(HasLineWith(run.err, {"[audio] alsa-lib cannot be opened: ", "No such file or directory"})) << run.err;
     EXPECT_TRUE(HasLineWith(run.err, {"[audio] sound card path: alsa, no card"})) << run.err;
 }
+
+// libsamplerate is needed only where the card lacks a sound's rate: without it the card is
+// still there and plays what needs no conversion; a card that needs one says libsamplerate.
+TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
+    const std::string preload =
+        "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
+    const std::vector<std::string> run = {"--simulate", "--backend", "alsa", "--debug", "--answer", "1", "--answer",
+                                          "1", "--retries", "0", "run", "Audio0", "frequencyResponseTest"};
+    HostInvocation native;
+    native.arguments = run;
+    native.set = {preload, "RODADEV_REFUSED_LIBRARIES=libsamplerate.so.0"};
+    HostRun atTheRecordingsRate = RunHost(native);
+    EXPECT_EQ(atTheRecordingsRate.status, 0) << atTheRecordingsRate.out << atTheRecordingsRate.err;
+    EXPECT_TRUE(HasLineWith(atTheRecordingsRate.err, {"libsamplerate, which converts, cannot be opened"}))
+        << atTheRecordingsRate.err;
+
+    HostInvocation converting = native;
+    converting.set.push_back("RODADEV_BENCH_ALSA_RATES=48000");
+    HostRun needsConversion = RunHost(converting);
+    EXPECT_EQ(needsConversion.status, 1) << needsConversion.out << needsConversion.err;
+    EXPECT_TRUE(HasLineWith(needsConversion.out, {"error: Sound conversion not available"})) << needsConversion.out;
+    EXPECT_TRUE(HasLineWith(needsConversion.out, {"libsamplerate", "No such file or directory"})) << needsConversion.out;
+}

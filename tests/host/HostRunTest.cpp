@@ -54,6 +54,12 @@ const RunCase runCases[] = {
     {"LoopbackOnTheHealthyStation", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 0, "passed", ""},
     {"LoopbackFindsAFault", {"--bench-fault", "dead-left", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"},
      "", 1, "failed", "Insufficient signal power"},
+    {"MuteTestOnTheHealthyStation", {"run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"}, "", 0,
+     "passed", ""},
+    // The test judges the first 68 ms of its recording, all before the player sounds.
+    {"MuteTestWithThePlayersStartUpGap",
+     {"--bench-player-gap", "run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"}, "", 1,
+     "failed", "Low db value"},
     {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "1", "--answer", "1"},
      "", 0, "passed", ""},
 };

@@ -269,19 +269,69 @@ TEST(LoopbackStation, MutedPathsKeepAFiniteFloor) {
     EXPECT_NEAR(gain() / (StationPaths::uncabledCrosstalk * StationPaths::mutedPathGain * line50), 1.0, 0.01);
 }
 
-// Four seconds at the microphone noise test's full input level.
-TEST(LoopbackStation, ALiveMicrophoneHissesAndAnIdleLineInputIsSilent) {
+// Four seconds at the microphone noise test's full input level, nothing playing: what the
+// microphone input hears depends on what sits in its jack.
+struct HissCase {
+    const char* label;
+    StationCabling cabling;
+    bool hisses;
+};
+
+void PrintTo(const HissCase& row, std::ostream* out) { *out << row.label; }
+
+StationCabling Microphone() {
+    StationCabling cabling;
+    cabling.microphone = true;
+    return cabling;
+}
+
+const HissCase hissCases[] = {
+    {"a microphone in the room hisses", Microphone(), true},
+    {"the microphone that hears the speaker hisses", SpeakerPickup(StationInput::Mic), true},
+    {"a loopback cable in the jack records the floor only", LineLoopback(StationInput::Mic), false},
+    {"the fixture's return in the jack records the floor only", FixtureReturn(StationInput::Mic), false},
+    {"a loopback cable takes the microphone's place",
+     [] {
+         StationCabling cabling = LineLoopback(StationInput::Mic);
+         cabling.microphone = true;
+         return cabling;
+     }(),
+     false},
+    {"an empty jack records the floor only", StationCabling(), false},
+};
+
+class MicrophoneHiss : public ::testing::TestWithParam<HissCase> {};
+
+TEST_P(MicrophoneHiss, ComesFromAMicrophoneInTheJack) {
+    const HissCase& row = GetParam();
     Card card;
     card.mixer.Set(stationchannel::mic, 100);
-    card.mixer.Set(stationchannel::line, 100);
     LoopbackStation station(card.mixer, card.relay, 11);
+    station.SetCabling(row.cabling);
     const std::size_t frames = 4 * 22050;
-    std::vector<unsigned char> mic = station.Record(nullptr, RecordingFormat{}, frames);
-    const double expected = 10 * std::log10(frames * StationPaths::micNoiseSteps * StationPaths::micNoiseSteps);
-    EXPECT_NEAR(NoiseLevel(mic), expected, 0.2);
-    EXPECT_GT(NoiseLevel(mic), 55 + 5);
+    std::vector<unsigned char> bytes = station.Record(nullptr, RecordingFormat{}, frames);
+    if (row.hisses) {
+        const double expected = 10 * std::log10(frames * StationPaths::micNoiseSteps * StationPaths::micNoiseSteps);
+        EXPECT_NEAR(NoiseLevel(bytes), expected, 0.2);
+        // Above the microphone noise test's minimum (55 dB), and far above the internal loopback
+        // test's noise limit at 940 Hz (2 dB).
+        EXPECT_GT(NoiseLevel(bytes), 55 + 5);
+        EXPECT_GT(ToneLevel(bytes, 1, 0, 940), 20);
+    } else {
+        EXPECT_EQ(NoiseLevel(bytes), -9999.0);
+        EXPECT_EQ(ToneLevel(bytes, 1, 0, 940), -99.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cabling, MicrophoneHiss, ::testing::ValuesIn(hissCases));
+
+TEST(LoopbackStation, AnIdleLineInputIsSilentBesideAMicrophone) {
+    Card card;
+    card.mixer.Set(stationchannel::line, 100);
     card.mixer.Select(stationchannel::line);
-    std::vector<unsigned char> line = station.Record(nullptr, RecordingFormat{}, frames);
+    LoopbackStation station(card.mixer, card.relay, 11);
+    station.SetCabling(Microphone());
+    std::vector<unsigned char> line = station.Record(nullptr, RecordingFormat{}, 4 * 22050);
     EXPECT_EQ(ToneLevel(line, 1, 0, 940), -99.0);
 }
 
@@ -353,6 +403,30 @@ TEST(LoopbackStation, PastTheReferenceItRecordsSilence) {
     EXPECT_EQ(ToneLevel(tail, 1, 0, 1000), -99.0);
     std::vector<unsigned char> head(bytes.begin(), bytes.begin() + 1000);
     EXPECT_GT(ToneLevel(head, 1, 0, 1000), 60);
+}
+
+// When the reference starts after the recording, the recording hears silence until then and
+// the reference from its first frame; by default it already sounds (playbackLeadSeconds).
+TEST(LoopbackStation, AReferenceThatStartsLaterIsHeardFromItsStartOnly) {
+    Card card;
+    card.mixer.Select(stationchannel::line);
+    LoopbackStation station(card.mixer, card.relay, 9);
+    station.SetCabling(LineLoopback(StationInput::Line));
+    auto firstSound = [](const std::vector<unsigned char>& bytes) {
+        std::size_t frame = 0;
+        while (frame < bytes.size() && bytes[frame] == 128) ++frame;
+        return frame;
+    };
+    std::vector<unsigned char> late(22050);
+    station.StartRecording(Tone(1000), RecordingFormat{}, 0.25)->Read(late.data(), late.size());
+    // The tone's first sample is zero, its second 2.2 steps; a whole number of its periods
+    // has passed at any multiple of 20 ms, so it is at zero there too.
+    const auto start = static_cast<std::size_t>(std::lround(0.25 * 22050));
+    EXPECT_EQ(firstSound(late), start + 1);
+    std::vector<unsigned char> tail(late.begin() + start, late.begin() + start + 11025);
+    std::vector<unsigned char> early = station.Record(Tone(1000), RecordingFormat{}, 11025);
+    EXPECT_NEAR(ToneLevel(tail, 1, 0, 1000), ToneLevel(early, 1, 0, 1000), 0.1);
+    EXPECT_LE(firstSound(early), 1u);
 }
 
 TEST(LoopbackStation, TheSummaryNamesInputChannelsFramesAndLevels) {

@@ -244,6 +244,11 @@ int snd_mixer_selem_set_playback_volume_all(snd_mixer_elem_t * a0, long a1) {
     return entry ? entry(a0, a1) : -ENOSYS;
 }
 
+snd_pcm_sframes_t snd_pcm_avail_update(snd_pcm_t * a0) {
+    static const auto entry = Entry<decltype(&snd_pcm_avail_update)>("snd_pcm_avail_update");
+    return entry ? entry(a0) : -ENOSYS;
+}
+
 int snd_pcm_close(snd_pcm_t * a0) {
     static const auto entry = Entry<decltype(&snd_pcm_close)>("snd_pcm_close");
     return entry ? entry(a0) : -ENOSYS;

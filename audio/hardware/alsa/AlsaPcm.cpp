@@ -1,6 +1,7 @@
 #include "audio/hardware/alsa/AlsaPcm.h"
 
 #include <cerrno>
+#include <chrono>
 
 #include "audio/hardware/alsa/AlsaDeviceHolders.h"
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
@@ -111,25 +112,47 @@ unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned 
     return rate;
 }
 
+namespace {
+
+// Since the last frames went through: a stream that moves no frames this long has stopped,
+// however its calls answer (a server gone may report ready, or recover, for ever).
+class TransferDeadline {
+public:
+    void Progressed() { last = std::chrono::steady_clock::now(); }
+    bool Passed() const {
+        return std::chrono::steady_clock::now() - last > std::chrono::milliseconds(transferTimeoutMilliseconds);
+    }
+
+private:
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+// Waits for the stream, bounded; false when it stays unready for the whole wait. A wait that
+// reports an error recovers the stream (an underrun, an overrun) if it can.
+bool WaitForStream(snd_pcm_t* pcm) {
+    int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
+    if (ready < 0) snd_pcm_recover(pcm, ready, 1);
+    return ready != 0;
+}
+
+}  // namespace
+
 bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure) {
     const char* at = static_cast<const char*>(data);
+    TransferDeadline deadline;
     while (frames > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, frames);
-        if (written == -EAGAIN || written == 0) {
-            int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
-            if (ready == 0) {
-                failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
-                return false;
-            }
-            if (ready > 0 || snd_pcm_recover(pcm, ready, 1) >= 0) continue;
-            written = ready;
+        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm))) {
+            failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
+            return false;
         }
-        if (written == -EINTR) continue;
+        snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, frames);
+        if (written == -EAGAIN || written == -EINTR || written == 0) continue;
         if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) >= 0) continue;
         if (written < 0) {
             failure = name + ": " + snd_strerror(static_cast<int>(written));
             return false;
         }
+        deadline.Progressed();
         at += written * bytesPerFrame;
         frames -= static_cast<snd_pcm_uframes_t>(written);
     }
@@ -140,23 +163,20 @@ void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
     char* at = static_cast<char*>(data);
     const snd_pcm_uframes_t asked = frames;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+    TransferDeadline deadline;
     while (frames > 0) {
+        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm)))
+            throw VokError("Recording failed", name,
+                           strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
+                                     transferTimeoutMilliseconds, asked - frames, asked));
         snd_pcm_sframes_t read = snd_pcm_readi(pcm, at, frames);
-        if (read == -EAGAIN || read == 0) {
-            int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
-            if (ready == 0)
-                throw VokError("Recording failed", name,
-                               strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
-                                         transferTimeoutMilliseconds, asked - frames, asked));
-            if (ready > 0 || snd_pcm_recover(pcm, ready, 1) >= 0) continue;
-            read = ready;
-        }
-        if (read == -EINTR) continue;
+        if (read == -EAGAIN || read == -EINTR || read == 0) continue;
         if (read < 0 && snd_pcm_recover(pcm, static_cast<int>(read), 1) >= 0) continue;
         if (read < 0)
             throw VokError("Recording failed", name,
                            strprintf("%s (%lu of %lu frames read)", snd_strerror(static_cast<int>(read)),
                                      asked - frames, asked));
+        deadline.Progressed();
         at += read * bytesPerFrame;
         frames -= static_cast<snd_pcm_uframes_t>(read);
     }

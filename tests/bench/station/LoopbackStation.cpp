@@ -36,9 +36,10 @@ unsigned int LoopbackStation::NextSeed() {
 }
 
 std::unique_ptr<StationRecording> LoopbackStation::StartRecording(std::shared_ptr<const ReferenceSignal> reference,
-                                                                  const RecordingFormat& format) {
+                                                                  const RecordingFormat& format,
+                                                                  double referenceStart) {
     StationPaths paths = Paths(format.channels);
-    return std::make_unique<StationRecording>(paths, std::move(reference), format, NextSeed());
+    return std::make_unique<StationRecording>(paths, std::move(reference), format, NextSeed(), referenceStart);
 }
 
 std::vector<unsigned char> LoopbackStation::Record(std::shared_ptr<const ReferenceSignal> reference,

@@ -30,9 +30,11 @@ public:
     StationFaults Faults() const;
 
     // One recording of what the selected source hears while `reference` plays (null: nothing
-    // plays). It reads on until destroyed; the station itself may go first.
+    // plays), its first frame sounding `referenceStart` seconds after the recording's (see
+    // StationRecording). It reads on until destroyed; the station itself may go first.
     std::unique_ptr<StationRecording> StartRecording(std::shared_ptr<const ReferenceSignal> reference,
-                                                     const RecordingFormat& format);
+                                                     const RecordingFormat& format,
+                                                     double referenceStart = -StationRecording::playbackLeadSeconds);
     // `frames` frames of one recording, as StartRecording would read them.
     std::vector<unsigned char> Record(std::shared_ptr<const ReferenceSignal> reference, const RecordingFormat& format,
                                       std::size_t frames);

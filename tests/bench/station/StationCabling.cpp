@@ -57,12 +57,20 @@ StationCabling HeadphoneMuteLine(const std::map<std::string, std::string>& param
     return cabling;
 }
 
+// The tests that record the room through the microphone, with nothing playing.
+bool RecordsTheRoom(const std::string& test) { return test == "micNoiseTest" || test == "waveRecordTest"; }
+
 }  // namespace
 
 bool StationCabling::operator==(const StationCabling& other) const {
-    return std::tie(lineLoopback, bridged, fixture, fixtureReturn, speakerPickup, headphonePlug) ==
+    return std::tie(lineLoopback, bridged, fixture, fixtureReturn, speakerPickup, headphonePlug, microphone) ==
            std::tie(other.lineLoopback, other.bridged, other.fixture, other.fixtureReturn, other.speakerPickup,
-                    other.headphonePlug);
+                    other.headphonePlug, other.microphone);
+}
+
+bool StationCabling::MicrophonePlugged() const {
+    const bool jackTaken = lineLoopback == StationInput::Mic || (fixture && fixtureReturn == StationInput::Mic);
+    return !jackTaken && (microphone || speakerPickup == StationInput::Mic);
 }
 
 std::string StationCabling::Describe() const {
@@ -75,6 +83,7 @@ std::string StationCabling::Describe() const {
         add(std::string("fixture return -> ") + StationInputName(fixtureReturn) + joined);
     if (speakerPickup != StationInput::None) add(std::string("speaker -> ") + StationInputName(speakerPickup));
     if (headphonePlug) add("plug in headphone jack");
+    if (microphone) add("microphone -> mic");
     return text.empty() ? "nothing cabled" : text;
 }
 
@@ -102,7 +111,9 @@ StationCabling CablingForRun(const std::string& test, const std::map<std::string
     }
     if (test == "headphoneMuteLineTest") return HeadphoneMuteLine(parameters);
     if (test == "lineMuteSpeakerTest") return LineMuteSpeaker(parameters);
-    return StationCabling();
+    StationCabling cabling;
+    cabling.microphone = RecordsTheRoom(test);
+    return cabling;
 }
 
 std::optional<bool> PlaysWhileRecording(const std::string& test) {
@@ -112,6 +123,6 @@ std::optional<bool> PlaysWhileRecording(const std::string& test) {
                                           "lineMuteSpeakerTest"};
     for (const char* name : playing)
         if (test == name) return true;
-    if (test == "micNoiseTest" || test == "waveRecordTest") return false;
+    if (RecordsTheRoom(test)) return false;
     return std::nullopt;
 }

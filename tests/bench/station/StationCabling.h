@@ -21,6 +21,12 @@ struct StationCabling {
     StationInput speakerPickup = StationInput::None;
     // A plug the operator put into the headphone jack (occupies it).
     bool headphonePlug = false;
+    // A microphone in the microphone jack, hearing the room. The microphone that hears the
+    // speaker (`speakerPickup` Mic) is one as well; a cable into the jack takes its place.
+    bool microphone = false;
+
+    // Whether a microphone sits in the microphone jack: only then does that input hiss.
+    bool MicrophonePlugged() const;
 
     bool operator==(const StationCabling& other) const;
     bool operator!=(const StationCabling& other) const { return !(*this == other); }
@@ -34,7 +40,7 @@ const char* StationInputName(StationInput input);
 
 // The cabling a loopback or recording test asks for, by its XML name and the parameter values
 // of its run (a parameter not given takes the test's default). A test that records nothing
-// gets an empty cabling (the microphone stays connected).
+// gets an empty cabling; the microphone noise and wave record tests get the microphone.
 StationCabling CablingForRun(const std::string& test, const std::map<std::string, std::string>& parameters);
 
 // Whether a test plays its reference while it records (true for the loopback tests that play

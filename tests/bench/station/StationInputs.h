@@ -13,6 +13,18 @@ public:
     // 0 for a channel the card lacks or a number outside 0..24.
     virtual int Level(int channel) const = 0;
     virtual unsigned int RecordingSources() const = 0;
+    // The linear gain an input's preamplifier adds before its level (a microphone boost that
+    // is on); 1 for none, as OSS cards have.
+    virtual double InputBoost(int channel) const {
+        (void)channel;
+        return 1.0;
+    }
+    // The linear gain at which the card mixes the input into its outputs (a monitor or
+    // sidetone path that is on); 0 when off, as OSS cards have it.
+    virtual double InputMonitor(int channel) const {
+        (void)channel;
+        return 0.0;
+    }
 };
 
 // The test fixture's relay register 0x1292 as it holds it now; 0 at power-up.

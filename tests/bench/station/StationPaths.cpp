@@ -57,15 +57,21 @@ struct Matrix {
 struct InputWiring {
     StationInput input;
     int channel;
-    double noiseSteps;
 };
 
 const InputWiring inputs[] = {
-    {StationInput::Mic, stationchannel::mic, StationPaths::micNoiseSteps},
-    {StationInput::Line, stationchannel::line, StationPaths::lineNoiseSteps},
-    {StationInput::CD, stationchannel::cd, StationPaths::lineNoiseSteps},
-    {StationInput::Aux, stationchannel::video, StationPaths::lineNoiseSteps},
+    {StationInput::Mic, stationchannel::mic},
+    {StationInput::Line, stationchannel::line},
+    {StationInput::CD, stationchannel::cd},
+    {StationInput::Aux, stationchannel::video},
 };
+
+// The hiss comes from the microphone, not from its input: a loopback cable in that jack, or
+// none, leaves the input's own floor.
+double NoiseStepsOf(StationInput input, const StationCabling& cabling) {
+    return input == StationInput::Mic && cabling.MicrophonePlugged() ? StationPaths::micNoiseSteps
+                                                                     : StationPaths::lineNoiseSteps;
+}
 
 // A mixer level as linear amplitude: the percentage of one side (0 left, 1 right) over 100.
 double Level(const MixerState& mixer, int channel, int side, bool reversed) {
@@ -140,8 +146,18 @@ Matrix InputSignal(const Feeds& feeds, StationInput input, const StationFaults& 
     return input == StationInput::Mic ? signal.Tip() : signal;
 }
 
+// A monitored input a loopback feeds: the card mixes what the input hears into its outputs
+// (through its master level, not the wave level), and the loopback brings that back to the
+// input once more on top of the played sound.
+double MonitorFeedback(const MixerState& mixer, const InputWiring& wiring, bool looped, int side, bool reversed) {
+    const double monitor = mixer.InputMonitor(wiring.channel);
+    if (!looped || monitor <= 0) return 1.0;
+    return 1.0 + monitor * Level(mixer, stationchannel::vol, side, reversed);
+}
+
 void AddInput(StationPaths& paths, const MixerState& mixer, const InputWiring& wiring, const Matrix& signal,
-              bool reversed) {
+              bool looped, double noiseSteps, bool reversed) {
+    const double boost = mixer.InputBoost(wiring.channel);
     double noise[2] = {0, 0};
     for (int c = 0; c < paths.channels; ++c) {
         // A mono recording takes the mean of the input's two sides.
@@ -149,9 +165,10 @@ void AddInput(StationPaths& paths, const MixerState& mixer, const InputWiring& w
         const int lastSide = paths.channels == 1 ? 1 : c;
         const double share = paths.channels == 1 ? 0.5 : 1.0;
         for (int side = firstSide; side <= lastSide; ++side) {
-            const double level = Level(mixer, wiring.channel, side, reversed);
-            for (int o = 0; o < 2; ++o) paths.route[c][o] += share * level * signal.m[side][o];
-            noise[c] += share * level * wiring.noiseSteps;
+            const double level = Level(mixer, wiring.channel, side, reversed) * boost;
+            const double feedback = MonitorFeedback(mixer, wiring, looped, side, reversed);
+            for (int o = 0; o < 2; ++o) paths.route[c][o] += share * level * feedback * signal.m[side][o];
+            noise[c] += share * level * noiseSteps;
         }
         paths.noiseSteps[c] = std::sqrt(paths.noiseSteps[c] * paths.noiseSteps[c] + noise[c] * noise[c]);
     }
@@ -185,7 +202,10 @@ StationPaths ComputeStationPaths(const MixerState& mixer, std::uint8_t relayWord
         if (!(mask & (1u << wiring.channel))) continue;
         paths.source += (paths.source.empty() ? "" : "+") + std::string(StationInputName(wiring.input));
         if (wiring.input == StationInput::Mic && faults.count(StationFault::DeadMic)) continue;
-        AddInput(paths, mixer, wiring, InputSignal(feeds, wiring.input, faults), reversed);
+        const bool looped = feeds.looped[static_cast<int>(wiring.input)];
+        AddInput(paths, mixer, wiring, InputSignal(feeds, wiring.input, faults), looped,
+                 NoiseStepsOf(wiring.input, effective), reversed);
+        if (looped && mixer.InputMonitor(wiring.channel) > 0) paths.monitorFeedback = true;
         anyHeard = true;
     }
     if (paths.source.empty()) paths.source = "none";

@@ -22,7 +22,9 @@ struct StationPaths {
     static constexpr double speakerGain = 2.0;
     static constexpr double speakerToMicGain = 1.0;
     // Noise at an input, RMS in 8-bit steps at 100 percent input level (it scales with the
-    // level): a live microphone hisses; an idle line, CD or aux input stays below one step.
+    // level): a microphone in its jack hisses with the room it hears; every other input (line,
+    // CD, aux, and the microphone input with a cable or nothing in its jack) stays below one
+    // step.
     static constexpr double micNoiseSteps = 4.0;
     static constexpr double lineNoiseSteps = 0.1;
     // `distortion`: the card's output y = x + k x^2 (x in full scale), a strong 2nd harmonic.
@@ -45,6 +47,9 @@ struct StationPaths {
     int channels = 1;
     // The selected inputs, for logs: "mic", "line+cd", "none".
     std::string source;
+    // A selected input the card monitors hears a loopback of its own output: the played
+    // sound comes round once more (one pass of the feedback; the station does not howl).
+    bool monitorFeedback = false;
 
     // The prediction, noise and rounding aside: the gain from output channel `output` of the
     // reference to recorded channel `recorded`; 0 outside 0..1 or the recorded channels.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tests/bench/station/LoopResponse.h"
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -26,14 +28,23 @@ double StationRecording::Biquad::Step(double x) {
 }
 
 StationRecording::StationRecording(const StationPaths& paths, std::shared_ptr<const ReferenceSignal> reference,
-                                   const RecordingFormat& format, unsigned int seed)
-    : paths(paths), reference(std::move(reference)), format(format), noise(seed) {
+                                   const RecordingFormat& format, unsigned int seed, double referenceStart)
+    : paths(paths), format(format), noise(seed) {
     this->format.channels = paths.channels;
     if (this->format.rate <= 0) this->format.rate = 22050;
+    // Only a recording at the loop's own rate is filtered; any other keeps the shared reference
+    // itself, which a bench that keeps time lengthens while the recording goes on.
+    if (reference && this->format.rate == loopresponse::recordingRate)
+        this->reference = std::make_shared<const ReferenceSignal>(loopresponse::Through(*reference, this->format.rate));
+    else
+        this->reference = reference;
     DesignTrebleFilters();
+    const auto startFrame = static_cast<std::ptrdiff_t>(std::lround(referenceStart * this->format.rate));
+    // A reference that began before the recording has run through the output already; one that
+    // begins later leaves the output silent until then.
+    playbackFrame = std::min<std::ptrdiff_t>(-startFrame, 0);
     double lead[2];
-    const auto leadFrames = static_cast<std::size_t>(std::lround(playbackLeadSeconds * this->format.rate));
-    for (std::size_t frame = 0; frame < leadFrames; ++frame) OutputFrame(lead);
+    while (playbackFrame < -startFrame) OutputFrame(lead);
 }
 
 void StationRecording::DesignTrebleFilters() {
@@ -51,8 +62,8 @@ void StationRecording::DesignTrebleFilters() {
         for (Biquad& stage : channel) stage = section;
 }
 
-double StationRecording::ReferenceAt(std::size_t frame, int channel) const {
-    if (!reference || reference->channels <= 0 || reference->rate <= 0) return 0;
+double StationRecording::ReferenceAt(std::ptrdiff_t frame, int channel) const {
+    if (!reference || reference->channels <= 0 || reference->rate <= 0 || frame < 0) return 0;
     const double position = static_cast<double>(frame) * reference->rate / format.rate;
     const auto first = static_cast<std::size_t>(position);
     const std::size_t frames = reference->Frames();
@@ -123,5 +134,6 @@ std::string StationRecording::Summary() const {
         std::snprintf(text, sizeof text, "%s%.1f dB", paths.channels == 1 ? " " : names[c], levels[c]);
         summary += text;
     }
+    if (paths.monitorFeedback) summary += ", monitor feedback";
     return summary;
 }

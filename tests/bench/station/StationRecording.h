@@ -8,8 +8,10 @@
 #include "tests/bench/station/StationPaths.h"
 
 // One recording in progress: renders the reference through fixed paths, frame after frame,
-// in simulated time. The reference is played from its first frame and the recording starts
-// `playbackLeadSeconds` later, as a recorder started just after the player would hear it.
+// in simulated time. The reference's first frame sounds `referenceStart` seconds after the
+// recording's first frame: by default -`playbackLeadSeconds`, as a recorder started just after
+// a player that sounds at once would hear it; a player that takes its time to start sounds
+// later, and the recording hears silence until then.
 class StationRecording {
 public:
     // 20 ms: past the reference's fade-in.
@@ -17,7 +19,7 @@ public:
 
     // `reference` null: nothing plays.
     StationRecording(const StationPaths& paths, std::shared_ptr<const ReferenceSignal> reference,
-                     const RecordingFormat& format, unsigned int seed);
+                     const RecordingFormat& format, unsigned int seed, double referenceStart = -playbackLeadSeconds);
 
     // Fills whole frames, up to `bytes` bytes; returns the bytes filled (0 when `bytes` holds
     // no whole frame). It never runs dry: past the reference's end it records silence.
@@ -29,7 +31,8 @@ public:
     // The level of each recorded channel so far in dB of full scale (RMS, mean removed);
     // -99 for silence.
     std::vector<double> ChannelLevels() const;
-    // One line for a log: "input mic, 1 channel(s), 11025 frames, level -12.3 dB".
+    // One line for a log: "input mic, 1 channel(s), 11025 frames, level -12.3 dB", with
+    // ", monitor feedback" when the card monitors the input a loopback feeds.
     std::string Summary() const;
 
 private:
@@ -39,7 +42,8 @@ private:
         double Step(double x);
     };
 
-    double ReferenceAt(std::size_t frame, int channel) const;
+    // 0 before the reference's first frame (a negative frame) and past its end.
+    double ReferenceAt(std::ptrdiff_t frame, int channel) const;
     void OutputFrame(double out[2]);
     void RecordFrame(unsigned char* frame);
     void DesignTrebleFilters();
@@ -50,7 +54,8 @@ private:
     std::mt19937 noise;
     std::normal_distribution<double> gauss{0.0, 1.0};
     Biquad treble[2][2];
-    std::size_t playbackFrame = 0;
+    // The frame of the reference that sounds now: negative while it has yet to start.
+    std::ptrdiff_t playbackFrame = 0;
     std::size_t framesRead = 0;
     double sum[2] = {0, 0};
     double sumSquares[2] = {0, 0};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/TempDirectory.h"
 
+using testing::AnyOf;
 using testing::Contains;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 namespace {
 
@@ -128,7 +131,7 @@ TEST_P(AlsaCardWithoutTheRate, KeepsTheToneWithinOneDecibelOverTheRoundTrip) {
         EXPECT_NEAR(static_cast<double>(Level(recorded, 2, channel, frequency)),
                     static_cast<double>(Level(played, 2, channel, frequency)), 1.0)
             << frequency << " Hz, channel " << channel;
-    EXPECT_THAT(pcm->Log(), Contains("capture 2 ch 48000 Hz S16 24000 frames"));
+    EXPECT_THAT(pcm->Log(), Contains(StartsWith("capture 2 ch 48000 Hz S16 24000 frames,")));
     EXPECT_THAT(pcm->Log(), Contains(HasSubstr("playback 2 ch 48000 Hz")));
     EXPECT_THAT(debug.Lines(), Contains(HasSubstr("card rate 48000 Hz")));
 }
@@ -137,10 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Tones, AlsaCardWithoutTheRate, testing::Values(500, 100
 
 TEST_F(AlsaSoundCardTest, RecordsThroughTheSharedDeviceWhenTheCardIsBusy) {
     pcm->SetBusy("0", true);
+    // A blocking open waits for the card as the kernel makes it; not the bench's 5 s here.
+    pcm->SetBusyWait(std::chrono::milliseconds(100));
     BenchDebugLog& debug = CaptureDebugOutput();
     card.WaveRecord("tempfile.wav", 100, false);
     EXPECT_EQ(Recorded(card).size(), 2205u);
     EXPECT_THAT(pcm->Log(), Contains("open 0 capture: busy"));
+    EXPECT_THAT(pcm->Log(), testing::Not(Contains(HasSubstr("waited"))));
     EXPECT_THAT(pcm->Log(), Contains("open default capture"));
     EXPECT_THAT(debug.Lines(), Contains(HasSubstr("busy")));
 }

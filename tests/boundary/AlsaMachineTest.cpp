@@ -1,0 +1,88 @@
+// The ALSA machines a boundary test builds from an AlsaMachineLayout: what the built library
+// finds there, and the layout's PCM settings in force on its runs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "tests/boundary/AlsaBoundary.h"
+#include "tests/boundary/IdentifyReply.h"
+
+using testing::AnyOf;
+using testing::Contains;
+using testing::StartsWith;
+
+namespace {
+
+class AlsaMachine : public AlsaBoundary {
+protected:
+    // The rate and frames of the stream's log line, "capture 1 ch 44100 Hz U8 22050 frames, ...".
+    struct Stream {
+        unsigned int rate = 0;
+        unsigned long frames = 0;
+    };
+    Stream Logged(const char* direction) {
+        Stream stream;
+        const std::string format = std::string(direction) + " %*d ch %u Hz %*s %lu frames";
+        for (const std::string& line : pcm.Log())
+            if (std::sscanf(line.c_str(), format.c_str(), &stream.rate, &stream.frames) == 2) return stream;
+        return stream;
+    }
+};
+
+bool NodeExists(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0;
+}
+
+}  // namespace
+
+// Both functions of the AMD laptop are audio devices on bus 4; which one the component takes
+// for its card is its own affair, but it finds them on the layout's bus, not the desktop's.
+TEST_F(AlsaMachine, TheComponentSeesTheLayoutsCardsOnItsPciBus) {
+    Start(AlsaMachineLayout::AmdLaptop());
+    EXPECT_TRUE(NodeExists("/dev/snd/controlC0"));
+    EXPECT_TRUE(NodeExists("/dev/snd/controlC1"));
+    EXPECT_EQ(control, controls.at(1).get()) << "the station is cabled to the analog card";
+    std::vector<XmlObject> devices = Devices(component->Execute("<id/>"));
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices[0].GetAttributeValue("class", ""), "soundCard");
+    EXPECT_THAT(PropertyValues(devices[0]), Contains("bus=4"));
+    EXPECT_THAT(PropertyValues(devices[0]), Contains(AnyOf("function=1", "function=6")));
+}
+
+// On a bench that keeps time a run lasts at least as long as what it recorded, at the rates
+// the layout gives the card.
+TEST_F(AlsaMachine, APacedRunTakesItsSoundsTimeAtTheLayoutsRates) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.keepsTime = true;
+    machine.rates["0"] = {44100, 48000, 96000};
+    Start(machine);
+    component->Execute("<id/>");
+    const auto start = std::chrono::steady_clock::now();
+    XmlObject result = RunOnStation("harmonicDistortionTest", "");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(pcm.Log());
+    const Stream captured = Logged("capture");
+    const Stream played = Logged("playback");
+    EXPECT_THAT(machine.rates["0"], Contains(captured.rate));
+    EXPECT_THAT(machine.rates["0"], Contains(played.rate));
+    ASSERT_GT(captured.rate, 0u);
+    EXPECT_GE(took, static_cast<double>(captured.frames) / captured.rate);
+}
+
+// The component opens the busy card, is refused (at once or after the bench's short wait,
+// as it opens it), and goes on through the shared device.
+TEST_F(AlsaMachine, ABusyCardOfTheLayoutIsRefused) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::CaptureSourceList);
+    machine.busyCards = {"0"};
+    machine.busyWait = std::chrono::milliseconds(100);
+    Start(machine);
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation("harmonicDistortionTest", "");
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    EXPECT_THAT(pcm.Log(), Contains(AnyOf("open 0 playback: busy", "open 0 playback: waited busy")));
+    EXPECT_THAT(pcm.Log(), Contains(StartsWith("open default")));
+}

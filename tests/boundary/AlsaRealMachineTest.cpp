@@ -1,0 +1,265 @@
+// What the ALSA path meets on real machines, through the built library: a card another program
+// holds, cards without the recording's rate, a laptop codec whose capture path starts switched
+// off, a USB headset, an AMD laptop whose HDMI audio comes first on the bus, a device named by
+// the operator, and devices that keep time as real ones do.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "tests/boundary/AlsaBoundary.h"
+
+using testing::AllOf;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+const char frequencyResponse[] = "frequencyResponseTest";
+const char mono[] = "TestRecordingFormat=\"SelectMono\"";
+
+class AlsaRealMachine : public AlsaBoundary {
+protected:
+    // Every event the host was sent during the runs, the station seeing them as before.
+    void KeepEvents() {
+        host.OnEvent([this](const std::string& text) {
+            station->OperatorSaw(text);
+            events.push_back(text);
+            return std::string();
+        });
+    }
+    bool EventMentions(const std::string& a, const std::string& b) const {
+        for (const std::string& event : events)
+            if (event.find(a) != std::string::npos && event.find(b) != std::string::npos) return true;
+        return false;
+    }
+    // The frames per second, buffer and period of every stream the bench's PCM carried.
+    struct Stream {
+        int rate = 0;
+        long buffer = 0;
+        long period = 0;
+    };
+    std::vector<Stream> Streams() const {
+        std::vector<Stream> streams;
+        static const std::regex pattern(R"((?:playback|capture) \d ch (\d+) Hz .*buffer (\d+) period (\d+))");
+        for (const std::string& line : pcm.Log()) {
+            std::smatch match;
+            if (std::regex_search(line, match, pattern))
+                streams.push_back({std::stoi(match[1]), std::stol(match[2]), std::stol(match[3])});
+        }
+        return streams;
+    }
+    static AlsaMachineLayout WithRates(std::vector<unsigned int> rates) {
+        AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+        machine.rates["0"] = std::move(rates);
+        return machine;
+    }
+
+    // The error's description, content and detail, where the interface's reason goes.
+    static std::string ErrorWithDetail(const XmlObject& result) {
+        std::vector<XmlObject> errors = result.FindObjects("error");
+        return ErrorOf(result) + (errors.empty() ? "" : " " + errors.front().GetAttributeValue("detail", ""));
+    }
+
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+// A kernel device held by another program puts a blocking opener to sleep until it is let go;
+// the component opens without waiting and goes through the shared device instead.
+TEST_F(AlsaRealMachine, ABusyCardIsNeverWaitedForAndGoesThroughTheSharedDevice) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.busyCards = {"0"};
+    Start(machine);
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation(frequencyResponse, mono);
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    // A blocking open of the busy card would have waited ("waited busy") as the kernel does.
+    EXPECT_THAT(pcm.Log(), Contains("open 0 capture: busy"));
+    EXPECT_THAT(pcm.Log(), Contains(HasSubstr("open default capture")));
+    EXPECT_THAT(pcm.Log(), Not(Contains(HasSubstr("waited"))));
+}
+
+// A device the operator named has no fallback: its being busy is the test's error.
+TEST_F(AlsaRealMachine, ABusyNamedDeviceFailsTheTestSayingWhatToDo) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.busyCards = {"0"};
+    Start(machine, "<config component=\"vudozeraze.so\" audioDevice=\"plughw:0,0\"/>");
+    KeepEvents();
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation(frequencyResponse, mono + std::string(" retries=\"0\""));
+    EXPECT_EQ(StateOf(result), "failed");
+    EXPECT_THAT(ErrorWithDetail(result), AllOf(HasSubstr("Cannot open the sound card for recording"), HasSubstr("plughw:0,0"),
+                                       HasSubstr("Device or resource busy"), HasSubstr("\"default\"")));
+    // The tone that could not be played was told to the operator before the verdict.
+    EXPECT_TRUE(EventMentions("Cannot open the sound card for playback", "plughw:0,0"));
+}
+
+namespace {
+
+struct RateRow {
+    const char* card;
+    std::vector<unsigned int> rates;
+    int expected;  // 0: no stream can run
+};
+
+void PrintTo(const RateRow& row, std::ostream* out) { *out << row.card; }
+
+const RateRow rateRows[] = {
+    // alsa-lib's rate_near would take 16000 Hz here, which cannot carry the 10 kHz tone.
+    {"telephony rates and two fast ones", {8000, 16000, 44100, 48000}, 48000},
+    {"fast rates only", {44100, 48000, 96000}, 48000},
+    {"CD rate only", {44100}, 44100},
+    {"slow rates only", {8000, 16000}, 0},
+};
+
+class AlsaCardRates : public AlsaRealMachine, public testing::WithParamInterface<RateRow> {};
+
+}  // namespace
+
+TEST_P(AlsaCardRates, PlayAndRecordAtTheCardsOwnRateNeverBelow22050) {
+    Start(WithRates(GetParam().rates));
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation(frequencyResponse, mono);
+    if (GetParam().expected == 0) {
+        EXPECT_EQ(StateOf(result), "failed");
+        EXPECT_THAT(ErrorOf(result), HasSubstr("Sound card format not supported"));
+        return;
+    }
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    std::vector<Stream> streams = Streams();
+    ASSERT_FALSE(streams.empty());
+    for (const Stream& stream : streams) EXPECT_EQ(stream.rate, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, AlsaCardRates, testing::ValuesIn(rateRows));
+
+// A sound server granted a 20 s buffer, so a stop waited for the whole tone: each stream now
+// holds about 100 ms, in periods of about 20 ms.
+TEST_F(AlsaRealMachine, EveryStreamHasABufferOfAboutATenthOfASecond) {
+    Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches));
+    component->Execute("<id/>");
+    EXPECT_EQ(StateOf(RunOnStation(frequencyResponse, mono)), "passed");
+    std::vector<Stream> streams = Streams();
+    ASSERT_FALSE(streams.empty());
+    for (const Stream& stream : streams) {
+        EXPECT_LE(stream.buffer, stream.rate * 15 / 100) << "frames";
+        EXPECT_GE(stream.buffer, 2 * stream.period);
+        EXPECT_LE(stream.period, stream.rate * 30 / 1000) << "frames";
+    }
+}
+
+namespace {
+
+struct TimedRow {
+    const char* test;
+    const char* attributes;
+    int recordings;  // each of 500 ms, into a tone of 2 s
+};
+
+void PrintTo(const TimedRow& row, std::ostream* out) { *out << row.test << " " << row.attributes; }
+
+// The mute tests judge only the first 1,500 bytes of a recording (34 ms of stereo): a tone
+// that starts sounding after the recording has begun fails them.
+const TimedRow timedRows[] = {
+    {"frequencyResponseTest", "TestRecordingFormat=\"SelectStereo\"", 4},
+    {"headphoneMuteLineTest", "TestRecordingFormat=\"SelectStereo\" fbtAutoMuteHP=\"1\"", 0},
+    {"lineMuteSpeakerTest", "RecSrc=\"SelectCD\" TestRecordingFormat=\"SelectStereo\"", 0},
+};
+
+class AlsaInRealTime : public AlsaRealMachine, public testing::WithParamInterface<TimedRow> {};
+
+}  // namespace
+
+// On a device that keeps time, each recording hears its tone from its first frame, and no stop
+// waits for the rest of its tone: a run that did would last its tones' 2 s each. (How close a
+// run comes to its recordings' time through a real server is in the benchmark table.)
+TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.keepsTime = true;
+    Start(machine);
+    component->Execute("<id/>");
+    const auto began = std::chrono::steady_clock::now();
+    XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
+    if (GetParam().recordings > 0) EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));
+
+namespace {
+
+bool Wrote(const FakeAlsaControl& control, const std::string& element, const std::string& values) {
+    for (const std::string& write : control.Writes())
+        if (write == element + "=" + values) return true;
+    return false;
+}
+
+}  // namespace
+
+// A laptop codec comes up recording its internal microphone with the ADC switched off and the
+// jack's boost at +20 dB; the test's own input is selected and its path switched on.
+TEST_F(AlsaRealMachine, ALaptopCodecsCapturePathIsSwitchedOnForTheJacksMicrophone) {
+    Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation(frequencyResponse, mono);
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
+    EXPECT_EQ(control->Values("Input Source"), (std::vector<long>{1})) << "\"Mic\", not \"Internal Mic\"";
+    EXPECT_EQ(control->Values("Capture Switch"), (std::vector<long>{1, 1}));
+    EXPECT_EQ(control->Values("Mic Boost Volume"), (std::vector<long>{0, 0}));
+    EXPECT_FALSE(Wrote(*control, "Mic Playback Switch", "1,1")) << "the analog loopback stays muted";
+}
+
+TEST_F(AlsaRealMachine, AHeadsetsSidetoneIsNeverSwitchedOn) {
+    Start(AlsaMachineLayout::OneCard(FakeAlsaCard::UsbHeadset(), ""));
+    component->Execute("<id/>");
+    for (const char* test : {"frequencyResponseTest", "volumeLoopbackToMicTest", "internalLoopbackToLineTest"})
+        RunOnStation(test, "");
+    EXPECT_FALSE(Wrote(*control, "Mic Playback Switch", "1")) << testing::PrintToString(control->Writes());
+    EXPECT_EQ(control->Values("Mic Playback Switch"), (std::vector<long>{0}));
+    EXPECT_EQ(control->Values("Mic Capture Switch"), (std::vector<long>{1}));
+}
+
+// The HDMI audio of the graphics is the first multimedia function on the bus; the card that
+// is tested is the analog one, while the card's properties stay those of the scan.
+TEST_F(AlsaRealMachine, AnAmdLaptopIsTestedOnItsAnalogCard) {
+    Start(AlsaMachineLayout::AmdLaptop());
+    std::string reply = component->Execute("<id/>");
+    EXPECT_THAT(reply, HasSubstr("Realtek ALC257")) << "the analog card's name";
+    EXPECT_THAT(reply, AllOf(HasSubstr("value=\"4\""), HasSubstr("value=\"1\""))) << "bus 4, function 1";
+    XmlObject result = RunOnStation(frequencyResponse, mono);
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    EXPECT_THAT(pcm.Log(), Contains("open 1 capture"));
+    EXPECT_THAT(pcm.Log(), Not(Contains("open 0 capture")));
+}
+
+// The operator names the device; its control describes the card, and sound goes nowhere else.
+TEST_F(AlsaRealMachine, ANamedDeviceCarriesMixerAndSound) {
+    Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::InputSourceEnum),
+          "<config component=\"vudozeraze.so\" audioDevice=\"hw:0\"/>");
+    std::string reply = component->Execute("<id/>");
+    EXPECT_THAT(reply, HasSubstr("Bench Codec ALC1220"));
+    EXPECT_THAT(reply, HasSubstr("value=\"hw:0\""));
+    XmlObject result = RunOnStation(frequencyResponse, mono);
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    for (const std::string& line : pcm.Log())
+        if (line.rfind("open ", 0) == 0) EXPECT_EQ(line.rfind("open 0 ", 0), 0u) << line;
+}
+
+// A card that has no way to select the test's input records whatever it records; the
+// operator reads why before the verdict.
+TEST_F(AlsaRealMachine, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
+    Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
+    KeepEvents();
+    component->Execute("<id/>");
+    RunOnStation("harmonicDistortionTest", "RecSrc=\"SelectCD\"");
+    RunOnStation("harmonicDistortionTest", "RecSrc=\"SelectCD\"");
+    int told = 0;
+    for (const std::string& event : events)
+        if (event.find("selects") != std::string::npos && event.find("CD") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+}
