@@ -32,5 +32,6 @@ StationRun RunHostOnStation(const SoundServerStation& station, const std::vector
     const std::string result = AfterPrefix(run.host.out, "result: ");
     run.state = result.substr(0, result.find(' '));
     run.error = AfterPrefix(run.host.out, "error: ");
+    run.detail = AfterPrefix(run.host.out, "detail: ");
     return run;
 }

@@ -12,8 +12,9 @@ struct StationRun {
     std::chrono::milliseconds wall{0};
     // The "result: STATE" the host printed; empty when it printed none.
     std::string state;
-    // The text after "error: "; empty when none.
+    // The text after "error: " and "detail: "; empty when none.
     std::string error;
+    std::string detail;
 };
 
 // build/rodadev-host run as an operator runs it on a machine whose sound goes through the

@@ -60,14 +60,14 @@ TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing)
     EXPECT_LT(run.wall, lossBound) << run.host.out;
     EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
     EXPECT_EQ(run.host.status, 1);
-    EXPECT_NE(run.error.find("default"), std::string::npos) << "the error names the device\n" << run.host.out;
+    // After the server goes its stream may still take calls that move nothing: the recording
+    // gives up once no frame has moved for a while, and says on which device.
+    EXPECT_EQ(run.error, "Recording failed") << run.host.out;
+    EXPECT_TRUE(HasLineWith(run.detail, {", default,", "the device delivered nothing"})) << run.host.out;
     ExpectNothingLeft(station);
 }
 
-// Disabled until the ALSA path bounds its recovery: after the server dies, AlsaPcm::Read's
-// snd_pcm_recover "succeeds" (pipewire-alsa prepares a stream that has no server) and the read
-// tries again at once, for ever, at full load. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Cases, StationServerKilled, ::testing::ValuesIn(killCases),
+INSTANTIATE_TEST_SUITE_P(Cases, StationServerKilled, ::testing::ValuesIn(killCases),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 // Without a server alsa-lib's "default" control does not open, so identification finds no sound
