@@ -1,5 +1,6 @@
 // The component on the sound-server station when the server is not there: killed in the middle
 // of a recording, or never started. Either must be an error the operator can read, never a hang.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,9 +62,13 @@ TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing)
     EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
     EXPECT_EQ(run.host.status, 1);
     // After the server goes its stream may still take calls that move nothing: the recording
-    // gives up once no frame has moved for a while, and says on which device.
-    EXPECT_EQ(run.error, "Recording failed") << run.host.out;
-    EXPECT_TRUE(HasLineWith(run.detail, {", default,", "the device delivered nothing"})) << run.host.out;
+    // gives up once no frame has moved for a while. On a slow machine the kill can fall between
+    // two recordings instead, and the next open fails ("Host is down"). Either way the detail
+    // names the device.
+    const std::vector<std::string> errors = {"Recording failed", "Cannot open the sound card for recording",
+                                             "Cannot open the sound card for playback"};
+    EXPECT_THAT(errors, ::testing::Contains(run.error)) << run.host.out;
+    EXPECT_TRUE(HasLineWith(run.detail, {"PipeWire, default, "})) << run.host.out;
     ExpectNothingLeft(station);
 }
 

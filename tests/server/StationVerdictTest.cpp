@@ -3,6 +3,7 @@
 // verdict each gives is the table below (README "The sound-server station" says why for each).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,16 @@ namespace {
 using Verdict = const char*;
 constexpr Verdict pass = "passed";
 
+const ServerFault faults[] = {ServerFault::None,       ServerFault::DeadLeft,   ServerFault::DeadRight,
+                              ServerFault::MutedLoop,  ServerFault::TrebleLoss, ServerFault::Distortion,
+                              ServerFault::Hum};
+
 struct TestRow {
     const char* name;
     std::vector<std::string> run;
     // One verdict per fault, in the order of `faults`.
-    Verdict verdicts[7];
+    Verdict verdicts[std::size(faults)];
 };
-
-const ServerFault faults[] = {ServerFault::None,       ServerFault::DeadLeft,   ServerFault::DeadRight,
-                              ServerFault::MutedLoop,  ServerFault::TrebleLoss, ServerFault::Distortion,
-                              ServerFault::Hum};
 
 constexpr Verdict noSignal = "Insufficient signal power";
 constexpr Verdict noMicrophone = "Insufficient signal power on microphone";
