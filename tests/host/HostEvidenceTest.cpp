@@ -236,3 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Both channels dead: their two spread lines lie on one level, and placing their labels once
+// never ended, so the report was never written.
+TEST(HostEvidence, AReportWhoseLimitsCoincideIsWritten) {
+    TempDirectory place;
+    std::string report = place.Path() + "/report.html";
+    HostInvocation invocation;
+    invocation.arguments = {"--simulate", "--bench-fault", "dead-mic", "run", "Audio0", "frequencyResponseTest",
+                            "TestRecordingFormat=SelectStereo", "--retries", "0", "--report", report};
+    invocation.limit = std::chrono::milliseconds(10000);
+    HostRun run = RunHost(invocation);
+    ASSERT_FALSE(run.timedOut) << "the report never ended";
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::string page = ReadText(report);
+    EXPECT_EQ(Count(page, "highest - 10 dB"), 2u) << "a label for each channel's spread";
+    EXPECT_NE(page.find("</html>"), std::string::npos);
+}
