@@ -14,7 +14,8 @@ TestComponent* LoadComponent(const std::string& path, std::string* damage = null
 // for the operator: the file, what was wrong and where it went, or why it was not moved.
 std::string KeepDamagedFile(const std::string& path, const std::string& damage);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
-// target under a temporary name and renamed over it only when complete, so a failed save
-// never replaces a good file; a target that is no regular file (a device) is written in place.
+// target under a temporary name, created afresh (never through a link or file planted there),
+// and renamed over it only when complete, so a failed save never replaces a good file; a
+// target that is no regular file (a device) is written in place.
 // False when nothing was saved; the reason goes to the debug output.
 bool SaveComponent(TestComponent& component, const std::string& path);

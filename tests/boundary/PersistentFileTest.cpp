@@ -296,3 +296,29 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailingSave, testing::ValuesIn(obstacles),
                          [](const testing::TestParamInfo<SaveObstacle>& info) { return info.param.name; });
+
+// The save's temporary has a name anyone can predict: a link planted there while the host
+// waits must neither receive the component nor end up in the file's place.
+TEST(PersistentFile, ASaveNeverWritesThroughALinkPlantedAtItsTemporaryName) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    std::string victim = directory.WriteFile("victim", "somebody's secret");
+    std::string temporary = file + ".saving." + std::to_string(::getpid());
+    ScriptedHost host;
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    component.Execute("<id/>");
+    ASSERT_EQ(::symlink(victim.c_str(), temporary.c_str()), 0);
+    component.Uninitialize(Config(file).c_str());
+
+    EXPECT_EQ(Bytes(victim), "somebody's secret");
+    struct stat status {};
+    ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << "the file is the component, not a link";
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", "victim"}));
+    ComponentBoundary reloaded;
+    reloaded.Initialize(Config(file).c_str());
+    reloaded.Register(&ScriptedHost::Callback);
+    EXPECT_TRUE(KnowsTheSpeaker(reloaded));
+}
