@@ -8,9 +8,12 @@
 #include <filesystem>
 
 #include "common/xmldef.h"
+#include "host/report/EvidenceFiles.h"
 
 namespace {
 
+// A directory that holds files already would mix another run's recordings (or files planted
+// under the names this run will use) with this run's: only a new or empty one is taken.
 std::string CreatedDirectory(const std::string& directory) {
     if (directory.empty()) return directory;
     std::error_code error;
@@ -18,6 +21,9 @@ std::string CreatedDirectory(const std::string& directory) {
     if (error || !std::filesystem::is_directory(directory))
         throw std::runtime_error("cannot make the directory " + directory + " for recordings" +
                                  (error ? ": " + error.message() : ""));
+    if (!evidencefiles::IsEmptyDirectory(directory))
+        throw std::runtime_error("the directory " + directory +
+                                 " for recordings holds files already; give a new or empty one");
     return directory;
 }
 
@@ -85,11 +91,9 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
 void EvidenceCollector::Keep(RunJournal& journal, KeptRecording& recording) {
     if (keepDirectory.empty()) return;
     std::string path = keepDirectory + "/" + recording.fileName;
-    std::ofstream copy(path, std::ios::binary | std::ios::trunc);
-    copy << recording.bytes;
-    copy.close();
-    if (copy) recording.path = path;
-    else journal.AddProblem("cannot write " + path);
+    std::string failure = evidencefiles::WriteNewFile(path, recording.bytes);
+    if (failure.empty()) recording.path = path;
+    else journal.AddProblem("cannot write " + path + ": " + failure);
 }
 
 std::string EvidenceCollector::FileName(int loop, int attempt, int number) const {

@@ -253,3 +253,14 @@ TEST(HostEvidence, AReportWhoseLimitsCoincideIsWritten) {
     EXPECT_EQ(Count(page, "highest - 10 dB"), 2u) << "a label for each channel's spread";
     EXPECT_NE(page.find("</html>"), std::string::npos);
 }
+
+TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
+    TempDirectory place;
+    std::string earlier = place.WriteFile("Audio0-waveRecordTest-1-1-1.wav", "an earlier run's recording");
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
+                           "--keep-recordings", place.Path()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: the directory " + place.Path(), "holds files already"})) << run.err;
+    EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
+    EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
+}

@@ -129,4 +129,51 @@ TEST_F(EvidenceCollectorTest, AKeepDirectoryThatCannotBeMadeIsAnError) {
     EXPECT_THROW(EvidenceCollector(subject, {}, work.Path() + "/plain/keep"), std::runtime_error);
 }
 
+// Files there already would mix another run's recordings with this run's, or stand at the
+// names this run writes.
+TEST_F(EvidenceCollectorTest, AKeepDirectoryThatHoldsAnythingIsRefused) {
+    const struct {
+        const char* what;
+        void (*place)(const std::string& directory);
+    } holdings[] = {
+        {"an earlier run's recording",
+         [](const std::string& d) { reportsamples::WriteBytes(d + "/Audio0-frequencyResponseTest-1-1-1.wav", "old"); }},
+        {"a hidden file", [](const std::string& d) { reportsamples::WriteBytes(d + "/.hidden", ""); }},
+        {"a link", [](const std::string& d) { EXPECT_EQ(::symlink("/etc/passwd", (d + "/x.wav").c_str()), 0); }},
+        {"a directory", [](const std::string& d) { EXPECT_EQ(::mkdir((d + "/inner").c_str(), 0700), 0); }},
+    };
+    for (const auto& holding : holdings) {
+        TempDirectory full;
+        holding.place(full.Path());
+        try {
+            EvidenceCollector collector(subject, {}, full.Path());
+            ADD_FAILURE() << "a directory with " << holding.what << " was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("holds files already"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(EvidenceCollector(subject, {}, keep.Path())) << "an empty one is taken";
+}
+
+// A link planted at the name a kept recording gets, once the run has begun: the copy is not
+// written through it, and the recording is still held for the report.
+TEST_F(EvidenceCollectorTest, AKeptCopyIsNeverWrittenThroughAPlantedLink) {
+    std::string victim = work.Path() + "/victim";
+    reportsamples::WriteBytes(victim, "somebody's file");
+    EvidenceCollector collector(subject, {}, keep.Path());
+    std::string name = keep.Path() + "/Audio0-frequencyResponseTest-1-1-1.wav";
+    ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+    collector.BeginRun(1);
+    std::string bytes = Record(1000, false);
+    collector.EndRun();
+    EXPECT_EQ(reportsamples::ReadBytes(victim), "somebody's file");
+    EXPECT_TRUE(collector.KeptPaths(1).empty());
+    const RunJournal& journal = collector.Journals().at(0);
+    ASSERT_EQ(journal.Recordings().size(), 1u);
+    EXPECT_EQ(journal.Recordings()[0].bytes, bytes);
+    ASSERT_EQ(journal.Problems().size(), 1u);
+    EXPECT_NE(journal.Problems()[0].find("cannot write " + name + ": File exists"), std::string::npos)
+        << journal.Problems()[0];
+}
+
 }  // namespace
