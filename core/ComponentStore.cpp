@@ -78,7 +78,8 @@ std::string KeepDamagedFile(const std::string& path, const std::string& damage) 
     // A device or a directory named as the file is nothing of the component's to move.
     if (IsSpecialFile(path)) return notice + "it is no regular file and stays where it is, starting with no devices";
     if (std::rename(path.c_str(), aside.c_str()) != 0)
-        return notice + "it could not be moved to " + aside + " (" + ErrorText(errno) + "), starting with no devices";
+        return notice + "it could not be moved to " + aside + " (" + ErrorText(errno) +
+               ") and is kept as it was, never saved over; starting with no devices";
     return notice + "moved to " + aside + ", starting with no devices";
 }
 

@@ -10,8 +10,9 @@ class TestComponent;
 TestComponent* LoadComponent(const std::string& path, std::string* damage = nullptr);
 // Moves a file that did not read back aside to `path` + ".damaged" in the same directory,
 // replacing an older one, so that the next save cannot overwrite what may still be recovered.
-// A path that is no regular file (a device, a directory) stays where it is. Returns the notice
-// for the operator: the file, what was wrong and where it went, or why it was not moved.
+// A path that is no regular file (a device, a directory) stays where it is, and so does a file
+// that cannot be moved (its caller must then not save over it). Returns the notice for the
+// operator: the file, what was wrong and where it went, or why it was not moved.
 std::string KeepDamagedFile(const std::string& path, const std::string& damage);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
 // target under a temporary name, created afresh (never through a link or file planted there),

@@ -322,3 +322,49 @@ TEST(PersistentFile, ASaveNeverWritesThroughALinkPlantedAtItsTemporaryName) {
     reloaded.Register(&ScriptedHost::Callback);
     EXPECT_TRUE(KnowsTheSpeaker(reloaded));
 }
+
+// Its ".damaged" name taken by a directory, the file cannot be moved aside: it stays as it was,
+// the notice says so, and the save at the end leaves it alone instead of replacing it.
+TEST(PersistentFile, ADamagedFileThatCannotBeMovedAsideIsKeptAndNeverSavedOver) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    std::string damaged = "not a component";
+    directory.WriteFile("rodadev.dat", damaged);
+    ASSERT_EQ(::mkdir((file + ".damaged").c_str(), 0700), 0);
+    directory.WriteFile("rodadev.dat.damaged/older", "kept by someone");
+    ScriptedHost host;
+    DebugText debug;
+    {
+        ComponentBoundary component;
+        component.Initialize(Config(file).c_str());
+        ASSERT_TRUE(component.IsInitialized());
+        EXPECT_EQ(Bytes(file), damaged);
+        EXPECT_NE(debug.Text().find("could not be moved to " + file + ".damaged"), std::string::npos) << debug.Text();
+        component.Register(&ScriptedHost::Callback);
+        EXPECT_FALSE(KnowsTheSpeaker(component));
+        std::vector<std::string> notices = host.EventsTagged("diagEvent");
+        ASSERT_EQ(notices.size(), 1u);
+        std::string description = XmlObject(notices[0]).GetAttributeValue("description", "");
+        EXPECT_NE(description.find("kept as it was, never saved over"), std::string::npos) << description;
+        component.Execute("<id/>");
+        component.Uninitialize(Config(file).c_str());
+    }
+    EXPECT_EQ(Bytes(file), damaged) << "what may still be recovered is not saved over";
+    EXPECT_NE(debug.Text().find("the component is not saved to " + file), std::string::npos) << debug.Text();
+    EXPECT_EQ(Bytes(file + ".damaged/older"), "kept by someone");
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", "rodadev.dat.damaged"}));
+
+    // Once the file is moved out of the way by hand, the next start saves as usual.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    {
+        ComponentBoundary component;
+        component.Initialize(Config(file).c_str());
+        component.Register(&ScriptedHost::Callback);
+        component.Execute("<id/>");
+        component.Uninitialize(Config(file).c_str());
+    }
+    ComponentBoundary reloaded;
+    reloaded.Initialize(Config(file).c_str());
+    reloaded.Register(&ScriptedHost::Callback);
+    EXPECT_TRUE(KnowsTheSpeaker(reloaded));
+}
