@@ -1,7 +1,5 @@
 #include "host/report/EvidenceCollector.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -78,12 +76,14 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
     recording.number = journal.NextRecordingNumber();
     recording.fileName = FileName(journal.Loop(), recording.attempt, recording.number);
     recording.tone = journal.Plan().ToneOfRecording(recording.number);
-    std::ifstream file(recordingFile, std::ios::binary);
-    if (!file) {
-        journal.AddProblem("cannot read " + std::string(recordingFile) + " for " + recording.fileName);
+    std::string why;
+    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
+    if (!bytes) {
+        journal.AddProblem(std::string(recordingFile) + " was not taken for " + recording.fileName +
+                           ": it is no recording of this run (" + why + ")");
         return;
     }
-    recording.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    recording.bytes = std::move(*bytes);
     Keep(journal, recording);
     journal.AddRecording(std::move(recording));
 }
