@@ -10,6 +10,7 @@
 
 #include "common/Debug.h"
 #include "common/Persist.h"
+#include "common/StaleFiles.h"
 #include "core/ComponentFactory.h"
 #include "core/FileUtils.h"
 #include "core/TestComponent.h"
@@ -17,6 +18,7 @@
 namespace {
 
 const char damagedSuffix[] = ".damaged";
+const char savingSuffix[] = ".saving.";
 
 std::string ErrorText(int error) { return error ? std::strerror(error) : "reason not reported"; }
 
@@ -88,7 +90,7 @@ namespace {
 // Writes the component beside `path` and renames it over `path` when complete; empty when
 // saved, else why not (and nothing of the attempt is left).
 std::string SaveThroughTemporary(TestComponent& component, const std::string& path) {
-    std::string temporary = path + ".saving." + std::to_string(::getpid());
+    std::string temporary = stalefiles::OwnName(path + savingSuffix);
     int fd = CreateTemporary(temporary);
     if (fd < 0) return "cannot create " + temporary + ": " + ErrorText(errno);
     std::string failure;
@@ -103,6 +105,14 @@ std::string SaveThroughTemporary(TestComponent& component, const std::string& pa
 }
 
 }  // namespace
+
+void RemoveStaleSaves(const std::string& path) {
+    if (path.empty()) return;
+    std::string::size_type slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    stalefiles::RemoveLeftovers(directory, name + savingSuffix);
+}
 
 bool SaveComponent(TestComponent& component, const std::string& path) {
     if (path.empty()) return false;

@@ -14,6 +14,9 @@ TestComponent* LoadComponent(const std::string& path, std::string* damage = null
 // that cannot be moved (its caller must then not save over it). Returns the notice for the
 // operator: the file, what was wrong and where it went, or why it was not moved.
 std::string KeepDamagedFile(const std::string& path, const std::string& damage);
+// Removes the temporaries that saves to `path` by processes no longer running left beside it
+// (a host killed before its rename).
+void RemoveStaleSaves(const std::string& path);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
 // target under a temporary name, created afresh (never through a link or file planted there),
 // and renamed over it only when complete, so a failed save never replaces a good file; a

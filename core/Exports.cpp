@@ -164,6 +164,7 @@ std::optional<std::pair<dev_t, ino_t>>& DamagedInPlace() {
 // The saved component, or a fresh one when there is none; a file that is there but does not
 // read back is moved aside, and `notice` says so.
 TestComponent* LoadOrCreate(const std::string& persistentFile, const char* configXml, std::string& notice) {
+    RemoveStaleSaves(persistentFile);
     std::string damage;
     TestComponent* component = LoadComponent(persistentFile, &damage);
     DamagedInPlace().reset();

@@ -14,6 +14,7 @@
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/UsageError.h"
+#include "tests/bench/TempDirectory.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void HostProgram::EnterMediaDirectory() const {
 
 std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
+    // A host killed while simulating had no time to put its bench away.
+    TempDirectory::RemoveLeftovers();
     // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
     const bool alsa = options.backend == "alsa";
     std::string driver = options.benchDriver.value_or(alsa ? SimulatedBench::defaultAlsaMixerName

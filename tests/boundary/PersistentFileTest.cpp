@@ -368,3 +368,24 @@ TEST(PersistentFile, ADamagedFileThatCannotBeMovedAsideIsKeptAndNeverSavedOver) 
     reloaded.Register(&ScriptedHost::Callback);
     EXPECT_TRUE(KnowsTheSpeaker(reloaded));
 }
+
+// A host killed between writing its save and renaming it leaves FILE.saving.<pid>: the next
+// start removes those of processes no longer running, and no live process's.
+TEST(PersistentFile, AStartRemovesTheUnfinishedSavesOfProcessesNoLongerRunning) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    SavedComponent(file);
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::string dead = "rodadev.dat.saving." + std::to_string(child);
+    std::string live = "rodadev.dat.saving." + std::to_string(::getppid());
+    directory.WriteFile(dead, "half a save");
+    directory.WriteFile(live, "a save under way");
+    ScriptedHost host;
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    EXPECT_TRUE(KnowsTheSpeaker(component)) << "the file itself is read as always";
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", live}));
+}

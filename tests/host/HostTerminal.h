@@ -24,6 +24,7 @@ public:
     // (as shells tell it), -1 when it did not end within the limit.
     int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     const std::string& Output() const { return output; }
+    pid_t Pid() const { return child; }
 
 private:
     // False when the terminal closed or nothing came within `limit`.
