@@ -13,13 +13,14 @@
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/TerminalText.h"
 #include "host/UsageError.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
 
 void ReportError(const std::string& message) {
-    std::string line = message;
+    std::string line = TerminalText(message);
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     std::cerr << "rodadev-host: " << line << std::endl;
