@@ -15,6 +15,7 @@
 #include "host/PromptAnswerer.h"
 #include "host/TerminalText.h"
 #include "host/UsageError.h"
+#include "host/WorkingDirectoryLock.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
@@ -29,10 +30,13 @@ void ReportError(const std::string& message) {
 // Commands whose standard output is the component's raw reply, kept clean for scripts.
 bool RawOutput(const HostOptions& options) { return options.xml || options.words.at(0) == "send"; }
 
-bool ShowsEventLog(const HostOptions& options) {
+// The commands that run tests, and so may record into the working directory.
+bool RunsTests(const HostOptions& options) {
     const std::string& command = options.words.at(0);
     return command == "run" || command == "diagnose" || command == "send";
 }
+
+bool ShowsEventLog(const HostOptions& options) { return RunsTests(options); }
 
 }  // namespace
 
@@ -42,6 +46,8 @@ int HostProgram::Run() {
     std::unique_ptr<SimulatedBench> bench;
     int status = Guarded([&] {
         EnterMediaDirectory();
+        std::unique_ptr<WorkingDirectoryLock> hold;
+        if (RunsTests(options)) hold = std::make_unique<WorkingDirectoryLock>();
         bench = StartBench();
         return WithComponent(bench.get());
     });
@@ -99,6 +105,9 @@ int HostProgram::Guarded(const std::function<int()>& body) {
     } catch (const UsageError& error) {
         ReportError(error.what());
         return exitstatus::usage;
+    } catch (const WorkingDirectoryLock::Taken& error) {
+        ReportError(error.what());
+        return exitstatus::canceled;
     } catch (const std::exception& error) {
         ReportError(error.what());
         return exitstatus::failed;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "common/XmlObject.h"
+#include "tests/bench/PrivateMedia.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
+#include "tests/host/HostTerminal.h"
 
 namespace {
 
@@ -163,4 +165,30 @@ TEST(HostSend, PrintsEachRawReplyAndFailsWhenOneIsAnError) {
     HostRun bad = RunHost({"send", "<getDiagVersion/>", "<reboot/>"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(XmlObject(Lines(bad.out).at(1)).GetAttributeValue("description"), "Invalid Command") << bad.out;
+}
+
+// Two hosts running tests in one directory would take each other's recordings: the second is
+// refused while the first runs, and nothing else is.
+TEST(HostRun, ASecondHostRunningTestsInTheSameDirectoryIsRefused) {
+    PrivateMedia media;
+    const std::vector<std::string> run = {"--simulate", "--media", media.Path(), "run", "Audio0", "wavePlayTest",
+                                          "--answer", "1", "--answer", "1"};
+    {
+        HostTerminal first({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
+        ASSERT_TRUE(first.WaitFor("answer [1]: ")) << first.Output();
+        for (const char* command : {"run", "send"}) {
+            std::vector<std::string> arguments = run;
+            if (std::string(command) == "send") arguments = {"--simulate", "--media", media.Path(), "send", "<id/>"};
+            HostRun second = RunHost(arguments);
+            EXPECT_EQ(second.status, 2) << command << ": " << second.out << second.err;
+            EXPECT_TRUE(HasLineWith(second.err, {"rodadev-host: another rodadev-host runs tests in " + media.Path(),
+                                                 "--media DIR"}))
+                << second.err;
+            EXPECT_EQ(second.out.find("running"), std::string::npos) << second.out;
+        }
+        HostRun listing = RunHost({"--simulate", "--media", media.Path(), "identify", "--brief"});
+        EXPECT_EQ(listing.status, 0) << "a listing records nothing: " << listing.err;
+    }  // the first host ends
+    HostRun after = RunHost(run);
+    EXPECT_EQ(after.status, 0) << after.out << after.err;
 }
