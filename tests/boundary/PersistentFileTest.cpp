@@ -20,6 +20,7 @@
 #include "common/XmlObject.h"
 #include "tests/bench/ComponentBoundary.h"
 #include "tests/bench/ScriptedHost.h"
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
@@ -72,6 +73,14 @@ std::string SavedComponent(const std::string& file) {
 bool KnowsTheSpeaker(ComponentBoundary& component) {
     XmlObject reply(component.Execute("<cancelTest device=\"intspk0\" test=\"noSuchTest\"/>"));
     return reply.GetAttributeValue("description", "") == "Test not found";
+}
+
+// A component started from `file` knows the speaker: the file holds a whole identified component.
+bool ReadsBackWithTheSpeaker(const std::string& file) {
+    ComponentBoundary reloaded;
+    reloaded.Initialize(Config(file).c_str());
+    reloaded.Register(&ScriptedHost::Callback);
+    return KnowsTheSpeaker(reloaded);
 }
 
 struct Damage {
@@ -317,10 +326,7 @@ TEST(PersistentFile, ASaveNeverWritesThroughALinkPlantedAtItsTemporaryName) {
     ASSERT_EQ(::lstat(file.c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode)) << "the file is the component, not a link";
     EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", "victim"}));
-    ComponentBoundary reloaded;
-    reloaded.Initialize(Config(file).c_str());
-    reloaded.Register(&ScriptedHost::Callback);
-    EXPECT_TRUE(KnowsTheSpeaker(reloaded));
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file));
 }
 
 // Its ".damaged" name taken by a directory, the file cannot be moved aside: it stays as it was,
@@ -356,17 +362,8 @@ TEST(PersistentFile, ADamagedFileThatCannotBeMovedAsideIsKeptAndNeverSavedOver) 
 
     // Once the file is moved out of the way by hand, the next start saves as usual.
     ASSERT_EQ(::unlink(file.c_str()), 0);
-    {
-        ComponentBoundary component;
-        component.Initialize(Config(file).c_str());
-        component.Register(&ScriptedHost::Callback);
-        component.Execute("<id/>");
-        component.Uninitialize(Config(file).c_str());
-    }
-    ComponentBoundary reloaded;
-    reloaded.Initialize(Config(file).c_str());
-    reloaded.Register(&ScriptedHost::Callback);
-    EXPECT_TRUE(KnowsTheSpeaker(reloaded));
+    SavedComponent(file);
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file));
 }
 
 // A host killed between writing its save and renaming it leaves FILE.saving.<pid>: the next
@@ -375,10 +372,7 @@ TEST(PersistentFile, AStartRemovesTheUnfinishedSavesOfProcessesNoLongerRunning) 
     TempDirectory directory;
     std::string file = directory.Path() + "/rodadev.dat";
     SavedComponent(file);
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    std::string dead = "rodadev.dat.saving." + std::to_string(child);
+    std::string dead = "rodadev.dat.saving." + std::to_string(EndedProcessId());
     std::string live = "rodadev.dat.saving." + std::to_string(::getppid());
     directory.WriteFile(dead, "half a save");
     directory.WriteFile(live, "a save under way");

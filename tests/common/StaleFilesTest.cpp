@@ -2,24 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "common/StaleFiles.h"
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
-
-// The id of a process that has ended (and whose number nothing else took since).
-pid_t DeadProcess() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 bool Exists(const std::string& path) {
     struct stat status {};
@@ -32,7 +24,7 @@ TEST(StaleFiles, OwnNameCarriesThisProcesssId) {
 
 TEST(StaleFiles, RemovesWhatDeadProcessesLeftAndNothingElse) {
     TempDirectory directory;
-    std::string dead = std::to_string(DeadProcess());
+    std::string dead = std::to_string(EndedProcessId());
     std::string alive = std::to_string(::getppid());
     std::string own = std::to_string(::getpid());
     const std::string prefix = ".tempfile.wav.";
@@ -61,7 +53,7 @@ TEST(StaleFiles, ALinkGoesItselfAndWhatItNamesOnlyWhenAskedTo) {
     TempDirectory directory;
     TempDirectory elsewhere;
     std::string target = elsewhere.WriteFile("bed", "a dead process's bed");
-    std::string dead = std::to_string(DeadProcess());
+    std::string dead = std::to_string(EndedProcessId());
     std::string kept = directory.Path() + "/run-" + dead + "-kept";
     std::string followed = directory.Path() + "/bench-" + dead + "-bed";
     ASSERT_EQ(::symlink(target.c_str(), kept.c_str()), 0);
@@ -78,7 +70,7 @@ TEST(StaleFiles, ALinkGoesItselfAndWhatItNamesOnlyWhenAskedTo) {
 TEST(StaleFiles, AnotherUsersLeftoverStays) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
     TempDirectory directory;
-    std::string path = directory.WriteFile("run-" + std::to_string(DeadProcess()), "theirs");
+    std::string path = directory.WriteFile("run-" + std::to_string(EndedProcessId()), "theirs");
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     EXPECT_EQ(stalefiles::RemoveLeftovers(directory.Path(), "run-"), 0);
     EXPECT_TRUE(Exists(path));

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/PrivateMedia.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
@@ -29,13 +29,6 @@ std::vector<std::string> BenchEntriesOf(pid_t process) {
     for (const std::string& name : FileNames("/tmp"))
         if (name.rfind(prefix, 0) == 0) entries.push_back("/tmp/" + name);
     return entries;
-}
-
-pid_t DeadProcess() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 // Killed at a prompt, the host leaves its simulated bench in /tmp: its directories and the
@@ -71,7 +64,7 @@ TEST(HostLeftovers, AKilledHostsSimulatedBenchGoesAtTheNextStart) {
 // the next recording there removes it, and leaves a live recorder's alone.
 TEST(HostLeftovers, ARecordersUnfinishedFileGoesAtTheNextRecording) {
     PrivateMedia media;
-    std::string dead = media.Path() + "/.tempfile.wav." + std::to_string(DeadProcess()) + ".Xy12Zw";
+    std::string dead = media.Path() + "/.tempfile.wav." + std::to_string(EndedProcessId()) + ".Xy12Zw";
     std::string live = media.Path() + "/.tempfile.wav." + std::to_string(::getpid()) + ".Xy12Zw";
     for (const std::string& path : {dead, live}) std::ofstream(path) << "half a recording";
     HostRun run = RunHost({"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest", "--answer", "1",

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "audio/hardware/AtomicFile.h"
 #include "audio/hardware/WaveFile.h"
 #include "common/VokError.h"
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/TempDirectory.h"
 
 using testing::IsEmpty;
@@ -142,10 +142,7 @@ TEST(AtomicFile, RaisesTheReasonWhenTheDirectoryIsMissing) {
 // removes it, and leaves a live recorder's alone.
 TEST(AtomicFile, RemovesTheTemporaryOfARecorderThatNoLongerRuns) {
     TempDirectory scratch;
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    std::string dead = ".tempfile.wav." + std::to_string(child) + ".Xy12Zw";
+    std::string dead = ".tempfile.wav." + std::to_string(EndedProcessId()) + ".Xy12Zw";
     std::string live = ".tempfile.wav." + std::to_string(::getppid()) + ".Xy12Zw";
     scratch.WriteFile(dead, "half a recording");
     scratch.WriteFile(live, "a recording under way");
