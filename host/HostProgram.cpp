@@ -91,6 +91,10 @@ int HostProgram::WithComponent(SimulatedBench* bench) {
     events.ShowRawEvents(options.verbose);
     HostSession session(options, &EventConsole::Callback);
     if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
+    events.ObserveLogEntries([&session](const XmlObject& entry) {
+        std::string warning = session.KeptFileWarning(entry);
+        if (!warning.empty()) ReportError("warning: " + warning);
+    });
     if (bench) {
         // The station's operator cables it for each run and acts on the prompts' requests.
         session.ObserveCommands([bench](const std::string& command) { bench->BeforeCommand(command); });

@@ -144,6 +144,22 @@ TEST(HostPersistence, ADamagedFileIsMovedAsideWithAWarningAndSavedAfresh) {
     EXPECT_FALSE(HasLineWith(send.err, {"warning:"})) << send.err;
 }
 
+// Its ".damaged" name taken by a directory, the damaged file cannot be moved aside: the host
+// warns, and the file is still there as it was when the host has ended.
+TEST(HostPersistence, ADamagedFileThatCannotBeMovedAsideIsKeptWithAWarning) {
+    TempDirectory directory;
+    std::string file = directory.WriteFile("component.bin", "not a saved component");
+    ASSERT_EQ(::mkdir((file + ".damaged").c_str(), 0700), 0);
+    for (const char* command : {"version", "identify"}) {
+        HostRun run = RunHost({"--simulate", "--persist", file, command});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: warning: " + file + " does not hold a component",
+                                          "could not be moved aside; it is kept as it was and not saved over"}))
+            << command << ": " << run.err;
+        EXPECT_EQ(ReadText(file), "not a saved component") << command;
+    }
+}
+
 TEST(HostPersistence, RelativePathsAreTakenFromWhereTheHostStarted) {
     TempDirectory start;
     TempDirectory media;
