@@ -11,6 +11,7 @@
 namespace evidencefiles {
 namespace {
 
+// An open file, closed when it goes; -1 holds none.
 struct Descriptor {
     int fd;
     ~Descriptor() {
