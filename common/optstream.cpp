@@ -1,11 +1,21 @@
 #include "common/optstream.h"
 
-optstream::optstream(const char* path) : file(path, std::ios::binary | std::ios::out | std::ios::trunc) {}
+#include <ext/stdio_filebuf.h>
+
+optstream::optstream(const char* path) : buffer(std::make_unique<std::filebuf>()), file(buffer.get()) {
+    if (!buffer->open(path, std::ios::binary | std::ios::out | std::ios::trunc)) file.setstate(std::ios::failbit);
+}
+
+optstream::optstream(int descriptor)
+    : buffer(std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, std::ios::binary | std::ios::out)),
+      file(buffer.get()) {
+    if (!buffer->is_open()) file.setstate(std::ios::failbit);
+}
 
 optstream::~optstream() { close(); }
 
 void optstream::close() {
-    if (file.is_open()) file.close();
+    if (buffer->is_open() && !buffer->close()) file.setstate(std::ios::failbit);
 }
 
 void optstream::WriteBytes(const void* data, std::size_t size) {

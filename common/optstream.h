@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "common/ptstream.h"
@@ -9,7 +11,11 @@
 // Output persistence stream over a binary file (created or truncated).
 class optstream : public ptstream {
 public:
+    // A file that cannot be opened leaves the stream failed.
     explicit optstream(const char* path);
+    // Writes to a file the caller opened for writing and hands over (closed with the stream);
+    // a descriptor that is not open leaves the stream failed.
+    explicit optstream(int descriptor);
     ~optstream() override;
     bool IsWriting() const override { return true; }
     bool good() const override { return file.good(); }
@@ -30,7 +36,8 @@ private:
     void WriteBytes(const void* data, std::size_t size);
     void WriteObject(const Persistent& object);
 
-    std::ofstream file;
+    std::unique_ptr<std::filebuf> buffer;
+    std::ostream file;
     // indexed_pointer::by_address: objects already written, with their index.
     std::map<const Persistent*, unsigned long> written;
 };

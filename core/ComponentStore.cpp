@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Debug.h"
 #include "common/Persist.h"
+#include "common/StaleFiles.h"
 #include "core/ComponentFactory.h"
 #include "core/FileUtils.h"
 #include "core/TestComponent.h"
@@ -16,6 +18,7 @@
 namespace {
 
 const char damagedSuffix[] = ".damaged";
+const char savingSuffix[] = ".saving.";
 
 std::string ErrorText(int error) { return error ? std::strerror(error) : "reason not reported"; }
 
@@ -26,10 +29,21 @@ bool IsSpecialFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
-// Writes the component into `path`, created or truncated; empty when complete, else why not.
-std::string WriteComponent(TestComponent& component, const std::string& path) {
-    errno = 0;
-    optstream out(path.c_str());
+// Opens the temporary a save writes. Its name says which process it is of, so that a later
+// start can tell a dead run's leftover from a live one's; O_EXCL and O_NOFOLLOW, because a link
+// planted at that predictable name would take the component's data to whatever it points at,
+// and the rename would then put the link in the file's place. What is there already can only
+// be left by an earlier process of this number, or planted: it goes, and a second planting
+// fails the save.
+int CreateTemporary(const std::string& temporary) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = ::open(temporary.c_str(), flags, 0666);
+    return fd;
+}
+
+// Writes the component into `out`, opened on `path`; empty when complete, else why not.
+std::string WriteComponent(TestComponent& component, optstream& out, const std::string& path) {
     if (!out.good()) return "cannot create " + path + ": " + ErrorText(errno);
     try {
         out << static_cast<const Persistent*>(&component);
@@ -66,21 +80,49 @@ std::string KeepDamagedFile(const std::string& path, const std::string& damage) 
     // A device or a directory named as the file is nothing of the component's to move.
     if (IsSpecialFile(path)) return notice + "it is no regular file and stays where it is, starting with no devices";
     if (std::rename(path.c_str(), aside.c_str()) != 0)
-        return notice + "it could not be moved to " + aside + " (" + ErrorText(errno) + "), starting with no devices";
+        return notice + "it could not be moved to " + aside + " (" + ErrorText(errno) +
+               ") and is kept as it was, never saved over; starting with no devices";
     return notice + "moved to " + aside + ", starting with no devices";
+}
+
+namespace {
+
+// Writes the component beside `path` and renames it over `path` when complete; empty when
+// saved, else why not (and nothing of the attempt is left).
+std::string SaveThroughTemporary(TestComponent& component, const std::string& path) {
+    std::string temporary = stalefiles::OwnName(path + savingSuffix);
+    int fd = CreateTemporary(temporary);
+    if (fd < 0) return "cannot create " + temporary + ": " + ErrorText(errno);
+    std::string failure;
+    {
+        optstream out(fd);
+        failure = WriteComponent(component, out, temporary);
+    }
+    if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        failure = "cannot replace " + path + ": " + ErrorText(errno);
+    if (!failure.empty()) ::unlink(temporary.c_str());
+    return failure;
+}
+
+}  // namespace
+
+void RemoveStaleSaves(const std::string& path) {
+    if (path.empty()) return;
+    std::string::size_type slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    stalefiles::RemoveLeftovers(directory, name + savingSuffix);
 }
 
 bool SaveComponent(TestComponent& component, const std::string& path) {
     if (path.empty()) return false;
     std::string failure;
     if (IsSpecialFile(path)) {
-        failure = WriteComponent(component, path);
+        errno = 0;
+        optstream out(path.c_str());
+        failure = WriteComponent(component, out, path);
     } else {
-        std::string temporary = path + ".saving." + std::to_string(::getpid());
-        failure = WriteComponent(component, temporary);
-        if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-            failure = "cannot replace " + path + ": " + ErrorText(errno);
-        if (!failure.empty()) std::remove(temporary.c_str());
+        failure = SaveThroughTemporary(component, path);
     }
     if (failure.empty()) return true;
     dbgprintf("could not save the component to %s, what was there is left as it was: %s\n", path.c_str(),

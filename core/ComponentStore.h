@@ -10,11 +10,16 @@ class TestComponent;
 TestComponent* LoadComponent(const std::string& path, std::string* damage = nullptr);
 // Moves a file that did not read back aside to `path` + ".damaged" in the same directory,
 // replacing an older one, so that the next save cannot overwrite what may still be recovered.
-// A path that is no regular file (a device, a directory) stays where it is. Returns the notice
-// for the operator: the file, what was wrong and where it went, or why it was not moved.
+// A path that is no regular file (a device, a directory) stays where it is, and so does a file
+// that cannot be moved (its caller must then not save over it). Returns the notice for the
+// operator: the file, what was wrong and where it went, or why it was not moved.
 std::string KeepDamagedFile(const std::string& path, const std::string& damage);
+// Removes the temporaries that saves to `path` by processes no longer running left beside it
+// (a host killed before its rename).
+void RemoveStaleSaves(const std::string& path);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
-// target under a temporary name and renamed over it only when complete, so a failed save
-// never replaces a good file; a target that is no regular file (a device) is written in place.
+// target under a temporary name, created afresh (never through a link or file planted there),
+// and renamed over it only when complete, so a failed save never replaces a good file; a
+// target that is no regular file (a device) is written in place.
 // False when nothing was saved; the reason goes to the debug output.
 bool SaveComponent(TestComponent& component, const std::string& path);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/DataRepository.h"
@@ -15,6 +16,7 @@
 #include "common/xmldef.h"
 #include "core/ComponentFactory.h"
 #include "core/ComponentStore.h"
+#include "core/FileUtils.h"
 #include "core/FailureLog.h"
 #include "core/InitializeConfiguration.h"
 #include "core/TestComponent.h"
@@ -151,14 +153,37 @@ void SendPendingNotice(TestComponent& component) {
     }
 }
 
+// A persistent file that did not read back and could not be moved aside (its ".damaged" name
+// taken by a directory, a directory the component cannot write): what may still be recovered
+// from it stays under its name, so no save of this start may go over it.
+std::optional<std::pair<dev_t, ino_t>>& DamagedInPlace() {
+    static std::optional<std::pair<dev_t, ino_t>> identity;
+    return identity;
+}
+
 // The saved component, or a fresh one when there is none; a file that is there but does not
 // read back is moved aside, and `notice` says so.
 TestComponent* LoadOrCreate(const std::string& persistentFile, const char* configXml, std::string& notice) {
+    RemoveStaleSaves(persistentFile);
     std::string damage;
     TestComponent* component = LoadComponent(persistentFile, &damage);
-    if (!damage.empty()) notice = KeepDamagedFile(persistentFile, damage);
+    DamagedInPlace().reset();
+    if (!damage.empty()) {
+        notice = KeepDamagedFile(persistentFile, damage);
+        DamagedInPlace() = RegularFileIdentity(persistentFile);
+    }
     if (!component) component = CreateTestComponent(configXml ? configXml : "");
     return component;
+}
+
+void SaveUnlessDamaged(TestComponent& component, const std::string& path) {
+    if (!path.empty() && DamagedInPlace() && RegularFileIdentity(path) == DamagedInPlace()) {
+        dbgprintf("the component is not saved to %s: it holds what did not read back and could not be moved aside, and "
+                  "is left as it was\n",
+                  path.c_str());
+        return;
+    }
+    SaveComponent(component, path);
 }
 
 void DestroyComponent() {
@@ -197,7 +222,7 @@ void Uninitialize(const char* configXml) {
         if (!pTestComponent) return;
         if (configXml) {
             XmlObject config = ParseConfiguration(configXml);
-            SaveComponent(*pTestComponent, config.GetAttributeValue("persistentFilename", ""));
+            SaveUnlessDamaged(*pTestComponent, config.GetAttributeValue("persistentFilename", ""));
         }
         DestroyComponent();
     });

@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool FileExists(const std::string& path) {
@@ -8,6 +9,12 @@ bool FileExists(const std::string& path) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
 }
 
 namespace {

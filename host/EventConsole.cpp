@@ -46,8 +46,10 @@ std::string EventConsole::Handle(const std::string& xml) {
     if (tag == xmldef::diagPrompt) {
         reply = answerer.Reply(event);
         if (promptObserver) promptObserver(event.GetContent());
-    } else if (tag == xmldef::diagEvent) ShowLogEntry(event);
-    else if (tag == xmldef::diagUpdate) ShowProgress(event);
+    } else if (tag == xmldef::diagEvent) {
+        ShowLogEntry(event);
+        if (logObserver) logObserver(event);
+    } else if (tag == xmldef::diagUpdate) ShowProgress(event);
     if (EventObserver* watching = observer) watching->Seen(event, reply);
     return reply;
 }

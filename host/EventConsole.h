@@ -31,6 +31,8 @@ public:
     void SetObserver(EventObserver* observer) { this->observer = observer; }
     // Called with a prompt's message once it is answered; set before the component runs.
     void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
+    // Called with every event-log entry, shown or not; set before the component runs.
+    void ObserveLogEntries(std::function<void(const XmlObject&)> observer) { logObserver = std::move(observer); }
 
 private:
     std::string Handle(const std::string& xml);
@@ -44,4 +46,5 @@ private:
     std::atomic<bool> rawEventsShown{false};
     std::atomic<EventObserver*> observer{nullptr};
     std::function<void(const std::string&)> promptObserver;
+    std::function<void(const XmlObject&)> logObserver;
 };

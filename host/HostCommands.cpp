@@ -10,6 +10,7 @@
 #include "host/Identification.h"
 #include "host/ListingPrinter.h"
 #include "host/RunCommand.h"
+#include "host/TerminalText.h"
 #include "host/UsageError.h"
 
 namespace {
@@ -106,8 +107,8 @@ int HostCommands::Version() {
     std::string reply = session.Execute(Command(xmldef::getDiagVersion).GetXmlString());
     XmlObject version = ParseReply(reply);
     if (options.xml) std::cout << reply << std::endl;
-    else if (IsErrorReply(version)) std::cout << "error: " << DescribeError(version) << std::endl;
-    else std::cout << session.ComponentName() << " " << version.GetContent() << std::endl;
+    else if (IsErrorReply(version)) std::cout << "error: " << TerminalText(DescribeError(version)) << std::endl;
+    else std::cout << TerminalText(session.ComponentName() + " " + version.GetContent()) << std::endl;
     return IsErrorReply(version) ? exitstatus::failed : exitstatus::passed;
 }
 

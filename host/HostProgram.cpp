@@ -13,12 +13,15 @@
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/TerminalText.h"
 #include "host/UsageError.h"
+#include "host/WorkingDirectoryLock.h"
+#include "tests/bench/TempDirectory.h"
 
 namespace {
 
 void ReportError(const std::string& message) {
-    std::string line = message;
+    std::string line = TerminalText(message);
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     std::cerr << "rodadev-host: " << line << std::endl;
@@ -27,10 +30,13 @@ void ReportError(const std::string& message) {
 // Commands whose standard output is the component's raw reply, kept clean for scripts.
 bool RawOutput(const HostOptions& options) { return options.xml || options.words.at(0) == "send"; }
 
-bool ShowsEventLog(const HostOptions& options) {
+// The commands that run tests, and so may record into the working directory.
+bool RunsTests(const HostOptions& options) {
     const std::string& command = options.words.at(0);
     return command == "run" || command == "diagnose" || command == "send";
 }
+
+bool ShowsEventLog(const HostOptions& options) { return RunsTests(options); }
 
 }  // namespace
 
@@ -40,6 +46,8 @@ int HostProgram::Run() {
     std::unique_ptr<SimulatedBench> bench;
     int status = Guarded([&] {
         EnterMediaDirectory();
+        std::unique_ptr<WorkingDirectoryLock> hold;
+        if (RunsTests(options)) hold = std::make_unique<WorkingDirectoryLock>();
         bench = StartBench();
         return WithComponent(bench.get());
     });
@@ -60,6 +68,8 @@ void HostProgram::EnterMediaDirectory() const {
 
 std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
+    // A host killed while simulating had no time to put its bench away.
+    TempDirectory::RemoveLeftovers();
     // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
     const bool alsa = options.backend == "alsa";
     std::string driver = options.benchDriver.value_or(alsa ? SimulatedBench::defaultAlsaMixerName
@@ -83,6 +93,10 @@ int HostProgram::WithComponent(SimulatedBench* bench) {
     events.ShowRawEvents(options.verbose);
     HostSession session(options, &EventConsole::Callback);
     if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
+    events.ObserveLogEntries([&session](const XmlObject& entry) {
+        std::string warning = session.KeptFileWarning(entry);
+        if (!warning.empty()) ReportError("warning: " + warning);
+    });
     if (bench) {
         // The station's operator cables it for each run and acts on the prompts' requests.
         session.ObserveCommands([bench](const std::string& command) { bench->BeforeCommand(command); });
@@ -97,6 +111,9 @@ int HostProgram::Guarded(const std::function<int()>& body) {
     } catch (const UsageError& error) {
         ReportError(error.what());
         return exitstatus::usage;
+    } catch (const WorkingDirectoryLock::Taken& error) {
+        ReportError(error.what());
+        return exitstatus::canceled;
     } catch (const std::exception& error) {
         ReportError(error.what());
         return exitstatus::failed;

@@ -33,6 +33,16 @@ HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback 
     library->SetCallback(callback);
 }
 
+std::string HostSession::KeptFileWarning(const XmlObject& entry) const {
+    const std::string& file = options.persistFile;
+    std::string notice = entry.GetAttributeValue(xmldef::description, "");
+    if (file.empty() || notice.rfind(file + " could not be read back", 0) != 0 ||
+        notice.find("could not be moved") == std::string::npos)
+        return "";
+    return file + " does not hold a component this library can read back and could not be moved aside; it is kept as "
+                  "it was and not saved over, and the component starts with no devices (--debug shows why)";
+}
+
 HostSession::~HostSession() { library->Uninitialize(Configuration(false)); }
 
 std::string HostSession::Execute(const std::string& commandXml) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/XmlObject.h"
 #include "host/ComponentLibrary.h"
 #include "host/HostOptions.h"
 
@@ -25,6 +26,10 @@ public:
     std::string ComponentName() const { return library->FileName(); }
     // What went wrong with the --persist file at the start; empty when it read back or was absent.
     const std::string& PersistWarning() const { return persistWarning; }
+    // The warning for the component's event-log entry that says the --persist file did not
+    // read back and could not be moved aside (so it stays, never saved over); empty for any
+    // other entry. The component can only say so once a command runs.
+    std::string KeptFileWarning(const XmlObject& entry) const;
 
 private:
     static std::unique_ptr<ComponentLibrary> Load(const std::string& path);

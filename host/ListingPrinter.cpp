@@ -6,6 +6,7 @@
 
 #include "common/xmldef.h"
 #include "host/ComponentReply.h"
+#include "host/TerminalText.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ const char* const testFlags[] = {xmldef::interactive, xmldef::requiresMedia, xml
                                  xmldef::localOnly,   xmldef::singleThread,  xmldef::destructive,
                                  xmldef::romTest,     xmldef::fieldtest,     xmldef::runMeNow};
 
-std::string Attribute(const XmlObject& element, const char* name) { return element.GetAttributeValue(name, ""); }
+// Every text of a listing comes from the component (a driver name, a caption from a saved file).
+std::string Attribute(const XmlObject& element, const char* name) {
+    return TerminalText(element.GetAttributeValue(name, ""));
+}
 
 std::string FlagList(const XmlObject& test) {
     std::string flags;
@@ -82,7 +86,7 @@ void ListingPrinter::PrintChildFact(const XmlObject& child) const {
         out << "    interface " << Attribute(child, xmldef::name) << " (" << Attribute(child, xmldef::role)
             << "): " << Attribute(child, xmldef::caption) << "\n";
     else if (IsErrorReply(child))
-        out << "    error: " << DescribeError(child) << "\n";
+        out << "    error: " << TerminalText(DescribeError(child)) << "\n";
 }
 
 void ListingPrinter::PrintTest(const XmlObject& test) const {

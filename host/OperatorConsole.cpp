@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "host/TerminalText.h"
+
 namespace {
 constexpr std::size_t defaultWidth = 80;
 // Clears from the cursor to the end of the line.
@@ -14,14 +16,14 @@ OperatorConsole::OperatorConsole(std::ostream& out, int fd) : out(out), fd(fd), 
 void OperatorConsole::Line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
     PutBarAside();
-    Write(text + "\n");
+    Write(TerminalText(text) + "\n");
     if (promptOpen) Write(cue);
     else DrawBar();
 }
 
 void OperatorConsole::Progress(int percent, const std::string& caption) {
     std::lock_guard<std::mutex> lock(mutex);
-    bar.Set(percent, caption);
+    bar.Set(percent, TerminalText(caption));
     barStarted = true;
     if (terminal) {
         if (!promptOpen) DrawBar();
@@ -44,9 +46,9 @@ void OperatorConsole::EndProgress() {
 void OperatorConsole::OpenPrompt(const std::vector<std::string>& lines, const std::string& promptCue) {
     std::lock_guard<std::mutex> lock(mutex);
     PutBarAside();
-    for (const std::string& line : lines) Write(line + "\n");
+    for (const std::string& line : lines) Write(TerminalText(line) + "\n");
     promptOpen = true;
-    cue = promptCue;
+    cue = TerminalText(promptCue);
     Write(cue);
 }
 
@@ -58,7 +60,7 @@ void OperatorConsole::RepeatCue() {
 void OperatorConsole::ClosePrompt(const std::string& echo) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!promptOpen) return;
-    if (!echo.empty()) Write(echo + "\n");
+    if (!echo.empty()) Write(TerminalText(echo) + "\n");
     promptOpen = false;
     DrawBar();
 }

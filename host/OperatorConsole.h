@@ -10,7 +10,8 @@
 // place on a terminal (a plain line per change otherwise), and prompts. Any thread may write;
 // lines never cut into each other, the bar is put aside while a line is written, and while a
 // prompt waits for its answer the bar is not drawn and the prompt's cue is shown again after
-// any line that comes in between.
+// any line that comes in between. Control characters in what it is given are shown escaped
+// (TerminalText), never sent to the terminal as they are.
 class OperatorConsole {
 public:
     // `fd` is the descriptor behind `out`, to tell whether it is a terminal and how wide.

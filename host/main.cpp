@@ -18,6 +18,10 @@ namespace {
 // the players the component starts.
 void IgnoreBrokenPipe(int) {}
 
+// A file size limit (ulimit -f) must end a write with "File too large", which the host and the
+// component report, not end the host before it can say so or put anything away.
+void IgnoreFileSizeLimit(int) {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +30,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     std::signal(SIGPIPE, &IgnoreBrokenPipe);
+    std::signal(SIGXFSZ, &IgnoreFileSizeLimit);
     HostOptions options;
     try {
         options = CommandLine::Parse(argc, argv);

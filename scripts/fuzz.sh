@@ -20,7 +20,7 @@ fi
 cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 fuzz=$build/fuzz
-targets=4
+targets=5
 # The time each target gets once the build is done: SECONDS, or its share of what is left
 # until FUZZ_UNTIL when that is less.
 if [[ -n ${FUZZ_UNTIL:-} ]]; then
@@ -55,4 +55,5 @@ run_target persistent_file "$runtime:libumockdev-preload.so.0" "$top/fuzz/dict/p
   "$fuzz/seeds/persistent_file" || status=1
 run_target value_expression "$runtime" "$top/fuzz/dict/value_expression.dict" "$committed/value_expression" || status=1
 run_target xml_parser "$runtime" "$top/fuzz/dict/xml_parser.dict" "$committed/xml_parser" || status=1
+run_target report_charts "$runtime" "$top/fuzz/dict/report_charts.dict" "$fuzz/seeds/report_charts" || status=1
 exit $status

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/StaleFiles.h"
 #include "common/VokError.h"
 
 namespace {
@@ -23,8 +24,12 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 AtomicFile::AtomicFile(const std::string& path) : path(path) {
     auto [directory, name] = SplitPath(path);
-    // Hidden, and in the same directory, so that the rename cannot cross file systems.
-    std::string pattern = directory + "." + name + ".XXXXXX";
+    // Hidden, and in the same directory, so that the rename cannot cross file systems; named
+    // after this process, so that what a killed run left (it had no time to remove its
+    // temporary) is told from a live recorder's and goes here.
+    std::string prefix = "." + name + ".";
+    stalefiles::RemoveLeftovers(directory, prefix);
+    std::string pattern = directory + stalefiles::OwnName(prefix) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     fd = ::mkostemp(buffer.data(), O_CLOEXEC);

@@ -3,7 +3,8 @@
 
 // Writes a file so that its name shows either nothing new or the whole new content: the bytes
 // go to a temporary file beside it, which Commit renames over the name. A file never committed
-// (an error, a thrown exception, a cancelled thread's unwind) leaves only what was there before.
+// (an error, a thrown exception, a cancelled thread's unwind) leaves only what was there before;
+// the temporary a killed process could not remove is removed by the next one made beside it.
 class AtomicFile {
 public:
     // Creates the temporary file; raises VokError (the reason as its detail) when it cannot.

@@ -1,16 +1,17 @@
 #include "host/report/EvidenceCollector.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 #include <filesystem>
 
 #include "common/xmldef.h"
+#include "host/report/EvidenceFiles.h"
 
 namespace {
 
+// A directory that holds files already would mix another run's recordings (or files planted
+// under the names this run will use) with this run's: only a new or empty one is taken.
 std::string CreatedDirectory(const std::string& directory) {
     if (directory.empty()) return directory;
     std::error_code error;
@@ -18,6 +19,9 @@ std::string CreatedDirectory(const std::string& directory) {
     if (error || !std::filesystem::is_directory(directory))
         throw std::runtime_error("cannot make the directory " + directory + " for recordings" +
                                  (error ? ": " + error.message() : ""));
+    if (!evidencefiles::IsEmptyDirectory(directory))
+        throw std::runtime_error("the directory " + directory +
+                                 " for recordings holds files already; give a new or empty one");
     return directory;
 }
 
@@ -72,12 +76,14 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
     recording.number = journal.NextRecordingNumber();
     recording.fileName = FileName(journal.Loop(), recording.attempt, recording.number);
     recording.tone = journal.Plan().ToneOfRecording(recording.number);
-    std::ifstream file(recordingFile, std::ios::binary);
-    if (!file) {
-        journal.AddProblem("cannot read " + std::string(recordingFile) + " for " + recording.fileName);
+    std::string why;
+    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
+    if (!bytes) {
+        journal.AddProblem(std::string(recordingFile) + " was not taken for " + recording.fileName +
+                           ": it is no recording of this run (" + why + ")");
         return;
     }
-    recording.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    recording.bytes = std::move(*bytes);
     Keep(journal, recording);
     journal.AddRecording(std::move(recording));
 }
@@ -85,11 +91,9 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
 void EvidenceCollector::Keep(RunJournal& journal, KeptRecording& recording) {
     if (keepDirectory.empty()) return;
     std::string path = keepDirectory + "/" + recording.fileName;
-    std::ofstream copy(path, std::ios::binary | std::ios::trunc);
-    copy << recording.bytes;
-    copy.close();
-    if (copy) recording.path = path;
-    else journal.AddProblem("cannot write " + path);
+    std::string failure = evidencefiles::WriteNewFile(path, recording.bytes);
+    if (failure.empty()) recording.path = path;
+    else journal.AddProblem("cannot write " + path + ": " + failure);
 }
 
 std::string EvidenceCollector::FileName(int loop, int attempt, int number) const {

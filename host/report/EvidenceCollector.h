@@ -20,8 +20,8 @@ public:
     static constexpr const char* recordingFile = "tempfile.wav";
 
     // `keepDirectory` empty: recordings are held for the report only. Raises
-    // std::runtime_error when the keep directory cannot be made or the working directory
-    // (where the component records) cannot be watched.
+    // std::runtime_error when the keep directory cannot be made or holds files already, or
+    // the working directory (where the component records) cannot be watched.
     EvidenceCollector(const RunSubject& subject, std::map<std::string, std::string> parameters,
                       const std::string& keepDirectory);
 

@@ -26,15 +26,24 @@ std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int attempt) {
     return readings;
 }
 
-// Whole tens of dB, with room around the values and the limits.
+// Whole tens of dB, with room around the values and the limits. A level far out (no signal
+// reads -9999 dB; a caption may carry a number of hundreds of digits) widens the step instead
+// of adding ticks, and one no axis can hold (infinite) is drawn at the edge.
 SvgPlot::Axis LevelAxis(const std::vector<Reading>& readings, std::vector<double> limits) {
+    constexpr int maxTicks = 15;
     for (const Reading& reading : readings) limits.push_back(reading.level);
+    limits.erase(std::remove_if(limits.begin(), limits.end(), [](double level) { return !std::isfinite(level); }),
+                 limits.end());
     auto [low, high] = std::minmax_element(limits.begin(), limits.end());
     double from = std::floor((*low - headroom) / 10) * 10;
     double to = std::ceil((*high + headroom) / 10) * 10;
     double step = to - from > 100 ? 20 : 10;
+    if ((to - from) / step > maxTicks) step = std::ceil((to - from) / maxTicks / 10) * 10;
     SvgPlot::Axis axis{from, to, "level (dB)", {}};
-    for (double level = from; level <= to; level += step) axis.ticks.emplace_back(level, Fixed(level, 0));
+    for (int tick = 0; from + tick * step <= to; ++tick) {
+        double level = from + tick * step;
+        axis.ticks.emplace_back(level, Fixed(level, 0));
+    }
     return axis;
 }
 

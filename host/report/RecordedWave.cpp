@@ -8,6 +8,9 @@ namespace {
 constexpr unsigned pcmFormat = 1;
 constexpr std::size_t chunkHeaderBytes = 8;
 constexpr std::size_t riffHeaderBytes = 12;
+// The component records one or two channels; a header naming thousands would make a chart
+// line for each (a planted one once made 82 MB of SVG).
+constexpr unsigned maxChannels = 8;
 
 unsigned Little(const std::string& bytes, std::size_t at, std::size_t width) {
     unsigned value = 0;
@@ -54,7 +57,7 @@ bool RecordedWave::TakeFormat(const std::string& chunk) {
     unsigned channelCount = Little(chunk, 2, 2);
     sampleRate = static_cast<int>(Little(chunk, 4, 4));
     bitsPerSample = static_cast<int>(Little(chunk, 14, 2));
-    if (channelCount == 0 || sampleRate <= 0 || (bitsPerSample != 8 && bitsPerSample != 16)) return false;
+    if (channelCount == 0 || channelCount > maxChannels || sampleRate <= 0 || (bitsPerSample != 8 && bitsPerSample != 16)) return false;
     channels.assign(channelCount, {});
     return true;
 }

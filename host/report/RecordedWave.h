@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, any channel count), each
+// The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, 1 to 8 channels), each
 // channel apart and scaled to -1 .. 1, with the rate its header names.
 class RecordedWave {
 public:

@@ -15,6 +15,19 @@ constexpr int evenTicks = 5;
 
 std::string Px(double value) { return Fixed(value, 1); }
 
+// The lowest position from `wanted` up that keeps `gap` from every taken one. Each taken
+// position is looked at once, in rising order, so the search ends whatever rounding does: a
+// label moved to taken + gap may come out a hair closer than gap to it, and moving again for
+// that hair is what once kept a report from ever finishing.
+double FirstFreeFrom(double wanted, std::vector<double> taken, double gap) {
+    taken.erase(std::remove_if(taken.begin(), taken.end(), [](double y) { return std::isnan(y); }), taken.end());
+    std::sort(taken.begin(), taken.end());
+    double y = wanted;
+    for (double at : taken)
+        if (std::abs(at - y) < gap) y = std::max(y, at + gap);
+    return y;
+}
+
 std::vector<std::pair<double, std::string>> TicksOf(const SvgPlot::Axis& axis) {
     if (!axis.ticks.empty()) return axis.ticks;
     std::vector<std::pair<double, std::string>> ticks;
@@ -80,15 +93,7 @@ void SvgPlot::Marker(double x, const std::string& cssClass, const std::string& c
 
 double SvgPlot::FreeLabelY(double wanted) {
     constexpr double lineHeight = 12;
-    double y = wanted;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (double taken : levelLabelYs)
-            if (std::abs(taken - y) < lineHeight) {
-                y = taken + lineHeight;
-                moved = true;
-            }
-    }
+    double y = FirstFreeFrom(wanted, levelLabelYs, lineHeight);
     levelLabelYs.push_back(y);
     return y;
 }
@@ -96,15 +101,10 @@ double SvgPlot::FreeLabelY(double wanted) {
 double SvgPlot::FreeMarkerLabelY(double x) {
     constexpr double labelWidth = 130;
     constexpr double lineHeight = 13;
-    double y = marginTop + 12;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const auto& [takenX, takenY] : markerLabels)
-            if (std::abs(takenX - x) < labelWidth && std::abs(takenY - y) < lineHeight) {
-                y = takenY + lineHeight;
-                moved = true;
-            }
-    }
+    std::vector<double> beside;
+    for (const auto& [takenX, takenY] : markerLabels)
+        if (std::abs(takenX - x) < labelWidth) beside.push_back(takenY);
+    double y = FirstFreeFrom(marginTop + 12, beside, lineHeight);
     markerLabels.emplace_back(x, y);
     return y;
 }

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <umockdev.h>
 
+#include "common/StaleFiles.h"
 #include "tests/bench/BenchGlib.h"
+#include "tests/bench/TempDirectory.h"
 
 namespace {
 
@@ -37,12 +40,20 @@ UMockdevTestbed* NewTestbed() {
 
 BenchTestbed::BenchTestbed() : bed(NewTestbed()) {
     // umockdev can tell only once a bed exists whether its preload library redirects access.
-    if (umockdev_in_mock_environment()) return;
-    g_object_unref(bed);
-    throw std::runtime_error("the test bench needs LD_PRELOAD=libumockdev-preload.so.0 (umockdev-wrapper)");
+    if (!umockdev_in_mock_environment()) {
+        g_object_unref(bed);
+        throw std::runtime_error("the test bench needs LD_PRELOAD=libumockdev-preload.so.0 (umockdev-wrapper)");
+    }
+    std::string root = RootDirectory();
+    std::string link = "/tmp/" + stalefiles::OwnName(TempDirectory::prefix) + "-" +
+                       std::filesystem::path(root).filename().string();
+    if (::symlink(root.c_str(), link.c_str()) == 0) ownerLink = link;
 }
 
-BenchTestbed::~BenchTestbed() { g_object_unref(bed); }
+BenchTestbed::~BenchTestbed() {
+    g_object_unref(bed);
+    if (!ownerLink.empty()) ::unlink(ownerLink.c_str());
+}
 
 std::string BenchTestbed::RootDirectory() const {
     gchar* root = umockdev_testbed_get_root_dir(bed);

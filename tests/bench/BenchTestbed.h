@@ -27,4 +27,8 @@ public:
 
 private:
     UMockdevTestbed* bed;
+    // umockdev names its bed's directory without saying whose it is: a link named after this
+    // process (TempDirectory's prefix) points at it, so that a later start can remove the bed
+    // of a killed process.
+    std::string ownerLink;
 };

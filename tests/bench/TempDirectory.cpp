@@ -7,11 +7,15 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "common/StaleFiles.h"
+
 TempDirectory::TempDirectory() {
-    char pattern[] = "/tmp/rodadev-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    std::string pattern = "/tmp/" + stalefiles::OwnName(prefix) + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path = pattern;
 }
+
+void TempDirectory::RemoveLeftovers() { stalefiles::RemoveLeftovers("/tmp", prefix, true); }
 
 TempDirectory::~TempDirectory() {
     std::error_code ignored;

@@ -20,6 +20,7 @@
 #include "common/XmlObject.h"
 #include "tests/bench/ComponentBoundary.h"
 #include "tests/bench/ScriptedHost.h"
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/TempDirectory.h"
 
 namespace {
@@ -72,6 +73,14 @@ std::string SavedComponent(const std::string& file) {
 bool KnowsTheSpeaker(ComponentBoundary& component) {
     XmlObject reply(component.Execute("<cancelTest device=\"intspk0\" test=\"noSuchTest\"/>"));
     return reply.GetAttributeValue("description", "") == "Test not found";
+}
+
+// A component started from `file` knows the speaker: the file holds a whole identified component.
+bool ReadsBackWithTheSpeaker(const std::string& file) {
+    ComponentBoundary reloaded;
+    reloaded.Initialize(Config(file).c_str());
+    reloaded.Register(&ScriptedHost::Callback);
+    return KnowsTheSpeaker(reloaded);
 }
 
 struct Damage {
@@ -296,3 +305,81 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailingSave, testing::ValuesIn(obstacles),
                          [](const testing::TestParamInfo<SaveObstacle>& info) { return info.param.name; });
+
+// The save's temporary has a name anyone can predict: a link planted there while the host
+// waits must neither receive the component nor end up in the file's place.
+TEST(PersistentFile, ASaveNeverWritesThroughALinkPlantedAtItsTemporaryName) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    std::string victim = directory.WriteFile("victim", "somebody's secret");
+    std::string temporary = file + ".saving." + std::to_string(::getpid());
+    ScriptedHost host;
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    component.Execute("<id/>");
+    ASSERT_EQ(::symlink(victim.c_str(), temporary.c_str()), 0);
+    component.Uninitialize(Config(file).c_str());
+
+    EXPECT_EQ(Bytes(victim), "somebody's secret");
+    struct stat status {};
+    ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << "the file is the component, not a link";
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", "victim"}));
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file));
+}
+
+// Its ".damaged" name taken by a directory, the file cannot be moved aside: it stays as it was,
+// the notice says so, and the save at the end leaves it alone instead of replacing it.
+TEST(PersistentFile, ADamagedFileThatCannotBeMovedAsideIsKeptAndNeverSavedOver) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    std::string damaged = "not a component";
+    directory.WriteFile("rodadev.dat", damaged);
+    ASSERT_EQ(::mkdir((file + ".damaged").c_str(), 0700), 0);
+    directory.WriteFile("rodadev.dat.damaged/older", "kept by someone");
+    ScriptedHost host;
+    DebugText debug;
+    {
+        ComponentBoundary component;
+        component.Initialize(Config(file).c_str());
+        ASSERT_TRUE(component.IsInitialized());
+        EXPECT_EQ(Bytes(file), damaged);
+        EXPECT_NE(debug.Text().find("could not be moved to " + file + ".damaged"), std::string::npos) << debug.Text();
+        component.Register(&ScriptedHost::Callback);
+        EXPECT_FALSE(KnowsTheSpeaker(component));
+        std::vector<std::string> notices = host.EventsTagged("diagEvent");
+        ASSERT_EQ(notices.size(), 1u);
+        std::string description = XmlObject(notices[0]).GetAttributeValue("description", "");
+        EXPECT_NE(description.find("kept as it was, never saved over"), std::string::npos) << description;
+        component.Execute("<id/>");
+        component.Uninitialize(Config(file).c_str());
+    }
+    EXPECT_EQ(Bytes(file), damaged) << "what may still be recovered is not saved over";
+    EXPECT_NE(debug.Text().find("the component is not saved to " + file), std::string::npos) << debug.Text();
+    EXPECT_EQ(Bytes(file + ".damaged/older"), "kept by someone");
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", "rodadev.dat.damaged"}));
+
+    // Once the file is moved out of the way by hand, the next start saves as usual.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    SavedComponent(file);
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file));
+}
+
+// A host killed between writing its save and renaming it leaves FILE.saving.<pid>: the next
+// start removes those of processes no longer running, and no live process's.
+TEST(PersistentFile, AStartRemovesTheUnfinishedSavesOfProcessesNoLongerRunning) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/rodadev.dat";
+    SavedComponent(file);
+    std::string dead = "rodadev.dat.saving." + std::to_string(EndedProcessId());
+    std::string live = "rodadev.dat.saving." + std::to_string(::getppid());
+    directory.WriteFile(dead, "half a save");
+    directory.WriteFile(live, "a save under way");
+    ScriptedHost host;
+    ComponentBoundary component;
+    component.Initialize(Config(file).c_str());
+    component.Register(&ScriptedHost::Callback);
+    EXPECT_TRUE(KnowsTheSpeaker(component)) << "the file itself is read as always";
+    EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"rodadev.dat", live}));
+}

@@ -236,3 +236,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Both channels dead: their two spread lines lie on one level, and placing their labels once
+// never ended, so the report was never written.
+TEST(HostEvidence, AReportWhoseLimitsCoincideIsWritten) {
+    TempDirectory place;
+    std::string report = place.Path() + "/report.html";
+    HostInvocation invocation;
+    invocation.arguments = {"--simulate", "--bench-fault", "dead-mic", "run", "Audio0", "frequencyResponseTest",
+                            "TestRecordingFormat=SelectStereo", "--retries", "0", "--report", report};
+    invocation.limit = std::chrono::milliseconds(10000);
+    HostRun run = RunHost(invocation);
+    ASSERT_FALSE(run.timedOut) << "the report never ended";
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::string page = ReadText(report);
+    EXPECT_EQ(Count(page, "highest - 10 dB"), 2u) << "a label for each channel's spread";
+    EXPECT_NE(page.find("</html>"), std::string::npos);
+}
+
+TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
+    TempDirectory place;
+    std::string earlier = place.WriteFile("Audio0-waveRecordTest-1-1-1.wav", "an earlier run's recording");
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
+                           "--keep-recordings", place.Path()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: the directory " + place.Path(), "holds files already"})) << run.err;
+    EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
+    EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
+}

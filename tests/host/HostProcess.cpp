@@ -85,6 +85,13 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
 
 std::string HostProgramPath() { return BinaryDirectory() + "/rodadev-host"; }
 
+std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv) {
+    if (!Has(arguments, "--simulate") || Has(arguments, "--media")) return nullptr;
+    auto media = std::make_unique<PrivateMedia>();
+    argv.insert(argv.end(), {"--media", media->Path()});
+    return media;
+}
+
 HostRun RunHost(const std::vector<std::string>& arguments) {
     HostInvocation invocation;
     invocation.arguments = arguments;
@@ -93,13 +100,8 @@ HostRun RunHost(const std::vector<std::string>& arguments) {
 
 HostRun RunHost(const HostInvocation& invocation) {
     std::vector<std::string> argv = {invocation.program.empty() ? HostProgramPath() : invocation.program};
-    // A run on the simulated bench records into its media directory; each gets one of its own
-    // unless the test names one.
     std::unique_ptr<PrivateMedia> media;
-    if (invocation.program.empty() && Has(invocation.arguments, "--simulate") && !Has(invocation.arguments, "--media")) {
-        media = std::make_unique<PrivateMedia>();
-        argv.insert(argv.end(), {"--media", media->Path()});
-    }
+    if (invocation.program.empty()) media = OwnMediaFor(invocation.arguments, argv);
     argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<std::string> environment = Environment(invocation.unset, invocation.set);
     int out[2], err[2], in[2];

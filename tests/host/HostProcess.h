@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/bench/PrivateMedia.h"
 
 // rodadev-host run as a separate process, as an operator or a CI job runs it: its standard
 // output and error captured, its input given as text (end of input after it), its exit
@@ -31,6 +34,10 @@ struct HostInvocation {
 
 // The program the build made.
 std::string HostProgramPath();
+// A run on the simulated bench records into its media directory, and a host refuses to run
+// tests in one another host runs tests in: each gets one of its own unless `arguments` name
+// one, and `argv` the option that says so. Null (and `argv` as it was) otherwise.
+std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv);
 HostRun RunHost(const HostInvocation& invocation);
 HostRun RunHost(const std::vector<std::string>& arguments);
 // The lines of `text`, without their line ends.

@@ -140,3 +140,28 @@ TEST(HostReports, UnwritableFileIsOneErrorLine) {
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("cannot write /nonexistent/directory/junit.xml"), std::string::npos) << run.err;
 }
+
+// A driver name that is no UTF-8 (a byte sequence cut short, bytes no sequence starts with)
+// made a JUnit file no XML reader takes, and a JSON file that is not JSON: each bad byte is
+// now U+FFFD. xmllint and iconv are the readers.
+TEST(HostReports, TextThatIsNoUtf8IsReplacedAndBothFilesRead) {
+    TempDirectory directory;
+    std::string junit = directory.Path() + "/junit.xml";
+    std::string json = directory.Path() + "/result.json";
+    HostRun run = RunHost({"--simulate", "--bench-fault", "dead-left", "--bench-driver", "Mixer \xc3\xa4\xff\xfe\xe2\x82",
+                           "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", junit, "--json", json});
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::string shown = "Mixer \xc3\xa4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd, ";
+    EXPECT_NE(ReadText(junit).find(shown), std::string::npos) << ReadText(junit);
+    EXPECT_NE(ReadText(json).find(shown), std::string::npos) << ReadText(json);
+    HostInvocation xmllint;
+    xmllint.program = "/usr/bin/xmllint";
+    xmllint.arguments = {"--noout", junit};
+    HostRun parsed = RunHost(xmllint);
+    EXPECT_EQ(parsed.status, 0) << parsed.err;
+    HostInvocation iconv;
+    iconv.program = "/usr/bin/iconv";
+    iconv.arguments = {"-f", "UTF-8", "-t", "UTF-8", json};
+    HostRun decoded = RunHost(iconv);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+}

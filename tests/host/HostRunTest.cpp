@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "common/XmlObject.h"
+#include "tests/bench/PrivateMedia.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
+#include "tests/host/HostTerminal.h"
 
 namespace {
 
@@ -148,6 +150,22 @@ TEST(HostPersistence, ADamagedFileIsMovedAsideWithAWarningAndSavedAfresh) {
     EXPECT_FALSE(HasLineWith(send.err, {"warning:"})) << send.err;
 }
 
+// Its ".damaged" name taken by a directory, the damaged file cannot be moved aside: the host
+// warns, and the file is still there as it was when the host has ended.
+TEST(HostPersistence, ADamagedFileThatCannotBeMovedAsideIsKeptWithAWarning) {
+    TempDirectory directory;
+    std::string file = directory.WriteFile("component.bin", "not a saved component");
+    ASSERT_EQ(::mkdir((file + ".damaged").c_str(), 0700), 0);
+    for (const char* command : {"version", "identify"}) {
+        HostRun run = RunHost({"--simulate", "--persist", file, command});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: warning: " + file + " does not hold a component",
+                                          "could not be moved aside; it is kept as it was and not saved over"}))
+            << command << ": " << run.err;
+        EXPECT_EQ(ReadText(file), "not a saved component") << command;
+    }
+}
+
 TEST(HostPersistence, RelativePathsAreTakenFromWhereTheHostStarted) {
     TempDirectory start;
     TempDirectory media;
@@ -169,4 +187,30 @@ TEST(HostSend, PrintsEachRawReplyAndFailsWhenOneIsAnError) {
     HostRun bad = RunHost({"send", "<getDiagVersion/>", "<reboot/>"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(XmlObject(Lines(bad.out).at(1)).GetAttributeValue("description"), "Invalid Command") << bad.out;
+}
+
+// Two hosts running tests in one directory would take each other's recordings: the second is
+// refused while the first runs, and nothing else is.
+TEST(HostRun, ASecondHostRunningTestsInTheSameDirectoryIsRefused) {
+    PrivateMedia media;
+    const std::vector<std::string> run = {"--simulate", "--media", media.Path(), "run", "Audio0", "wavePlayTest",
+                                          "--answer", "1", "--answer", "1"};
+    {
+        HostTerminal first({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
+        ASSERT_TRUE(first.WaitFor("answer [1]: ")) << first.Output();
+        for (const char* command : {"run", "send"}) {
+            std::vector<std::string> arguments = run;
+            if (std::string(command) == "send") arguments = {"--simulate", "--media", media.Path(), "send", "<id/>"};
+            HostRun second = RunHost(arguments);
+            EXPECT_EQ(second.status, 2) << command << ": " << second.out << second.err;
+            EXPECT_TRUE(HasLineWith(second.err, {"rodadev-host: another rodadev-host runs tests in " + media.Path(),
+                                                 "--media DIR"}))
+                << second.err;
+            EXPECT_EQ(second.out.find("running"), std::string::npos) << second.out;
+        }
+        HostRun listing = RunHost({"--simulate", "--media", media.Path(), "identify", "--brief"});
+        EXPECT_EQ(listing.status, 0) << "a listing records nothing: " << listing.err;
+    }  // the first host ends
+    HostRun after = RunHost(run);
+    EXPECT_EQ(after.status, 0) << after.out << after.err;
 }

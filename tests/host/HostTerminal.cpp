@@ -20,6 +20,7 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 
 HostTerminal::HostTerminal(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {HostProgramPath()};
+    media = OwnMediaFor(arguments, argv);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());

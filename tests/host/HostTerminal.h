@@ -2,8 +2,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/bench/PrivateMedia.h"
 
 // rodadev-host on a pseudo-terminal of its own, as an operator at a terminal sees it: what it
 // writes is collected, what is typed goes through the terminal's line discipline (so Ctrl-C,
@@ -24,6 +27,7 @@ public:
     // (as shells tell it), -1 when it did not end within the limit.
     int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     const std::string& Output() const { return output; }
+    pid_t Pid() const { return child; }
 
 private:
     // False when the terminal closed or nothing came within `limit`.
@@ -34,4 +38,5 @@ private:
     std::string output;
     std::string::size_type consumed = 0;
     bool ended = false;
+    std::unique_ptr<PrivateMedia> media;
 };

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 #include "audio/hardware/AtomicFile.h"
 #include "audio/hardware/WaveFile.h"
 #include "common/VokError.h"
+#include "tests/bench/EndedProcess.h"
 #include "tests/bench/TempDirectory.h"
 
 using testing::IsEmpty;
@@ -133,3 +137,26 @@ TEST(AtomicFile, RaisesTheReasonWhenTheDirectoryIsMissing) {
         EXPECT_EQ(error.GetText3(), "No such file or directory");
     }
 }
+
+// A recorder killed before its rename leaves its temporary: the next recording beside it
+// removes it, and leaves a live recorder's alone.
+TEST(AtomicFile, RemovesTheTemporaryOfARecorderThatNoLongerRuns) {
+    TempDirectory scratch;
+    std::string dead = ".tempfile.wav." + std::to_string(EndedProcessId()) + ".Xy12Zw";
+    std::string live = ".tempfile.wav." + std::to_string(::getppid()) + ".Xy12Zw";
+    scratch.WriteFile(dead, "half a recording");
+    scratch.WriteFile(live, "a recording under way");
+    {
+        AtomicFile file(scratch.Path() + "/tempfile.wav");
+        std::vector<std::string> names = FileNames(scratch.Path());
+        ASSERT_EQ(names.size(), 2u);
+        std::string own = names[0] == live ? names[1] : names[0];
+        EXPECT_EQ(own.rfind(".tempfile.wav." + std::to_string(::getpid()) + ".", 0), 0u)
+            << own << ": the temporary says whose it is";
+        EXPECT_NE(std::find(names.begin(), names.end(), live), names.end());
+        file.Write("new");
+        file.Commit();
+    }
+    EXPECT_EQ(FileNames(scratch.Path()), (std::vector<std::string>{live, "tempfile.wav"}));
+}
+

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/report/EvidenceCollector.h"
+#include "host/report/EvidenceFiles.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
@@ -128,5 +130,110 @@ TEST_F(EvidenceCollectorTest, AKeepDirectoryThatCannotBeMadeIsAnError) {
     reportsamples::WriteBytes(work.Path() + "/plain", "a file, not a directory");
     EXPECT_THROW(EvidenceCollector(subject, {}, work.Path() + "/plain/keep"), std::runtime_error);
 }
+
+// Files there already would mix another run's recordings with this run's, or stand at the
+// names this run writes.
+TEST_F(EvidenceCollectorTest, AKeepDirectoryThatHoldsAnythingIsRefused) {
+    const struct {
+        const char* what;
+        void (*place)(const std::string& directory);
+    } holdings[] = {
+        {"an earlier run's recording",
+         [](const std::string& d) { reportsamples::WriteBytes(d + "/Audio0-frequencyResponseTest-1-1-1.wav", "old"); }},
+        {"a hidden file", [](const std::string& d) { reportsamples::WriteBytes(d + "/.hidden", ""); }},
+        {"a link", [](const std::string& d) { EXPECT_EQ(::symlink("/etc/passwd", (d + "/x.wav").c_str()), 0); }},
+        {"a directory", [](const std::string& d) { EXPECT_EQ(::mkdir((d + "/inner").c_str(), 0700), 0); }},
+    };
+    for (const auto& holding : holdings) {
+        TempDirectory full;
+        holding.place(full.Path());
+        try {
+            EvidenceCollector collector(subject, {}, full.Path());
+            ADD_FAILURE() << "a directory with " << holding.what << " was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("holds files already"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(EvidenceCollector(subject, {}, keep.Path())) << "an empty one is taken";
+}
+
+// A link planted at the name a kept recording gets, once the run has begun: the copy is not
+// written through it, and the recording is still held for the report.
+TEST_F(EvidenceCollectorTest, AKeptCopyIsNeverWrittenThroughAPlantedLink) {
+    std::string victim = work.Path() + "/victim";
+    reportsamples::WriteBytes(victim, "somebody's file");
+    EvidenceCollector collector(subject, {}, keep.Path());
+    std::string name = keep.Path() + "/Audio0-frequencyResponseTest-1-1-1.wav";
+    ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+    collector.BeginRun(1);
+    std::string bytes = Record(1000, false);
+    collector.EndRun();
+    EXPECT_EQ(reportsamples::ReadBytes(victim), "somebody's file");
+    EXPECT_TRUE(collector.KeptPaths(1).empty());
+    const RunJournal& journal = collector.Journals().at(0);
+    ASSERT_EQ(journal.Recordings().size(), 1u);
+    EXPECT_EQ(journal.Recordings()[0].bytes, bytes);
+    ASSERT_EQ(journal.Problems().size(), 1u);
+    EXPECT_NE(journal.Problems()[0].find("cannot write " + name + ": File exists"), std::string::npos)
+        << journal.Problems()[0];
+}
+
+// What another process may put at the recording file's name, renamed into place as a
+// recorder finishes its file: the host takes none of it, and says why.
+struct Planted {
+    const char* what;
+    const char* reason;
+    // Makes the thing at `path`, beside a secret file only its owner may read.
+    void (*make)(const std::string& path, const std::string& secret);
+};
+
+void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.what; }
+
+const Planted planted[] = {
+    {"LinkToASecret", "it is a link",
+     [](const std::string& path, const std::string& secret) { ASSERT_EQ(::symlink(secret.c_str(), path.c_str()), 0); }},
+    {"LinkToEndlessBytes", "it is a link",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    {"Fifo", "it is no regular file",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    {"HardLinkToASecret", "it has other names",
+     [](const std::string& path, const std::string& secret) { ASSERT_EQ(::link(secret.c_str(), path.c_str()), 0); }},
+    {"AnotherUsersFile", "it belongs to user 65534",
+     [](const std::string& path, const std::string&) {
+         reportsamples::Synthesize(path, 1, 8, "0.2 sine 1000");
+         // As root (as these tests run) the file is given away; as anyone else it cannot be.
+         if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+     }},
+    {"HugeFile", "larger than any recording",
+     [](const std::string& path, const std::string&) {
+         reportsamples::Synthesize(path, 1, 8, "0.2 sine 1000");
+         ASSERT_EQ(::truncate(path.c_str(), evidencefiles::maxRecordingBytes + 1), 0);
+     }},
+};
+
+class PlantedRecording : public EvidenceCollectorTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedRecording, IsNotTaken) {
+    std::string secret = work.Path() + "/secret";
+    reportsamples::WriteBytes(secret, "the owner's secret");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    EvidenceCollector collector(subject, {}, keep.Path());
+    collector.BeginRun(1);
+    GetParam().make(work.Path() + "/planted.wav", secret);
+    if (IsSkipped()) return;
+    ASSERT_EQ(std::rename("planted.wav", EvidenceCollector::recordingFile), 0);
+    collector.Seen(Update(subject.test, 0, "dB: 80.00 ..  "), "");
+    collector.EndRun();
+    EXPECT_TRUE(FileNames(keep.Path()).empty()) << "nothing is kept";
+    const RunJournal& journal = collector.Journals().at(0);
+    EXPECT_TRUE(journal.Recordings().empty());
+    ASSERT_EQ(journal.Problems().size(), 1u);
+    EXPECT_NE(journal.Problems()[0].find("no recording of this run"), std::string::npos) << journal.Problems()[0];
+    EXPECT_NE(journal.Problems()[0].find(GetParam().reason), std::string::npos) << journal.Problems()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, PlantedRecording, ::testing::ValuesIn(planted),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

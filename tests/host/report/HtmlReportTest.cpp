@@ -122,6 +122,23 @@ TEST(HtmlReport, DrawsTheAllowedSpreadBelowEachChannelsHighestLevel) {
     EXPECT_NEAR(Number(spreads[1], "data-level"), 75 - 10, 0.005);
 }
 
+// A level far from the others once made a tick every 20 dB across the whole distance (and
+// at 1e40 dB the ticks never ended, as adding 20 no longer changes the number).
+TEST(HtmlReport, ALevelFarOutWidensTheStepInsteadOfAddingTicks) {
+    const std::vector<double> farOut[] = {{-9999}, {-1e40}, {1e40}};
+    for (const std::vector<double>& level : farOut) {
+        std::vector<RunJournal> journals = {FrequencyJournal(false, {{{80}, level}})};
+        std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Insufficient signal power", ""), 1, 1.0)};
+        std::vector<XmlObject> svgs = reportsamples::SvgsOf(Page(outcomes, journals));
+        ASSERT_FALSE(svgs.empty());
+        std::size_t ticks = 0;
+        for (const XmlObject& line : svgs[0].FindObjects("line")) ticks += line.GetAttributeValue("stroke", "") == "#ddd";
+        EXPECT_GE(ticks, 2u) << level[0];
+        EXPECT_LE(ticks, 16u) << level[0];
+        EXPECT_EQ(Marks(svgs[0], "circle", "level").size(), 2u) << level[0];
+    }
+}
+
 TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMarkup) {
     std::vector<RunOutcome> outcomes = {
         RunOutcome(FailedReply("Function <not> implemented", "<br>measured: -99.00dB<br>minimum: 60dB<br>"), 1, 0.1)};

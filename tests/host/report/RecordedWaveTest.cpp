@@ -54,6 +54,17 @@ TEST(RecordedWave, RefusesWhatIsNoPcmRecordedWave) {
     std::string notPcm = good;
     notPcm[20] = 3;  // format tag 3: floating point samples
     std::string noFormat = good.substr(0, 12) + good.substr(good.find("data"));
+    // Channel counts at bytes 22 and 23: a planted header naming 65,535 made a line for each.
+    std::string tooManyChannels = good;
+    tooManyChannels[22] = '\xff';
+    tooManyChannels[23] = '\xff';
+    std::string nineChannels = good;
+    nineChannels[22] = 9;
+    std::string eightChannels = good;
+    eightChannels[22] = 8;
+    std::optional<RecordedWave> eight = RecordedWave::Parse(eightChannels);
+    ASSERT_TRUE(eight) << "eight channels are still read";
+    EXPECT_EQ(eight->ChannelCount(), 8u);
     const struct {
         const char* what;
         std::string bytes;
@@ -61,7 +72,9 @@ TEST(RecordedWave, RefusesWhatIsNoPcmRecordedWave) {
                  {"text", "this is not a sound file at all"},
                  {"header only", good.substr(0, 12)},
                  {"not PCM", notPcm},
-                 {"data before any format", noFormat}};
+                 {"data before any format", noFormat},
+                 {"65535 channels", tooManyChannels},
+                 {"9 channels", nineChannels}};
     for (const auto& each : cases) EXPECT_FALSE(RecordedWave::Parse(each.bytes)) << each.what;
     EXPECT_FALSE(RecordedWave::Read(directory.Path() + "/missing.wav"));
 }

@@ -1,0 +1,92 @@
+// What a host that was killed leaves, and what the next one does with it; and a file size
+// limit, which ends a write instead of the host.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/bench/EndedProcess.h"
+#include "tests/bench/PrivateMedia.h"
+#include "tests/bench/TempDirectory.h"
+#include "tests/host/HostProcess.h"
+#include "tests/host/HostTerminal.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The entries of /tmp that a process's bench keeps there.
+std::vector<std::string> BenchEntriesOf(pid_t process) {
+    std::vector<std::string> entries;
+    std::string prefix = std::string(TempDirectory::prefix) + std::to_string(process) + "-";
+    for (const std::string& name : FileNames("/tmp"))
+        if (name.rfind(prefix, 0) == 0) entries.push_back("/tmp/" + name);
+    return entries;
+}
+
+// Killed at a prompt, the host leaves its simulated bench in /tmp: its directories and the
+// umockdev bed its link names. The next host on the simulated bench removes them.
+TEST(HostLeftovers, AKilledHostsSimulatedBenchGoesAtTheNextStart) {
+    PrivateMedia media;
+    pid_t killed = -1;
+    std::vector<std::string> left;
+    std::string bed;
+    {
+        HostTerminal terminal({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
+        ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+        killed = terminal.Pid();
+        left = BenchEntriesOf(killed);
+        for (const std::string& entry : left) {
+            char target[4096];
+            ssize_t length = ::readlink(entry.c_str(), target, sizeof target - 1);
+            if (length > 0) bed.assign(target, static_cast<std::size_t>(length));
+        }
+    }  // SIGKILL
+    ASSERT_GE(left.size(), 3u) << "the bench's directories and the link to its bed";
+    ASSERT_FALSE(bed.empty()) << "a link names the umockdev bed";
+    for (const std::string& entry : left) ASSERT_TRUE(Exists(entry)) << entry << " left by the killed host";
+    ASSERT_TRUE(Exists(bed));
+
+    HostRun next = RunHost({"--simulate", "version"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    for (const std::string& entry : left) EXPECT_FALSE(Exists(entry)) << entry;
+    EXPECT_FALSE(Exists(bed)) << "the killed host's umockdev bed";
+}
+
+// A recorder killed before its rename leaves its hidden temporary in the working directory:
+// the next recording there removes it, and leaves a live recorder's alone.
+TEST(HostLeftovers, ARecordersUnfinishedFileGoesAtTheNextRecording) {
+    PrivateMedia media;
+    std::string dead = media.Path() + "/.tempfile.wav." + std::to_string(EndedProcessId()) + ".Xy12Zw";
+    std::string live = media.Path() + "/.tempfile.wav." + std::to_string(::getpid()) + ".Xy12Zw";
+    for (const std::string& path : {dead, live}) std::ofstream(path) << "half a recording";
+    HostRun run = RunHost({"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest", "--answer", "1",
+                           "--answer", "1", "--answer", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_TRUE(Exists(live));
+}
+
+// Under `ulimit -f 0` every write to a file raises SIGXFSZ; ignored, the save fails with "File
+// too large", which the debug output says, and the host ends as usual.
+TEST(HostLeftovers, AFileSizeLimitEndsTheSaveNotTheHost) {
+    TempDirectory place;
+    std::string file = place.Path() + "/rodadev.dat";
+    HostInvocation invocation;
+    invocation.program = "/bin/sh";
+    invocation.arguments = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", HostProgramPath(), "--persist", file,
+                            "--debug", "version"};
+    HostRun run = RunHost(invocation);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.err, {"could not save the component to " + file, "File too large"})) << run.err;
+    EXPECT_EQ(FileNames(place.Path()), std::vector<std::string>{}) << "nothing half-written is left";
+}
+
+}  // namespace
