@@ -52,8 +52,11 @@ AlsaBackend& Alsa(const AlsaDevice& device) {
 
 bool NamedDeviceDriverName(const std::string& named, std::string* name) {
     AlsaCardIdentity card;
-    if (!DescribeAlsaControl(AlsaDevice::Named(named).control, card)) {
-        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control cannot be opened\n", named.c_str());
+    const std::string control = AlsaDevice::Named(named).control;
+    std::string failure;
+    if (!DescribeAlsaControl(control, card, &failure)) {
+        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control %s cannot be opened: %s\n",
+                  named.c_str(), control.c_str(), failure.c_str());
         return false;
     }
     *name = card.name;

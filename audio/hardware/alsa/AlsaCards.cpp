@@ -117,11 +117,16 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
     return OldChoice(cards, onFunction);
 }
 
-bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card) {
+bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure) {
     RouteAlsaMessagesToDebug();
     snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, control.c_str(), 0) < 0) return false;
+    int error = snd_ctl_open(&ctl, control.c_str(), 0);
+    if (error < 0) {
+        if (failure) *failure = snd_strerror(error);
+        return false;
+    }
     bool described = DescribeOpened(ctl, card);
+    if (!described && failure) *failure = "no card information";
     snd_ctl_close(ctl);
     return described;
 }

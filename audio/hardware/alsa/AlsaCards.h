@@ -32,5 +32,5 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
                                        int function);
 // The card behind control device `control` ("default", "hw:CARD=Headset"), described by its
 // card information (a sound server's control names itself: "PipeWire"); false when the
-// control cannot be opened or described.
-bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card);
+// control cannot be opened or described, with alsa-lib's reason in `failure` when given.
+bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure = nullptr);
