@@ -9,12 +9,15 @@
 namespace {
 const char cancelByte = 'c';
 const char stopByte = 's';
+const char quitByte = 'q';
 }  // namespace
 
 std::atomic<bool> CancelWatcher::requested{false};
+std::atomic<int> CancelWatcher::quitSignal{0};
 std::atomic<int> CancelWatcher::wakeFd{-1};
 
-CancelWatcher::CancelWatcher(std::function<void()> cancel) : cancel(std::move(cancel)) {
+CancelWatcher::CancelWatcher(std::function<void()> cancel, std::function<void()> beforeQuit)
+    : cancel(std::move(cancel)), beforeQuit(std::move(beforeQuit)) {
     watcher = std::thread(&CancelWatcher::Watch, this);
 }
 
@@ -31,17 +34,18 @@ int CancelWatcher::OpenPipe(int (&ends)[2]) {
 
 CancelWatcher::InterruptHandler::InterruptHandler(int wakeDescriptor) {
     requested = false;
+    quitSignal = 0;
     wakeFd = wakeDescriptor;
     struct sigaction action {};
-    action.sa_handler = &CancelWatcher::OnInterrupt;
+    action.sa_handler = &CancelWatcher::OnSignal;
     sigemptyset(&action.sa_mask);
     // Restarting keeps the component's own waits (a player child, a read) undisturbed.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous);
+    for (std::size_t i = 0; i < sizeof handled / sizeof handled[0]; ++i) sigaction(handled[i], &action, &previous[i]);
 }
 
 CancelWatcher::InterruptHandler::~InterruptHandler() {
-    sigaction(SIGINT, &previous, nullptr);
+    for (std::size_t i = 0; i < sizeof handled / sizeof handled[0]; ++i) sigaction(handled[i], &previous[i], nullptr);
     wakeFd = -1;
 }
 
@@ -51,16 +55,21 @@ void CancelWatcher::RequestCancel() {
 }
 
 // Only async-signal-safe calls here.
-void CancelWatcher::OnInterrupt(int) {
-    if (requested.exchange(true)) {
-        signal(SIGINT, SIG_DFL);
-        raise(SIGINT);
-        return;
-    }
+void CancelWatcher::OnSignal(int signalNumber) {
+    bool quits = signalNumber != SIGINT || requested.exchange(true);
+    if (!quits) return Wake(cancelByte);
+    int expected = 0;
+    if (quitSignal.compare_exchange_strong(expected, signalNumber)) return Wake(quitByte);
+    // The watcher has not ended the program yet: this signal does, as without a handler.
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void CancelWatcher::Wake(char byte) {
     int savedErrno = errno;
     int fd = wakeFd;
     if (fd >= 0) {
-        ssize_t ignored = write(fd, &cancelByte, 1);
+        ssize_t ignored = write(fd, &byte, 1);
         (void)ignored;
     }
     errno = savedErrno;
@@ -73,6 +82,7 @@ void CancelWatcher::Watch() {
         char byte = 0;
         while (read(readEnd.Get(), &byte, 1) == 1) {
             if (byte == stopByte) return;
+            if (byte == quitByte) Quit();
             if (byte == cancelByte) SendCancel();
         }
     }
@@ -85,4 +95,13 @@ void CancelWatcher::SendCancel() {
     } catch (...) {
         // Nothing may end this thread early: the run would go on without a way to stop it.
     }
+}
+
+void CancelWatcher::Quit() {
+    int signalNumber = quitSignal;
+    if (beforeQuit) beforeQuit();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    // A signal the process blocks or ignores by default would let it go on; it must not.
+    _exit(128 + signalNumber);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "audio/hardware/Speaker.h"
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/CancelWatcher.h"
@@ -32,6 +33,10 @@ struct ObserverHook {
     ~ObserverHook() { events.SetObserver(nullptr); }
     EventConsole& events;
 };
+
+// The console keeps sounding its last tone until it is told otherwise, so a tone test that the
+// program's end cuts off would leave the speaker on.
+void SilenceSpeaker() { beep(0); }
 
 std::string Named(const std::string& name, const std::string& caption) {
     return caption.empty() || caption == name ? name : name + " (" + caption + ")";
@@ -68,7 +73,7 @@ RunRequest RunCommand::Prepare() {
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
-    CancelWatcher watcher([this, &request] { Cancel(request); });
+    CancelWatcher watcher([this, &request] { Cancel(request); }, &SilenceSpeaker);
     CancelHooks hooks(answerer, watcher);
     std::vector<RunOutcome> outcomes;
     for (int loop = 1; loop <= options.loops && !watcher.Requested(); ++loop) {
