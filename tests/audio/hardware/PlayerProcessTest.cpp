@@ -36,31 +36,39 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds bound) {
 
 }  // namespace
 
-TEST(PlayerProcess, IsKilledWhenTheThreadThatStartedItEnds) {
+FakePlayer::Options PlaysUntilKilled() {
     FakePlayer::Options forever;
     forever.untilKilled = true;
     forever.ignoresStop = true;  // only SIGKILL ends it
-    FakePlayer player(forever);
+    return forever;
+}
+
+// A player that plays until it is killed.
+class PlayerProcessForever : public ::testing::Test {
+protected:
+    // The started player's pid, once its script runs; 0 when it did not start.
+    pid_t StartedPid() {
+        if (!player.WaitForStarts(1, std::chrono::milliseconds(5000))) return 0;
+        return player.StartedRuns().front().pid;
+    }
+
+    FakePlayer player{PlaysUntilKilled()};
     PlayerProcess process;
-    bool started = false;
-    std::thread([&] {
-        started = process.Start("tones.wav") && player.WaitForStarts(1, std::chrono::milliseconds(5000));
-    }).join();
-    ASSERT_TRUE(started);
-    pid_t pid = player.StartedRuns().front().pid;
+};
+
+TEST_F(PlayerProcessForever, IsKilledWhenTheThreadThatStartedItEnds) {
+    pid_t pid = 0;
+    std::thread([&] { pid = process.Start("tones.wav") ? StartedPid() : 0; }).join();
+    ASSERT_NE(pid, 0);
     EXPECT_TRUE(EndsWithin(pid, std::chrono::milliseconds(5000))) << "the player plays on without its thread";
     process.Stop();
     EXPECT_TRUE(player.LeftoverPids().empty());
 }
 
-TEST(PlayerProcess, PlaysOnWhileTheThreadThatStartedItRuns) {
-    FakePlayer::Options forever;
-    forever.untilKilled = true;
-    FakePlayer player(forever);
-    PlayerProcess process;
+TEST_F(PlayerProcessForever, PlaysOnWhileTheThreadThatStartedItRuns) {
     ASSERT_TRUE(process.Start("tones.wav"));
-    ASSERT_TRUE(player.WaitForStarts(1, std::chrono::milliseconds(5000)));
-    pid_t pid = player.StartedRuns().front().pid;
+    pid_t pid = StartedPid();
+    ASSERT_NE(pid, 0);
     std::thread([] {}).join();  // another thread's end is none of the player's business
     EXPECT_FALSE(EndsWithin(pid, std::chrono::milliseconds(200)));
     process.Stop();
