@@ -133,10 +133,12 @@ TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwn) {
     EXPECT_EQ(reports.junit.GetAttributeValue("tests"), "2");
 }
 
-TEST(HostReports, UnwritableFileIsOneErrorLine) {
+// A file that cannot be written at all is refused before the run (the usage tests); one that
+// fails only as it is written, on a full disk, still ends the program with one error line.
+TEST(HostReports, FileThatFailsAsItIsWrittenIsOneErrorLine) {
     HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit",
-                           "/nonexistent/directory/junit.xml"});
+                           "/dev/full"});
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
-    EXPECT_NE(run.err.find("cannot write /nonexistent/directory/junit.xml"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write /dev/full"), std::string::npos) << run.err;
 }
