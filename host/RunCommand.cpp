@@ -11,6 +11,7 @@
 #include "host/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
+#include "host/SoundCardAbsence.h"
 #include "host/JsonReport.h"
 #include "host/JunitReport.h"
 #include "host/ReportText.h"
@@ -68,8 +69,18 @@ RunRequest RunCommand::Prepare() {
     events.ShowEventLog(false);
     Identification identification(session.Execute(identify.GetXmlString()));
     events.ShowEventLog(true);
-    return RunRequest(identification, session.ComponentName(),
-                      std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
+    ExplainMissingSoundCard(identification, options.backend);
+    RunRequest request(identification, session.ComponentName(),
+                       std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
+    WarnWhenTheSpeakerCannotSound(identification.RequireDevice(request.Subject().device));
+    return request;
+}
+
+// Before the operator is asked whether a tone was heard, not after a failure nobody can explain.
+void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) const {
+    if (device.GetAttributeValue(xmldef::class_x, "") != "systemSpeaker") return;
+    std::string why = WhySpeakerCannotSound();
+    if (!why.empty()) console.Line("warning: the speaker cannot sound: " + why);
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {

@@ -25,6 +25,8 @@ public:
 
 private:
     RunRequest Prepare();
+    // One line before a speaker test when the speaker cannot sound at all.
+    void WarnWhenTheSpeakerCannotSound(const XmlObject& device) const;
     std::vector<RunOutcome> RunLoops(const RunRequest& request);
     RunOutcome RunOnce(const RunRequest& request, int loop);
     std::unique_ptr<EvidenceCollector> StartCollecting(const RunRequest& request) const;
