@@ -14,9 +14,10 @@ const char quitByte = 'q';
 
 std::atomic<bool> CancelWatcher::requested{false};
 std::atomic<int> CancelWatcher::quitSignal{0};
+std::atomic<bool> CancelWatcher::interrupted{false};
 std::atomic<int> CancelWatcher::wakeFd{-1};
 
-CancelWatcher::CancelWatcher(std::function<void()> cancel, std::function<void()> beforeQuit)
+CancelWatcher::CancelWatcher(std::function<void(bool)> cancel, std::function<void()> beforeQuit)
     : cancel(std::move(cancel)), beforeQuit(std::move(beforeQuit)) {
     watcher = std::thread(&CancelWatcher::Watch, this);
 }
@@ -34,6 +35,7 @@ int CancelWatcher::OpenPipe(int (&ends)[2]) {
 
 CancelWatcher::InterruptHandler::InterruptHandler(int wakeDescriptor) {
     requested = false;
+    interrupted = false;
     quitSignal = 0;
     wakeFd = wakeDescriptor;
     struct sigaction action {};
@@ -51,13 +53,16 @@ CancelWatcher::InterruptHandler::~InterruptHandler() {
 
 void CancelWatcher::RequestCancel() {
     requested = true;
-    SendCancel();
+    SendCancel(false);
 }
 
 // Only async-signal-safe calls here.
 void CancelWatcher::OnSignal(int signalNumber) {
     bool quits = signalNumber != SIGINT || requested.exchange(true);
-    if (!quits) return Wake(cancelByte);
+    if (!quits) {
+        interrupted = true;
+        return Wake(cancelByte);
+    }
     int expected = 0;
     if (quitSignal.compare_exchange_strong(expected, signalNumber)) return Wake(quitByte);
     // The watcher has not ended the program yet: this signal does, as without a handler.
@@ -83,15 +88,16 @@ void CancelWatcher::Watch() {
         while (read(readEnd.Get(), &byte, 1) == 1) {
             if (byte == stopByte) return;
             if (byte == quitByte) Quit();
-            if (byte == cancelByte) SendCancel();
+            if (byte == cancelByte) SendCancel(true);
         }
     }
 }
 
-void CancelWatcher::SendCancel() {
+void CancelWatcher::SendCancel(bool byInterrupt) {
     if (sent.exchange(true)) return;
     try {
-        cancel();
+        // A prompt waiting for input may see the Ctrl-C and ask first, on its own thread.
+        cancel(byInterrupt || interrupted);
     } catch (...) {
         // Nothing may end this thread early: the run would go on without a way to stop it.
     }

@@ -18,11 +18,12 @@
 // watcher exists at a time.
 class CancelWatcher {
 public:
-    // `cancel` sends the cancel command; it runs on the watcher thread, once. `beforeQuit` runs
+    // `cancel` sends the cancel command, told whether Ctrl-C asked for it (else RequestCancel);
+    // it runs once, on the watcher thread for Ctrl-C. `beforeQuit` runs
     // on the watcher thread before a quitting signal ends the process; it must not throw. Throws
     // when the pipe or the thread cannot be made, and then leaves the signals and the
     // descriptors as they were.
-    explicit CancelWatcher(std::function<void()> cancel, std::function<void()> beforeQuit = nullptr);
+    explicit CancelWatcher(std::function<void(bool byInterrupt)> cancel, std::function<void()> beforeQuit = nullptr);
     ~CancelWatcher();
     CancelWatcher(const CancelWatcher&) = delete;
     CancelWatcher& operator=(const CancelWatcher&) = delete;
@@ -52,13 +53,14 @@ private:
     static void OnSignal(int signalNumber);
     static void Wake(char byte);
     void Watch();
-    void SendCancel();
+    void SendCancel(bool byInterrupt);
     [[noreturn]] void Quit();
 
     static std::atomic<bool> requested;
     static std::atomic<int> quitSignal;
+    static std::atomic<bool> interrupted;  // a Ctrl-C came, whoever sends the cancel
     static std::atomic<int> wakeFd;
-    std::function<void()> cancel;
+    std::function<void(bool)> cancel;
     std::function<void()> beforeQuit;
     std::atomic<bool> sent{false};
     int pipeEnds[2] = {-1, -1};

@@ -43,6 +43,7 @@ std::string EventConsole::Handle(const std::string& xml) {
     }
     const std::string& tag = event.GetTag();
     std::string reply = emptyReply;
+    ReleaseHeldEntry(event);
     if (tag == xmldef::diagPrompt) {
         reply = answerer.Reply(event);
         if (promptObserver) promptObserver(event.GetContent());
@@ -57,7 +58,33 @@ void EventConsole::ShowLogEntry(const XmlObject& entry) {
     std::string line = "* " + entry.GetAttributeValue(xmldef::caption, "");
     std::string description = entry.GetAttributeValue(xmldef::description, "");
     if (!description.empty()) line += ": " + description;
+    // The component logs every prompt just before it asks it ("...;message"): held back until
+    // the next event tells whether the question itself follows.
+    std::lock_guard<std::mutex> lock(holding);
+    if (!held.empty()) console.Line(held);
+    held.clear();
+    std::string::size_type separator = description.find(';');
+    if (separator != std::string::npos && separator + 1 < description.size()) {
+        held = line;
+        return;
+    }
     console.Line(line);
+}
+
+void EventConsole::ReleaseHeldEntry(const XmlObject& next) {
+    std::lock_guard<std::mutex> lock(holding);
+    if (held.empty() || next.GetTag() == xmldef::diagEvent) return;
+    std::string asked = ";" + next.GetContent();
+    bool sameQuestion = next.GetTag() == xmldef::diagPrompt && held.size() >= asked.size() &&
+                        held.compare(held.size() - asked.size(), asked.size(), asked) == 0;
+    if (!sameQuestion) console.Line(held);
+    held.clear();
+}
+
+void EventConsole::FlushHeldEntry() {
+    std::lock_guard<std::mutex> lock(holding);
+    if (!held.empty()) console.Line(held);
+    held.clear();
 }
 
 void EventConsole::ShowProgress(const XmlObject& update) {

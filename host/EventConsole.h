@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "common/XmlObject.h"
@@ -9,7 +10,8 @@
 #include "host/PromptAnswerer.h"
 
 // The host's side of the component's event callback: event-log entries become lines,
-// progress events move the progress bar, prompts go to the answerer. The component may call
+// progress events move the progress bar, prompts go to the answerer; the entry the component
+// logs for each prompt is left out when the prompt follows it, so a question is shown once. The component may call
 // it from any of its threads. One instance receives the events at a time, from its
 // construction to its destruction.
 class EventConsole {
@@ -29,12 +31,17 @@ public:
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
     // Every event also goes to `observer` (null: to none) until it is replaced.
     void SetObserver(EventObserver* observer) { this->observer = observer; }
+    // Shows an event-log entry still held back to see whether its prompt follows (at the end of
+    // a command).
+    void FlushHeldEntry();
     // Called with a prompt's message once it is answered; set before the component runs.
     void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
 
 private:
     std::string Handle(const std::string& xml);
     void ShowLogEntry(const XmlObject& entry);
+    // The held entry goes when `next` is the prompt it announced, else it is shown first.
+    void ReleaseHeldEntry(const XmlObject& next);
     void ShowProgress(const XmlObject& update);
 
     static std::atomic<EventConsole*> current;
@@ -44,4 +51,6 @@ private:
     std::atomic<bool> rawEventsShown{false};
     std::atomic<EventObserver*> observer{nullptr};
     std::function<void(const std::string&)> promptObserver;
+    std::mutex holding;
+    std::string held;  // the line of an entry that may announce the next prompt
 };

@@ -84,7 +84,7 @@ void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) const {
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
-    CancelWatcher watcher([this, &request] { Cancel(request); }, &SilenceSpeaker);
+    CancelWatcher watcher([this, &request](bool byInterrupt) { Cancel(request, byInterrupt); }, &SilenceSpeaker);
     CancelHooks hooks(answerer, watcher);
     std::vector<RunOutcome> outcomes;
     for (int loop = 1; loop <= options.loops && !watcher.Requested(); ++loop) {
@@ -102,10 +102,12 @@ std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest&
 
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     Announce(request.Subject(), loop);
+    answerer.SetTries(request.Tries());
     if (evidence) evidence->BeginRun(loop);
     auto start = std::chrono::steady_clock::now();
     std::string reply = session.Execute(request.Command(loop).GetXmlString());
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    events.FlushHeldEntry();
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());
@@ -117,9 +119,10 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     return outcome;
 }
 
-void RunCommand::Cancel(const RunRequest& request) {
+void RunCommand::Cancel(const RunRequest& request, bool byInterrupt) {
     const RunSubject& subject = request.Subject();
-    console.Line("canceling " + subject.test + " on " + subject.device + " (Ctrl-C again quits at once)");
+    // Only an operator who pressed Ctrl-C is about to press it again.
+    console.Line("canceling " + subject.test + " on " + subject.device + (byInterrupt ? " (Ctrl-C again quits at once)" : ""));
     XmlObject reply = ParseReply(session.Execute(request.CancelCommand()));
     if (IsErrorReply(reply) || reply.FindFirstMatch(xmldef::error, ""))
         console.Line("rodadev-host: the component refused to cancel: " + reply.GetXmlString());

@@ -30,7 +30,7 @@ private:
     std::vector<RunOutcome> RunLoops(const RunRequest& request);
     RunOutcome RunOnce(const RunRequest& request, int loop);
     std::unique_ptr<EvidenceCollector> StartCollecting(const RunRequest& request) const;
-    void Cancel(const RunRequest& request);
+    void Cancel(const RunRequest& request, bool byInterrupt);
     void Announce(const RunSubject& subject, int loop) const;
     void PrintSummary(const RunOutcome& outcome) const;
     void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;

@@ -1,5 +1,6 @@
 #include "host/RunRequest.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -139,4 +140,12 @@ std::map<std::string, std::string> RunRequest::EffectiveParameters() const {
     for (const auto& [name, value] : assignments)
         if (!value.empty()) values[name] = value;
     return values;
+}
+
+int RunRequest::Tries() const {
+    std::map<std::string, std::string> values = EffectiveParameters();
+    auto retries = values.find(xmldef::retries);
+    // A test without the parameter runs once whatever it is sent; an expression is the component's.
+    if (retries == values.end()) return 1;
+    return std::isdigit(static_cast<unsigned char>(retries->second[0])) ? std::atoi(retries->second.c_str()) + 1 : 0;
 }

@@ -29,6 +29,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Assignments() const { return assignments; }
     // Every parameter's value for the run: the one sent, else the catalog's default.
     std::map<std::string, std::string> EffectiveParameters() const;
+    // How many tries the test has at most: its retries and one (one for a test without retries).
+    int Tries() const;
 
 private:
     const XmlObject& FindTest(const XmlObject& device, const std::string& name) const;

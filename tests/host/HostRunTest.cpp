@@ -85,11 +85,39 @@ TEST(HostRun, ShowsPromptsEventsAndProgressAsPlainLinesWhenNotATerminal) {
     EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"    3) Cancel"})) << run.out;
-    EXPECT_TRUE(HasLineWith(run.out, {"answer [1-3]: 1 (Yes)"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"answer (1-3): 1 (Yes)"})) << run.out;
     for (const char* percent : {"progress  25%", "progress  50%", "progress  75%", "progress 100%"})
         EXPECT_TRUE(HasLineWith(run.out, {percent})) << run.out;
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no redrawing outside a terminal";
     EXPECT_EQ(run.err, "");
+}
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(HostRun, ShowsEachQuestionOnceAndWhichTryAsksIt) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--answer",
+                           "1", "--answer", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Occurrences(run.out, "Are you ready to test the speaker?"), 2u) << "once a try: " << run.out;
+    EXPECT_EQ(Occurrences(run.out, "Did you hear the waveform playback?"), 2u) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?  (try 2 of 2)"})) << run.out;
+    EXPECT_EQ(run.out.find("(try #"), std::string::npos) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << "other entries stay";
+}
+
+TEST(HostRun, TriesCountTheRetriesAsked) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "retries=3", "--answer", "1", "--answer", "2",
+                           "--answer", "1", "--answer", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"? Are you ready to test the speaker?  (try 2 of 4)"})) << run.out;
 }
 
 TEST(HostRun, XmlPrintsTheComponentsResultAlone) {
