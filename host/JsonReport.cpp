@@ -45,5 +45,5 @@ std::string JsonReport::Run(const RunOutcome& outcome) {
 std::string JsonReport::Error(const RunOutcome& outcome) {
     if (!outcome.HasError()) return "null";
     return "{" + Member("description", JsonString(outcome.ErrorDescription())) + ", " +
-           Member("detail", JsonString(outcome.ErrorDetail())) + "}";
+           Member("detail", JsonString(outcome.ReadableErrorDetail())) + "}";
 }

@@ -16,7 +16,7 @@ XmlObject Verdict(const RunOutcome& outcome) {
     std::string message = outcome.Undecided() ? outcome.State() : outcome.ErrorDescription();
     verdict.SetAttribute("message", XmlSafe(message.empty() ? outcome.State() : message));
     if (!outcome.Undecided()) verdict.SetAttribute("type", XmlSafe(outcome.State()));
-    verdict.SetContent(XmlSafe(outcome.ErrorDetail()));
+    verdict.SetContent(XmlSafe(outcome.ReadableErrorDetail()));
     return verdict;
 }
 

@@ -14,6 +14,7 @@
 #include "host/SoundCardAbsence.h"
 #include "host/JsonReport.h"
 #include "host/JunitReport.h"
+#include "host/ReadableDetail.h"
 #include "host/ReportText.h"
 #include "host/report/HtmlReport.h"
 
@@ -111,6 +112,8 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());
+    outcome.SetDetailLines(ReadableDetail(outcome.ErrorDetail(), MeasurementPlan(request.Subject().test,
+                                                                                request.EffectiveParameters())));
     if (evidence) {
         evidence->EndRun();
         outcome.SetKeptRecordings(evidence->KeptPaths(loop));
@@ -141,7 +144,8 @@ void RunCommand::PrintSummary(const RunOutcome& outcome) const {
     if (!outcome.Output().empty()) console.Line("output: " + outcome.Output());
     if (!outcome.HasError()) return;
     console.Line("error: " + outcome.ErrorDescription());
-    if (!outcome.ErrorDetail().empty()) console.Line("detail: " + outcome.ErrorDetail());
+    const std::vector<std::string>& detail = outcome.DetailLines();
+    for (std::size_t i = 0; i < detail.size(); ++i) console.Line((i == 0 ? "detail: " : "        ") + detail[i]);
 }
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {

@@ -81,9 +81,12 @@ TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
     std::vector<XmlObject> failures = cases[0].FindObjects("failure");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].GetAttributeValue("message"), "Insufficient signal power");
-    // The card's description (the driver name) opens the detail, as the component composes it.
-    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + ", <br>measurements dB: ", 0), 0u)
+    // The card's description (the driver name) opens the detail, as the component composes it;
+    // its breaks are lines and its silence is named.
+    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + "\nmeasurements dB: ", 0), 0u)
         << failures[0].GetContent();
+    EXPECT_EQ(failures[0].GetContent().find("<br>"), std::string::npos) << failures[0].GetContent();
+    EXPECT_NE(failures[0].GetContent().find("-99.00 (no signal)"), std::string::npos) << failures[0].GetContent();
 }
 
 TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
