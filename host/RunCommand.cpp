@@ -54,10 +54,13 @@ int RunCommand::Execute() {
     RunRequest request = Prepare();
     evidence = StartCollecting(request);
     std::vector<RunOutcome> outcomes;
+    auto start = std::chrono::steady_clock::now();
     {
         ObserverHook hook(events, evidence.get());
         outcomes = RunLoops(request);
     }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (options.loops > 1) PrintLoopSummary(outcomes, elapsed.count());
     WriteReports(request, outcomes);
     return CombinedStatus(outcomes);
 }
@@ -146,6 +149,21 @@ void RunCommand::PrintSummary(const RunOutcome& outcome) const {
     console.Line("error: " + outcome.ErrorDescription());
     const std::vector<std::string>& detail = outcome.DetailLines();
     for (std::size_t i = 0; i < detail.size(); ++i) console.Line((i == 0 ? "detail: " : "        ") + detail[i]);
+}
+
+void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const {
+    int passed = 0, failed = 0, undecided = 0;
+    for (const RunOutcome& outcome : outcomes) {
+        passed += outcome.Passed();
+        failed += outcome.Failed();
+        undecided += outcome.Undecided();
+    }
+    std::string runs = std::to_string(outcomes.size());
+    // A Ctrl-C or a canceled run ends the loops early.
+    if (outcomes.size() != static_cast<std::size_t>(options.loops)) runs += " of " + std::to_string(options.loops);
+    console.Line("summary: " + runs + " runs: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+                 " failed, " + std::to_string(undecided) + " canceled or blocked  (total time " + SecondsText(seconds) +
+                 " s)");
 }
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {

@@ -33,6 +33,9 @@ private:
     void Cancel(const RunRequest& request, bool byInterrupt);
     void Announce(const RunSubject& subject, int loop) const;
     void PrintSummary(const RunOutcome& outcome) const;
+    // After --loop N: how many runs passed, failed and were canceled or blocked, and how long
+    // they all took.
+    void PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const;
     void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
     static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
 

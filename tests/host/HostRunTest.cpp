@@ -130,6 +130,30 @@ TEST(HostRun, PrintsTheFailureDetailLineByLineWithTheTonesNamed) {
     EXPECT_EQ(run.out.find("<br>"), std::string::npos) << run.out;
 }
 
+TEST(HostRun, LoopsEndWithASummaryOfTheirVerdicts) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string summary;
+    };
+    const Row rows[] = {
+        {{"--loop", "3", "--answer", "1", "--answer", "1", "--answer", "1", "--answer", "2", "--answer", "1",
+          "--answer", "1"},
+         "summary: 3 runs: 2 passed, 1 failed, 0 canceled or blocked  (total time "},
+        // The third run gets no answer and is canceled, which ends the loops.
+        {{"--loop", "4", "--answer", "1", "--answer", "1", "--answer", "1", "--answer", "2"},
+         "summary: 3 of 4 runs: 1 passed, 1 failed, 1 canceled or blocked  (total time "},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        HostRun run = RunHost(arguments);
+        EXPECT_TRUE(HasLineWith(run.out, {row.summary, " s)"})) << run.out;
+        EXPECT_EQ(run.out.rfind("summary: "), run.out.find("summary: ")) << "one summary, at the end";
+    }
+    HostRun single = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest"});
+    EXPECT_EQ(single.out.find("summary: "), std::string::npos) << "a single run is its own summary";
+}
+
 TEST(HostRun, XmlPrintsTheComponentsResultAlone) {
     HostRun run = RunHost({"--simulate", "--xml", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
