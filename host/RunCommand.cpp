@@ -170,8 +170,11 @@ void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOu
     const RunSubject& subject = request.Subject();
     if (!options.junitFile.empty()) JunitReport(subject, outcomes).Write(options.junitFile);
     if (!options.jsonFile.empty()) JsonReport(subject, outcomes).Write(options.jsonFile);
-    if (!options.reportFile.empty() && evidence)
-        HtmlReport(subject, request.Assignments(), outcomes, evidence->Journals()).Write(options.reportFile);
+    if (!options.reportFile.empty() && evidence) {
+        HtmlReport report(subject, request.Assignments(), outcomes, evidence->Journals());
+        report.SetParametersUsed(request.EffectiveParameters(), request.UnsentParameters());
+        report.Write(options.reportFile);
+    }
 }
 
 int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/xmldef.h"
+#include "host/UnsentParameters.h"
 #include "host/UsageError.h"
 
 namespace {
@@ -39,8 +40,10 @@ RunRequest::RunRequest(const Identification& identification, const std::string& 
     const XmlObject& test = FindTest(device, arguments.at(1));
     subject = {component, arguments[0], device.GetAttributeValue(xmldef::caption, ""), arguments[1],
                test.GetAttributeValue(xmldef::caption, "")};
-    for (const XmlObject& parameter : test.FindObjects(xmldef::parameter))
-        defaults[parameter.GetAttributeValue(xmldef::name, "")] = parameter.GetAttributeValue(xmldef::defaultValue, "");
+    for (const XmlObject& parameter : test.FindObjects(xmldef::parameter)) {
+        std::string name = parameter.GetAttributeValue(xmldef::name, "");
+        defaults[name] = UsedWhenNotSent(subject.test, name).value_or(parameter.GetAttributeValue(xmldef::defaultValue, ""));
+    }
     for (std::size_t i = 2; i < arguments.size(); ++i) AddAssignment(test, arguments[i]);
     if (!retries) return;
     for (const auto& assignment : assignments)
@@ -140,6 +143,16 @@ std::map<std::string, std::string> RunRequest::EffectiveParameters() const {
     for (const auto& [name, value] : assignments)
         if (!value.empty()) values[name] = value;
     return values;
+}
+
+std::vector<std::string> RunRequest::UnsentParameters() const {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : defaults) {
+        bool sent = false;
+        for (const auto& assignment : assignments) sent = sent || (assignment.first == name && !assignment.second.empty());
+        if (!sent) names.push_back(name);
+    }
+    return names;
 }
 
 int RunRequest::Tries() const {

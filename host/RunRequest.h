@@ -27,8 +27,11 @@ public:
     std::string CancelCommand() const;
     // The NAME=VALUE pairs the command carries, in the order given.
     const std::vector<std::pair<std::string, std::string>>& Assignments() const { return assignments; }
-    // Every parameter's value for the run: the one sent, else the catalog's default.
+    // Every parameter's value for the run as the test uses it: the one sent, else what the test
+    // takes without it (the catalog's default, but for UsedWhenNotSent).
     std::map<std::string, std::string> EffectiveParameters() const;
+    // The names of the test's parameters the run leaves to the test, in name order.
+    std::vector<std::string> UnsentParameters() const;
     // How many tries the test has at most: its retries and one (one for a test without retries).
     int Tries() const;
 

@@ -133,6 +133,17 @@ TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMar
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
 }
 
+TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
+    std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 0.1)};
+    HtmlReport report(subject, {{"minPowerdB", "55"}}, outcomes, {});
+    report.SetParametersUsed({{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"});
+    std::string page = report.Text();
+    EXPECT_NE(page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(Page(outcomes, {}).find("<th>parameters sent</th><td>none</td>"), std::string::npos);
+}
+
 TEST(HtmlReport, ARunWithoutRecordingStillShowsItsError) {
     RunJournal journal(1, MeasurementPlan(subject.test, {}));
     journal.Update(Update(subject.test, 0, ""));
