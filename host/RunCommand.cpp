@@ -14,6 +14,7 @@
 #include "host/SoundCardAbsence.h"
 #include "host/JsonReport.h"
 #include "host/JunitReport.h"
+#include "host/RunFacts.h"
 #include "host/ReadableDetail.h"
 #include "host/ReportText.h"
 #include "host/report/HtmlReport.h"
@@ -99,9 +100,17 @@ std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
 }
 
 std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest& request) const {
-    if (options.keepRecordingsDirectory.empty() && options.reportFile.empty()) return nullptr;
-    return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
-                                               options.keepRecordingsDirectory);
+    bool evidenceAsked = !options.keepRecordingsDirectory.empty() || !options.reportFile.empty();
+    bool factsAsked = !options.junitFile.empty() || !options.jsonFile.empty();
+    if (!evidenceAsked && !factsAsked) return nullptr;
+    try {
+        return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
+                                                   options.keepRecordingsDirectory);
+    } catch (const std::runtime_error&) {
+        // The reports for CI do without the events' facts rather than without the run.
+        if (evidenceAsked) throw;
+        return nullptr;
+    }
 }
 
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
@@ -168,8 +177,10 @@ void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, doubl
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
     const RunSubject& subject = request.Subject();
-    if (!options.junitFile.empty()) JunitReport(subject, outcomes).Write(options.junitFile);
-    if (!options.jsonFile.empty()) JsonReport(subject, outcomes).Write(options.jsonFile);
+    RunFacts facts{request.Assignments(), request.EffectiveParameters(), request.UnsentParameters(),
+                   evidence ? &evidence->Journals() : nullptr};
+    if (!options.junitFile.empty()) JunitReport(subject, outcomes, facts).Write(options.junitFile);
+    if (!options.jsonFile.empty()) JsonReport(subject, outcomes, facts).Write(options.jsonFile);
     if (!options.reportFile.empty() && evidence) {
         HtmlReport report(subject, request.Assignments(), outcomes, evidence->Journals());
         report.SetParametersUsed(request.EffectiveParameters(), request.UnsentParameters());
