@@ -84,7 +84,7 @@ std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
                         Row("test", HtmlText(subject.test + " (" + subject.testCaption + ")")) +
                         Row("parameters sent", parameters.empty() ? "none" : parameters) +
                         (usedParameters.empty() ? "" : Row("parameters used", used)) +
-                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime()));
+                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime() + " (" + SecondsText(outcome.Seconds()) + " s)"));
     if (outcome.HasError())
         table += Row("error", HtmlText(outcome.ErrorDescription()), "error") +
                  Row("detail", HtmlWithBreaks(outcome.ErrorDetail()), "detail");
@@ -135,6 +135,7 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                                                    std::to_string(wave->BitsPerSample()) + " bit");
     figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds);
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
+    figure += "<p class=\"db-scale\">" + HtmlText(recordingcharts::TestScaleNote(*wave)) + "</p>\n";
     return figure + "</figure>\n";
 }
 
