@@ -89,5 +89,25 @@ void EventConsole::FlushHeldEntry() {
 
 void EventConsole::ShowProgress(const XmlObject& update) {
     int percent = std::atoi(update.GetAttributeValue(xmldef::percentComplete, "0").c_str());
-    console.Progress(percent, update.GetAttributeValue(xmldef::OperationCaption, ""));
+    std::string caption = update.GetAttributeValue(xmldef::OperationCaption, "");
+    NoteTry(caption);
+    console.Progress(percent, caption);
+}
+
+void EventConsole::FollowTries(const MeasurementPlan& plan, int tries) {
+    std::lock_guard<std::mutex> lock(following);
+    tryPlan = plan;
+    triesAllowed = tries;
+    triesSeen = 0;
+    lastCaption.clear();
+}
+
+// A caption repeats on every progress step; only a new one can open a try.
+void EventConsole::NoteTry(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(following);
+    if (!tryPlan || caption == lastCaption) return;
+    lastCaption = caption;
+    if (!tryPlan->Read(caption).startsTry || ++triesSeen < 2) return;
+    std::string of = triesAllowed > 0 ? " of " + std::to_string(triesAllowed) : "";
+    console.Line("try " + std::to_string(triesSeen) + of);
 }

@@ -2,12 +2,14 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "common/XmlObject.h"
 #include "host/EventObserver.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/report/MeasurementPlan.h"
 
 // The host's side of the component's event callback: event-log entries become lines,
 // progress events move the progress bar, prompts go to the answerer; the entry the component
@@ -31,6 +33,9 @@ public:
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
     // Every event also goes to `observer` (null: to none) until it is replaced.
     void SetObserver(EventObserver* observer) { this->observer = observer; }
+    // From now on a line "try N of M" tells when a later try of the test begins, where its
+    // captions show it (`plan`'s tests); `tries` is M. Follows one run; a new call starts again.
+    void FollowTries(const MeasurementPlan& plan, int tries);
     // Shows an event-log entry still held back to see whether its prompt follows (at the end of
     // a command).
     void FlushHeldEntry();
@@ -43,6 +48,7 @@ private:
     // The held entry goes when `next` is the prompt it announced, else it is shown first.
     void ReleaseHeldEntry(const XmlObject& next);
     void ShowProgress(const XmlObject& update);
+    void NoteTry(const std::string& caption);
 
     static std::atomic<EventConsole*> current;
     OperatorConsole& console;
@@ -53,4 +59,9 @@ private:
     std::function<void(const std::string&)> promptObserver;
     std::mutex holding;
     std::string held;  // the line of an entry that may announce the next prompt
+    std::mutex following;
+    std::optional<MeasurementPlan> tryPlan;
+    int triesAllowed = 0;
+    int triesSeen = 0;
+    std::string lastCaption;
 };

@@ -116,6 +116,7 @@ std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest&
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     Announce(request.Subject(), loop);
     answerer.SetTries(request.Tries());
+    events.FollowTries(MeasurementPlan(request.Subject().test, request.EffectiveParameters()), request.Tries());
     if (evidence) evidence->BeginRun(loop);
     auto start = std::chrono::steady_clock::now();
     std::string reply = session.Execute(request.Command(loop).GetXmlString());

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +112,23 @@ TEST(HostRun, ShowsEachQuestionOnceAndWhichTryAsksIt) {
     EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?  (try 2 of 2)"})) << run.out;
     EXPECT_EQ(run.out.find("(try #"), std::string::npos) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << "other entries stay";
+}
+
+TEST(HostRun, SaysWhenATestWithoutQuestionsBeginsItsNextTry) {
+    HostRun run = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest"});
+    ASSERT_EQ(run.status, 1) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    auto marked = std::find(lines.begin(), lines.end(), "try 2 of 2");
+    ASSERT_NE(marked, lines.end()) << run.out;
+    ASSERT_NE(marked + 1, lines.end());
+    // The next line is the new try's first level, alone in its caption.
+    const std::string& next = *(marked + 1);
+    EXPECT_NE(next.find("dB: "), std::string::npos) << run.out;
+    EXPECT_EQ(next.find(".."), next.rfind("..")) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "try 2 of 2"), 1) << run.out;
+    HostRun once = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
+                            "--retries", "0"});
+    EXPECT_EQ(once.out.find("try 2"), std::string::npos) << once.out;
 }
 
 TEST(HostRun, TriesCountTheRetriesAsked) {
