@@ -5,6 +5,7 @@
 #include "common/StringUtils.h"
 #include "common/VokError.h"
 #include "common/xmldef.h"
+#include "host/ReadableDetail.h"
 #include "test/ForeignException.h"
 
 namespace {
@@ -91,7 +92,12 @@ void EventConsole::ShowProgress(const XmlObject& update) {
     int percent = std::atoi(update.GetAttributeValue(xmldef::percentComplete, "0").c_str());
     std::string caption = update.GetAttributeValue(xmldef::OperationCaption, "");
     NoteTry(caption);
-    console.Progress(percent, caption);
+    console.Progress(percent, ReadableCaption(caption));
+}
+
+std::string EventConsole::ReadableCaption(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(following);
+    return tryPlan ? ReadableLevels(caption, *tryPlan) : caption;
 }
 
 void EventConsole::FollowTries(const MeasurementPlan& plan, int tries) {

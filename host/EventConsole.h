@@ -34,7 +34,8 @@ public:
     // Every event also goes to `observer` (null: to none) until it is replaced.
     void SetObserver(EventObserver* observer) { this->observer = observer; }
     // From now on a line "try N of M" tells when a later try of the test begins, where its
-    // captions show it (`plan`'s tests); `tries` is M. Follows one run; a new call starts again.
+    // captions show it (`plan`'s tests), and the captions' levels are named as `plan` knows
+    // them; `tries` is M. Follows one run; a new call starts again.
     void FollowTries(const MeasurementPlan& plan, int tries);
     // Shows an event-log entry still held back to see whether its prompt follows (at the end of
     // a command).
@@ -49,6 +50,8 @@ private:
     void ReleaseHeldEntry(const XmlObject& next);
     void ShowProgress(const XmlObject& update);
     void NoteTry(const std::string& caption);
+    // The caption with the levels named as the failure detail names them.
+    std::string ReadableCaption(const std::string& caption);
 
     static std::atomic<EventConsole*> current;
     OperatorConsole& console;

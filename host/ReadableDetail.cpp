@@ -78,3 +78,5 @@ std::vector<std::string> ReadableDetail(const std::string& detail, const Measure
     for (std::string& line : lines) line = Annotated(line, plan);
     return lines;
 }
+
+std::string ReadableLevels(const std::string& line, const MeasurementPlan& plan) { return Annotated(line, plan); }

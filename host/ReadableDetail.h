@@ -10,3 +10,7 @@
 // which (the frequency response test's list of levels) each level names its frequency. A
 // detail without breaks stays one line.
 std::vector<std::string> ReadableDetail(const std::string& detail, const MeasurementPlan& plan);
+
+// One line of levels as the detail shows it: each of `plan`'s levels with its frequency, and
+// silence named. An operation caption reads the same way.
+std::string ReadableLevels(const std::string& line, const MeasurementPlan& plan);

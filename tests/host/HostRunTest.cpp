@@ -138,13 +138,14 @@ TEST(HostRun, TriesCountTheRetriesAsked) {
     EXPECT_TRUE(HasLineWith(run.out, {"? Are you ready to test the speaker?  (try 2 of 4)"})) << run.out;
 }
 
-TEST(HostRun, PrintsTheFailureDetailLineByLineWithTheTonesNamed) {
+TEST(HostRun, PrintsTheFailureDetailLineByLineAndTheProgressWithTheTonesNamed) {
     HostRun run = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
                            "--retries", "0"});
     ASSERT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"detail: Simulated OSS Mixer"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"        measurements dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"        maximum difference allowed: 10dB"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"progress 100%  dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << "and so does the progress";
     EXPECT_EQ(run.out.find("<br>"), std::string::npos) << run.out;
 }
 
