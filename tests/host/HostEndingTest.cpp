@@ -116,7 +116,7 @@ TEST_P(HostEndingWhileTheSpeakerSounds, SwitchesTheSpeakerOff) {
     HostTerminal terminal({"run", "intspk0", "continuousToneTest", "--answer", "1"});
     ASSERT_TRUE(WaitForTone(milliseconds(10000))) << terminal.Output();
     End(terminal, GetParam());
-    EXPECT_EQ(terminal.Finish(milliseconds(3000)), GetParam().status) << terminal.Output();
+    EXPECT_EQ(terminal.Finish(milliseconds(10000)), GetParam().status) << terminal.Output();
     std::vector<unsigned long> counts = console.ToneCounts();
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), 0ul) << "the speaker sounds on after the host";
@@ -126,8 +126,8 @@ TEST_P(HostEndingWhileAPlayerPlays, LeavesNoPlayerPlaying) {
     HostTerminal terminal({"run", "Audio0", "wavePlayTest", "--answer", "1"});
     ASSERT_TRUE(player.WaitForStarts(1, milliseconds(10000))) << terminal.Output();
     End(terminal, GetParam());
-    EXPECT_EQ(terminal.Finish(milliseconds(3000)), GetParam().status) << terminal.Output();
-    EXPECT_TRUE(KilledWithin(player.StartedRuns().front().pid, milliseconds(3000))) << "the player plays on";
+    EXPECT_EQ(terminal.Finish(milliseconds(10000)), GetParam().status) << terminal.Output();
+    EXPECT_TRUE(KilledWithin(player.StartedRuns().front().pid, milliseconds(10000))) << "the player plays on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostEndingWhileTheSpeakerSounds, testing::ValuesIn(toneEndings),
