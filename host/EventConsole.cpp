@@ -65,7 +65,7 @@ void EventConsole::ShowLogEntry(const XmlObject& entry) {
     if (!held.empty()) console.Line(held);
     held.clear();
     std::string::size_type separator = description.find(';');
-    if (separator != std::string::npos && separator + 1 < description.size()) {
+    if (RunUnderWay() && separator != std::string::npos && separator + 1 < description.size()) {
         held = line;
         return;
     }
@@ -83,9 +83,18 @@ void EventConsole::ReleaseHeldEntry(const XmlObject& next) {
 }
 
 void EventConsole::FlushHeldEntry() {
+    {
+        std::lock_guard<std::mutex> lock(following);
+        tryPlan.reset();
+    }
     std::lock_guard<std::mutex> lock(holding);
     if (!held.empty()) console.Line(held);
     held.clear();
+}
+
+bool EventConsole::RunUnderWay() {
+    std::lock_guard<std::mutex> lock(following);
+    return tryPlan.has_value();
 }
 
 void EventConsole::ShowProgress(const XmlObject& update) {

@@ -37,8 +37,8 @@ public:
     // captions show it (`plan`'s tests), and the captions' levels are named as `plan` knows
     // them; `tries` is M. Follows one run; a new call starts again.
     void FollowTries(const MeasurementPlan& plan, int tries);
-    // Shows an event-log entry still held back to see whether its prompt follows (at the end of
-    // a command).
+    // The run followed since FollowTries has ended: shows an event-log entry still held back to
+    // see whether its prompt follows, and stops following. Entries are held during runs only.
     void FlushHeldEntry();
     // Called with a prompt's message once it is answered; set before the component runs.
     void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
@@ -52,6 +52,7 @@ private:
     void NoteTry(const std::string& caption);
     // The caption with the levels named as the failure detail names them.
     std::string ReadableCaption(const std::string& caption);
+    bool RunUnderWay();
 
     static std::atomic<EventConsole*> current;
     OperatorConsole& console;

@@ -68,7 +68,6 @@ int HostCommands::Diagnose() {
     XmlObject command = Command(xmldef::runDiagnosis);
     command.SetAttribute(xmldef::device, options.words[1]);
     std::string reply = session.Execute(command.GetXmlString());
-    events.FlushHeldEntry();
     console.EndProgress();
     XmlObject result = ParseReply(reply);
     if (options.xml) std::cout << reply << std::endl;
@@ -101,7 +100,6 @@ int HostCommands::Send() {
     int status = exitstatus::passed;
     for (const std::string& text : commands) {
         std::string reply = session.Execute(text);
-        events.FlushHeldEntry();
         console.EndProgress();
         std::cout << reply << std::endl;
         if (ReplyStatus(reply) != exitstatus::passed) status = exitstatus::failed;
