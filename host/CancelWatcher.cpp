@@ -9,12 +9,16 @@
 namespace {
 const char cancelByte = 'c';
 const char stopByte = 's';
+const char quitByte = 'q';
 }  // namespace
 
 std::atomic<bool> CancelWatcher::requested{false};
+std::atomic<int> CancelWatcher::quitSignal{0};
+std::atomic<bool> CancelWatcher::interrupted{false};
 std::atomic<int> CancelWatcher::wakeFd{-1};
 
-CancelWatcher::CancelWatcher(std::function<void()> cancel) : cancel(std::move(cancel)) {
+CancelWatcher::CancelWatcher(std::function<void(bool)> cancel, std::function<void()> beforeQuit)
+    : cancel(std::move(cancel)), beforeQuit(std::move(beforeQuit)) {
     watcher = std::thread(&CancelWatcher::Watch, this);
 }
 
@@ -31,36 +35,46 @@ int CancelWatcher::OpenPipe(int (&ends)[2]) {
 
 CancelWatcher::InterruptHandler::InterruptHandler(int wakeDescriptor) {
     requested = false;
+    interrupted = false;
+    quitSignal = 0;
     wakeFd = wakeDescriptor;
     struct sigaction action {};
-    action.sa_handler = &CancelWatcher::OnInterrupt;
+    action.sa_handler = &CancelWatcher::OnSignal;
     sigemptyset(&action.sa_mask);
     // Restarting keeps the component's own waits (a player child, a read) undisturbed.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous);
+    for (std::size_t i = 0; i < sizeof handled / sizeof handled[0]; ++i) sigaction(handled[i], &action, &previous[i]);
 }
 
 CancelWatcher::InterruptHandler::~InterruptHandler() {
-    sigaction(SIGINT, &previous, nullptr);
+    for (std::size_t i = 0; i < sizeof handled / sizeof handled[0]; ++i) sigaction(handled[i], &previous[i], nullptr);
     wakeFd = -1;
 }
 
 void CancelWatcher::RequestCancel() {
     requested = true;
-    SendCancel();
+    SendCancel(false);
 }
 
 // Only async-signal-safe calls here.
-void CancelWatcher::OnInterrupt(int) {
-    if (requested.exchange(true)) {
-        signal(SIGINT, SIG_DFL);
-        raise(SIGINT);
-        return;
+void CancelWatcher::OnSignal(int signalNumber) {
+    bool quits = signalNumber != SIGINT || requested.exchange(true);
+    if (!quits) {
+        interrupted = true;
+        return Wake(cancelByte);
     }
+    int expected = 0;
+    if (quitSignal.compare_exchange_strong(expected, signalNumber)) return Wake(quitByte);
+    // The watcher has not ended the program yet: this signal does, as without a handler.
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void CancelWatcher::Wake(char byte) {
     int savedErrno = errno;
     int fd = wakeFd;
     if (fd >= 0) {
-        ssize_t ignored = write(fd, &cancelByte, 1);
+        ssize_t ignored = write(fd, &byte, 1);
         (void)ignored;
     }
     errno = savedErrno;
@@ -73,16 +87,27 @@ void CancelWatcher::Watch() {
         char byte = 0;
         while (read(readEnd.Get(), &byte, 1) == 1) {
             if (byte == stopByte) return;
-            if (byte == cancelByte) SendCancel();
+            if (byte == quitByte) Quit();
+            if (byte == cancelByte) SendCancel(true);
         }
     }
 }
 
-void CancelWatcher::SendCancel() {
+void CancelWatcher::SendCancel(bool byInterrupt) {
     if (sent.exchange(true)) return;
     try {
-        cancel();
+        // A prompt waiting for input may see the Ctrl-C and ask first, on its own thread.
+        cancel(byInterrupt || interrupted);
     } catch (...) {
         // Nothing may end this thread early: the run would go on without a way to stop it.
     }
+}
+
+void CancelWatcher::Quit() {
+    int signalNumber = quitSignal;
+    if (beforeQuit) beforeQuit();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    // A signal the process blocks or ignores by default would let it go on; it must not.
+    _exit(128 + signalNumber);
 }

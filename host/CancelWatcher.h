@@ -11,13 +11,19 @@
 // the request and wakes a watcher thread through a pipe; the watcher sends the cancel
 // command from its own thread while the test's command is still under way on the main one.
 // The cancel command is sent once, whoever asks first.
-// A second Ctrl-C ends the program at once. SIGINT is handled so from construction to
-// destruction; one watcher exists at a time.
+// A second Ctrl-C, SIGTERM or SIGHUP ends the program: the watcher runs `beforeQuit` (which
+// silences what the test may have left sounding) and the signal then ends the process as it
+// would have without a handler. Should the watcher not get there, the next such signal ends
+// it at once. SIGINT, SIGTERM and SIGHUP are handled so from construction to destruction; one
+// watcher exists at a time.
 class CancelWatcher {
 public:
-    // `cancel` sends the cancel command; it runs on the watcher thread, once. Throws when the
-    // pipe or the thread cannot be made, and then leaves SIGINT and the descriptors as they were.
-    explicit CancelWatcher(std::function<void()> cancel);
+    // `cancel` sends the cancel command, told whether Ctrl-C asked for it (else RequestCancel);
+    // it runs once, on the watcher thread for Ctrl-C. `beforeQuit` runs
+    // on the watcher thread before a quitting signal ends the process; it must not throw. Throws
+    // when the pipe or the thread cannot be made, and then leaves the signals and the
+    // descriptors as they were.
+    explicit CancelWatcher(std::function<void(bool byInterrupt)> cancel, std::function<void()> beforeQuit = nullptr);
     ~CancelWatcher();
     CancelWatcher(const CancelWatcher&) = delete;
     CancelWatcher& operator=(const CancelWatcher&) = delete;
@@ -29,8 +35,8 @@ public:
     void RequestCancel();
 
 private:
-    // SIGINT's handler from construction to destruction, the one before it restored after,
-    // and the pipe's write end offered to the handler only for as long.
+    // The handler of SIGINT, SIGTERM and SIGHUP from construction to destruction, the ones
+    // before it restored after, and the pipe's write end offered to the handler only for as long.
     class InterruptHandler {
     public:
         explicit InterruptHandler(int wakeDescriptor);
@@ -39,17 +45,23 @@ private:
         InterruptHandler& operator=(const InterruptHandler&) = delete;
 
     private:
-        struct sigaction previous {};
+        static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
+        struct sigaction previous[sizeof handled / sizeof handled[0]] {};
     };
 
     static int OpenPipe(int (&ends)[2]);
-    static void OnInterrupt(int signalNumber);
+    static void OnSignal(int signalNumber);
+    static void Wake(char byte);
     void Watch();
-    void SendCancel();
+    void SendCancel(bool byInterrupt);
+    [[noreturn]] void Quit();
 
     static std::atomic<bool> requested;
+    static std::atomic<int> quitSignal;
+    static std::atomic<bool> interrupted;  // a Ctrl-C came, whoever sends the cancel
     static std::atomic<int> wakeFd;
-    std::function<void()> cancel;
+    std::function<void(bool)> cancel;
+    std::function<void()> beforeQuit;
     std::atomic<bool> sent{false};
     int pipeEnds[2] = {-1, -1};
     // Members in this order: a thread that cannot start leaves the handler restored and the

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/HostPaths.h"
+#include "host/OutputPaths.h"
 #include "host/UsageError.h"
 #include "tests/bench/station/StationFaults.h"
 
@@ -149,6 +150,21 @@ void CommandLine::Check() const {
         throw UsageError("--media " + options.mediaDirectory + " is not a directory");
     if (!options.catalogDirectory.empty() && !IsDirectory(options.catalogDirectory))
         throw UsageError("--catalogs " + options.catalogDirectory + " is not a directory");
+    CheckOutputPaths();
+}
+
+void CommandLine::CheckOutputPaths() const {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--junit", &options.junitFile}, {"--json", &options.jsonFile}, {"--report", &options.reportFile},
+        {"--bench-log", &options.benchLog}};
+    for (const auto& [option, path] : files) {
+        if (path->empty()) continue;
+        std::string why = WhyFileCannotBeWritten(*path);
+        if (!why.empty()) throw UsageError(std::string(option) + " " + *path + " cannot be written: " + why);
+    }
+    if (options.keepRecordingsDirectory.empty()) return;
+    std::string why = WhyDirectoryCannotBeFilled(options.keepRecordingsDirectory);
+    if (!why.empty()) throw UsageError("--keep-recordings " + options.keepRecordingsDirectory + ": " + why);
 }
 
 void CommandLine::CheckCommand() const {

@@ -23,6 +23,8 @@ private:
     void Check() const;
     void CheckCommand() const;
     void CheckOptionsFit(const std::string& command) const;
+    // The files and the directory a run writes can be written, before anything runs.
+    void CheckOutputPaths() const;
 
     std::vector<std::string> arguments;
     std::size_t next = 0;

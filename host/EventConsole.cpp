@@ -5,6 +5,7 @@
 #include "common/StringUtils.h"
 #include "common/VokError.h"
 #include "common/xmldef.h"
+#include "host/ReadableDetail.h"
 #include "test/ForeignException.h"
 
 namespace {
@@ -43,6 +44,7 @@ std::string EventConsole::Handle(const std::string& xml) {
     }
     const std::string& tag = event.GetTag();
     std::string reply = emptyReply;
+    ReleaseHeldEntry(event);
     if (tag == xmldef::diagPrompt) {
         reply = answerer.Reply(event);
         if (promptObserver) promptObserver(event.GetContent());
@@ -59,10 +61,70 @@ void EventConsole::ShowLogEntry(const XmlObject& entry) {
     std::string line = "* " + entry.GetAttributeValue(xmldef::caption, "");
     std::string description = entry.GetAttributeValue(xmldef::description, "");
     if (!description.empty()) line += ": " + description;
+    // The component logs every prompt just before it asks it ("...;message"): held back until
+    // the next event tells whether the question itself follows.
+    std::lock_guard<std::mutex> lock(holding);
+    if (!held.empty()) console.Line(held);
+    held.clear();
+    std::string::size_type separator = description.find(';');
+    if (RunUnderWay() && separator != std::string::npos && separator + 1 < description.size()) {
+        held = line;
+        return;
+    }
     console.Line(line);
+}
+
+void EventConsole::ReleaseHeldEntry(const XmlObject& next) {
+    std::lock_guard<std::mutex> lock(holding);
+    if (held.empty() || next.GetTag() == xmldef::diagEvent) return;
+    std::string asked = ";" + next.GetContent();
+    bool sameQuestion = next.GetTag() == xmldef::diagPrompt && held.size() >= asked.size() &&
+                        held.compare(held.size() - asked.size(), asked.size(), asked) == 0;
+    if (!sameQuestion) console.Line(held);
+    held.clear();
+}
+
+void EventConsole::FlushHeldEntry() {
+    {
+        std::lock_guard<std::mutex> lock(following);
+        tryPlan.reset();
+    }
+    std::lock_guard<std::mutex> lock(holding);
+    if (!held.empty()) console.Line(held);
+    held.clear();
+}
+
+bool EventConsole::RunUnderWay() {
+    std::lock_guard<std::mutex> lock(following);
+    return tryPlan.has_value();
 }
 
 void EventConsole::ShowProgress(const XmlObject& update) {
     int percent = std::atoi(update.GetAttributeValue(xmldef::percentComplete, "0").c_str());
-    console.Progress(percent, update.GetAttributeValue(xmldef::OperationCaption, ""));
+    std::string caption = update.GetAttributeValue(xmldef::OperationCaption, "");
+    NoteTry(caption);
+    console.Progress(percent, ReadableCaption(caption));
+}
+
+std::string EventConsole::ReadableCaption(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(following);
+    return tryPlan ? ReadableLevels(caption, *tryPlan) : caption;
+}
+
+void EventConsole::FollowTries(const MeasurementPlan& plan, int tries) {
+    std::lock_guard<std::mutex> lock(following);
+    tryPlan = plan;
+    triesAllowed = tries;
+    triesSeen = 0;
+    lastCaption.clear();
+}
+
+// A caption repeats on every progress step; only a new one can open a try.
+void EventConsole::NoteTry(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(following);
+    if (!tryPlan || caption == lastCaption) return;
+    lastCaption = caption;
+    if (!tryPlan->Read(caption).startsTry || ++triesSeen < 2) return;
+    std::string of = triesAllowed > 0 ? " of " + std::to_string(triesAllowed) : "";
+    console.Line("try " + std::to_string(triesSeen) + of);
 }

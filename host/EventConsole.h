@@ -1,15 +1,19 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "common/XmlObject.h"
 #include "host/EventObserver.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/report/MeasurementPlan.h"
 
 // The host's side of the component's event callback: event-log entries become lines,
-// progress events move the progress bar, prompts go to the answerer. The component may call
+// progress events move the progress bar, prompts go to the answerer; the entry the component
+// logs for each prompt is left out when the prompt follows it, so a question is shown once. The component may call
 // it from any of its threads. One instance receives the events at a time, from its
 // construction to its destruction.
 class EventConsole {
@@ -29,6 +33,13 @@ public:
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
     // Every event also goes to `observer` (null: to none) until it is replaced.
     void SetObserver(EventObserver* observer) { this->observer = observer; }
+    // From now on a line "try N of M" tells when a later try of the test begins, where its
+    // captions show it (`plan`'s tests), and the captions' levels are named as `plan` knows
+    // them; `tries` is M. Follows one run; a new call starts again.
+    void FollowTries(const MeasurementPlan& plan, int tries);
+    // The run followed since FollowTries has ended: shows an event-log entry still held back to
+    // see whether its prompt follows, and stops following. Entries are held during runs only.
+    void FlushHeldEntry();
     // Called with a prompt's message once it is answered; set before the component runs.
     void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
     // Called with every event-log entry, shown or not; set before the component runs.
@@ -37,7 +48,13 @@ public:
 private:
     std::string Handle(const std::string& xml);
     void ShowLogEntry(const XmlObject& entry);
+    // The held entry goes when `next` is the prompt it announced, else it is shown first.
+    void ReleaseHeldEntry(const XmlObject& next);
     void ShowProgress(const XmlObject& update);
+    void NoteTry(const std::string& caption);
+    // The caption with the levels named as the failure detail names them.
+    std::string ReadableCaption(const std::string& caption);
+    bool RunUnderWay();
 
     static std::atomic<EventConsole*> current;
     OperatorConsole& console;
@@ -47,4 +64,11 @@ private:
     std::atomic<EventObserver*> observer{nullptr};
     std::function<void(const std::string&)> promptObserver;
     std::function<void(const XmlObject&)> logObserver;
+    std::mutex holding;
+    std::string held;  // the line of an entry that may announce the next prompt
+    std::mutex following;
+    std::optional<MeasurementPlan> tryPlan;
+    int triesAllowed = 0;
+    int triesSeen = 0;
+    std::string lastCaption;
 };

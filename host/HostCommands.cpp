@@ -8,6 +8,7 @@
 #include "host/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
+#include "host/SoundCardAbsence.h"
 #include "host/ListingPrinter.h"
 #include "host/RunCommand.h"
 #include "host/TerminalText.h"
@@ -54,12 +55,16 @@ int HostCommands::Listing(const char* tag) {
         std::cout << reply << std::endl;
         return ReplyStatus(reply);
     }
-    ListingPrinter(std::cout, options.brief).Print(Identification(reply));
+    Identification listed(reply);
+    if (std::string(tag) == xmldef::id) ExplainMissingSoundCard(listed, options.backend);
+    ListingPrinter(std::cout, options.brief).Print(listed);
+    if (!listed.AbsenceNote().empty()) std::cout << listed.AbsenceNote() << std::endl;
     return exitstatus::passed;
 }
 
 int HostCommands::Diagnose() {
     Identification devices(Identify());
+    ExplainMissingSoundCard(devices, options.backend);
     devices.RequireDevice(options.words.at(1));
     XmlObject command = Command(xmldef::runDiagnosis);
     command.SetAttribute(xmldef::device, options.words[1]);

@@ -22,7 +22,8 @@ const XmlObject& Identification::RequireDevice(const std::string& name) const {
     if (const XmlObject* device = FindDevice(name)) return *device;
     std::string known;
     for (const std::string& each : DeviceNames()) known += (known.empty() ? "" : ", ") + each;
-    throw UsageError("unknown device '" + name + "' (identified: " + (known.empty() ? "none" : known) + ")");
+    std::string note = absenceNote.empty() ? "" : "; " + absenceNote;
+    throw UsageError("unknown device '" + name + "' (identified: " + (known.empty() ? "none" : known) + note + ")");
 }
 
 const XmlObject* Identification::FindTest(const XmlObject& device, const std::string& name) {

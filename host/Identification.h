@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/XmlObject.h"
@@ -20,6 +21,10 @@ public:
     static const XmlObject* FindParameter(const XmlObject& test, const std::string& name);
 
     std::vector<std::string> DeviceNames() const;
+    // Why a kind of device is missing ("no sound card: ..."), said by RequireDevice's error and
+    // by AbsenceNote; empty (the default) says nothing.
+    void SetAbsenceNote(std::string note) { absenceNote = std::move(note); }
+    const std::string& AbsenceNote() const { return absenceNote; }
     // The names of the direct children tagged `tag` ("test", "parameter").
     static std::vector<std::string> ChildNames(const XmlObject& element, const std::string& tag);
 
@@ -27,4 +32,5 @@ private:
     static const XmlObject* FindChild(const XmlObject& element, const std::string& tag, const std::string& name);
 
     std::vector<XmlObject> devices;
+    std::string absenceNote;
 };

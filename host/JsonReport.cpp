@@ -1,15 +1,31 @@
 #include "host/JsonReport.h"
 
+#include "common/StringUtils.h"
 #include "host/ReportText.h"
 
 namespace {
 
 std::string Member(const std::string& name, const std::string& value) { return JsonString(name) + ": " + value; }
 
+template <class Pairs>
+std::string Object(const Pairs& pairs) {
+    std::string members;
+    for (const auto& [name, value] : pairs) members += (members.empty() ? "" : ", ") + Member(name, JsonString(value));
+    return "{" + members + "}";
+}
+
+std::string Array(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return "[" + text + "]";
+}
+
+std::string ChannelName(int channel) { return channel == 0 ? "left" : "right"; }
+
 }  // namespace
 
-JsonReport::JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes)
-    : subject(subject), outcomes(outcomes) {}
+JsonReport::JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts)
+    : subject(subject), outcomes(outcomes), facts(facts) {}
 
 std::string JsonReport::Text() const {
     std::string runs;
@@ -18,7 +34,8 @@ std::string JsonReport::Text() const {
            Member("device", JsonString(subject.device)) + ",\n  " +
            Member("deviceCaption", JsonString(subject.deviceCaption)) + ",\n  " +
            Member("test", JsonString(subject.test)) + ",\n  " +
-           Member("testCaption", JsonString(subject.testCaption)) + ",\n  " + Counts() + ",\n  " +
+           Member("testCaption", JsonString(subject.testCaption)) + ",\n  " + Parameters() + ",\n  " + Counts() +
+           ",\n  " +
            Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + "\n}\n";
 }
 
@@ -35,15 +52,53 @@ std::string JsonReport::Counts() const {
            Member("failed", std::to_string(failed)) + ", " + Member("canceledOrBlocked", std::to_string(undecided));
 }
 
-std::string JsonReport::Run(const RunOutcome& outcome) {
+std::string JsonReport::Parameters() const {
+    std::vector<std::string> unsent;
+    for (const std::string& name : facts.unsent) unsent.push_back(JsonString(name));
+    return Member("parameters", "{" + Member("sent", Object(facts.sent)) + ", " + Member("used", Object(facts.used)) +
+                                    ", " + Member("notSent", Array(unsent)) + "}");
+}
+
+std::string JsonReport::Run(const RunOutcome& outcome) const {
+    const RunJournal* journal = facts.JournalOf(outcome.Loop());
+    std::vector<std::string> kept;
+    for (const std::string& path : outcome.KeptRecordings()) kept.push_back(JsonString(path));
     return "{" + Member("loop", std::to_string(outcome.Loop())) + ", " + Member("state", JsonString(outcome.State())) +
            ", " + Member("testTime", JsonString(outcome.TestTime())) + ", " +
            Member("seconds", SecondsText(outcome.Seconds())) + ", " + Member("output", JsonString(outcome.Output())) +
-           ", " + Member("error", Error(outcome)) + "}";
+           ", " + Member("error", Error(outcome)) + ", " +
+           Member("triesSeen", journal ? std::to_string(journal->Attempt()) : "null") + ", " +
+           Member("captions", Captions(journal)) + ", " + Member("measurements", Measurements(journal)) + ", " +
+           Member("keptRecordings", Array(kept)) + "}";
+}
+
+// The operation captions as announced, with their tries: the levels of tests whose captions
+// the host does not take apart are read there.
+std::string JsonReport::Captions(const RunJournal* journal) {
+    if (!journal) return "null";
+    std::vector<std::string> items;
+    for (const RunJournal::Announcement& announcement : journal->Announcements())
+        items.push_back("{" + Member("try", std::to_string(announcement.attempt)) + ", " +
+                        Member("caption", JsonString(announcement.caption)) + "}");
+    return Array(items);
+}
+
+// Each level the test announced, with the try that measured it; null when the events were
+// not followed.
+std::string JsonReport::Measurements(const RunJournal* journal) {
+    if (!journal) return "null";
+    std::vector<std::string> items;
+    for (const RunJournal::Announcement& announcement : journal->Announcements())
+        for (const MeasurementPlan::Reading& reading : announcement.readings)
+            items.push_back("{" + Member("try", std::to_string(announcement.attempt)) + ", " +
+                            Member("quantity", JsonString(reading.quantity)) + ", " +
+                            Member("channel", JsonString(ChannelName(reading.channel))) + ", " +
+                            Member("level", strprintf("%.2f", reading.level)) + "}");
+    return Array(items);
 }
 
 std::string JsonReport::Error(const RunOutcome& outcome) {
     if (!outcome.HasError()) return "null";
     return "{" + Member("description", JsonString(outcome.ErrorDescription())) + ", " +
-           Member("detail", JsonString(outcome.ErrorDetail())) + "}";
+           Member("detail", JsonString(outcome.ReadableErrorDetail())) + "}";
 }

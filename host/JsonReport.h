@@ -2,23 +2,31 @@
 #include <string>
 #include <vector>
 
+#include "host/RunFacts.h"
 #include "host/RunOutcome.h"
 #include "host/RunSubject.h"
 
 // The same facts as the JUnit report, as one JSON object: the component, device and test,
-// the counts, and one entry per run with its state, times, output and error (null when none).
+// the parameters sent and used, the counts, and one entry per run with its state, times,
+// output, error (null when none), the tries and measurements its events showed and the
+// recordings kept.
 class JsonReport {
 public:
-    JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes);
+    // `facts` must outlive the report.
+    JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
 
 private:
     std::string Counts() const;
-    static std::string Run(const RunOutcome& outcome);
+    std::string Parameters() const;
+    std::string Run(const RunOutcome& outcome) const;
     static std::string Error(const RunOutcome& outcome);
+    static std::string Captions(const RunJournal* journal);
+    static std::string Measurements(const RunJournal* journal);
 
     const RunSubject& subject;
     const std::vector<RunOutcome>& outcomes;
+    const RunFacts& facts;
 };

@@ -1,6 +1,7 @@
 #include "host/JunitReport.h"
 
 #include "common/XmlObject.h"
+#include "common/StringUtils.h"
 #include "host/ReportText.h"
 
 namespace {
@@ -16,7 +17,7 @@ XmlObject Verdict(const RunOutcome& outcome) {
     std::string message = outcome.Undecided() ? outcome.State() : outcome.ErrorDescription();
     verdict.SetAttribute("message", XmlSafe(message.empty() ? outcome.State() : message));
     if (!outcome.Undecided()) verdict.SetAttribute("type", XmlSafe(outcome.State()));
-    verdict.SetContent(XmlSafe(outcome.ErrorDetail()));
+    verdict.SetContent(XmlSafe(outcome.ReadableErrorDetail()));
     return verdict;
 }
 
@@ -29,8 +30,8 @@ XmlObject Property(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-JunitReport::JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes)
-    : subject(subject), outcomes(outcomes) {}
+JunitReport::JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts)
+    : subject(subject), outcomes(outcomes), facts(facts) {}
 
 std::string JunitReport::Text() const {
     XmlObject suite = SuiteElement();
@@ -66,6 +67,7 @@ XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
     testcase.SetAttribute("classname", XmlSafe(subject.component + "." + subject.device));
     testcase.SetAttribute("name", XmlSafe(CaseName(outcome)));
     testcase.SetAttribute("time", SecondsText(outcome.Seconds()));
+    testcase.AddObject(CaseProperties(outcome));
     if (!outcome.Passed()) testcase.AddObject(Verdict(outcome));
     std::string text = SystemOut(outcome);
     if (!text.empty()) {
@@ -74,6 +76,26 @@ XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
         testcase.AddObject(output);
     }
     return testcase;
+}
+
+XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
+    XmlObject properties = Element("properties");
+    std::string sent;
+    for (const auto& [name, value] : facts.sent) sent += (sent.empty() ? "" : " ") + name + "=" + value;
+    properties.AddObject(Property("parametersSent", sent.empty() ? "none" : sent));
+    for (const auto& [name, value] : facts.used) properties.AddObject(Property("parameter." + name, value));
+    if (const RunJournal* journal = facts.JournalOf(outcome.Loop())) {
+        properties.AddObject(Property("triesSeen", std::to_string(journal->Attempt())));
+        for (const RunJournal::Announcement& announcement : journal->Announcements())
+            for (const MeasurementPlan::Reading& reading : announcement.readings)
+                properties.AddObject(Property("measurement." + std::to_string(announcement.attempt) + "." +
+                                                  reading.quantity + "." + (reading.channel == 0 ? "left" : "right"),
+                                              strprintf("%.2f", reading.level)));
+    }
+    if (outcome.HasError()) properties.AddObject(Property("errorDetail", outcome.ReadableErrorDetail()));
+    for (std::size_t i = 0; i < outcome.KeptRecordings().size(); ++i)
+        properties.AddObject(Property("keptRecording." + std::to_string(i + 1), outcome.KeptRecordings()[i]));
+    return properties;
 }
 
 // CI systems show the files named as "[[ATTACHMENT|path]]" lines as a failed case's attachments.

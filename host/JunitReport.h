@@ -3,16 +3,21 @@
 #include <vector>
 
 #include "common/XmlObject.h"
+#include "host/RunFacts.h"
 #include "host/RunOutcome.h"
 #include "host/RunSubject.h"
 
 // A run's results as a JUnit XML "testsuite" with one "testcase" per run: a failure carries
 // the error's description as its message and the detail as its text; canceled and blocked
 // runs are "skipped". A failed run's kept recordings are named in its "system-out", one
-// attachment line each. CI systems read this file.
+// attachment line each. Each testcase's "properties" carry the parameters the test used
+// ("parameter.NAME", and "parametersSent"), the tries its events showed ("triesSeen"), each
+// level measured ("measurement.TRY.QUANTITY.CHANNEL"), the error's detail ("errorDetail") and
+// the kept recordings ("keptRecording.N"). CI systems read this file.
 class JunitReport {
 public:
-    JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes);
+    // `facts` must outlive the report.
+    JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
@@ -21,8 +26,10 @@ private:
     XmlObject SuiteElement() const;
     XmlObject TestCase(const RunOutcome& outcome) const;
     std::string CaseName(const RunOutcome& outcome) const;
+    XmlObject CaseProperties(const RunOutcome& outcome) const;
     static std::string SystemOut(const RunOutcome& outcome);
 
     const RunSubject& subject;
     const std::vector<RunOutcome>& outcomes;
+    const RunFacts& facts;
 };

@@ -1,5 +1,7 @@
 #include "host/ListingPrinter.h"
 
+#include <optional>
+
 #include <iomanip>
 #include <sstream>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "common/xmldef.h"
 #include "host/ComponentReply.h"
 #include "host/TerminalText.h"
+#include "host/UnsentParameters.h"
 
 namespace {
 
@@ -97,13 +100,15 @@ void ListingPrinter::PrintTest(const XmlObject& test) const {
     out << "      flags: " << FlagList(test) << "\n";
     if (test.FindAttribute(xmldef::unavailable)) out << "      unavailable: " << Attribute(test, xmldef::unavailable) << "\n";
     for (const XmlObject& child : test.GetObjects())
-        if (child.GetTag() == xmldef::parameter) PrintParameter(child);
+        if (child.GetTag() == xmldef::parameter) PrintParameter(child, Attribute(test, xmldef::name));
 }
 
-void ListingPrinter::PrintParameter(const XmlObject& parameter) const {
+void ListingPrinter::PrintParameter(const XmlObject& parameter, const std::string& test) const {
     std::string type = Attribute(parameter, xmldef::type);
     std::string value = Attribute(parameter, xmldef::defaultValue);
     if (type == xmldef::string_x) value = Quoted(value);
+    if (std::optional<std::string> used = UsedWhenNotSent(test, Attribute(parameter, xmldef::name)))
+        value += " (advertised; a run without it uses " + *used + ")";
     std::ostringstream line;
     line << "      " << std::left << std::setw(20) << Attribute(parameter, xmldef::name) << " " << std::setw(6) << type
          << " default " << value;

@@ -18,7 +18,8 @@ private:
     void PrintDeviceFacts(const XmlObject& device) const;
     void PrintChildFact(const XmlObject& child) const;
     void PrintTest(const XmlObject& test) const;
-    void PrintParameter(const XmlObject& parameter) const;
+    // `test` names the test the parameter belongs to.
+    void PrintParameter(const XmlObject& parameter, const std::string& test) const;
 
     std::ostream& out;
     bool brief;

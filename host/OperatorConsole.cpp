@@ -15,6 +15,8 @@ OperatorConsole::OperatorConsole(std::ostream& out, int fd) : out(out), fd(fd), 
 
 void OperatorConsole::Line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
+    // A finished bar stays where it is, so that the verdict's line reads after it.
+    if (barOnScreen && bar.Percent() >= 100) LeaveFinishedBar();
     PutBarAside();
     Write(TerminalText(text) + "\n");
     if (promptOpen) Write(cue);
@@ -70,6 +72,12 @@ void OperatorConsole::AbandonPrompt() {
     if (!promptOpen) return;
     Write("\n");
     promptOpen = false;
+}
+
+void OperatorConsole::LeaveFinishedBar() {
+    Write("\n");
+    barOnScreen = false;
+    barStarted = false;
 }
 
 void OperatorConsole::PutBarAside() {

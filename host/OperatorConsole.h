@@ -8,10 +8,11 @@
 
 // Where the operator reads what happens: lines of text, a progress bar that redraws itself in
 // place on a terminal (a plain line per change otherwise), and prompts. Any thread may write;
-// lines never cut into each other, the bar is put aside while a line is written, and while a
-// prompt waits for its answer the bar is not drawn and the prompt's cue is shown again after
-// any line that comes in between. Control characters in what it is given are shown escaped
-// (TerminalText), never sent to the terminal as they are.
+// lines never cut into each other, the bar is put aside while a line is written (a finished
+// bar, at 100 %, stays above the line instead), and while a prompt waits for its answer the bar
+// is not drawn and the prompt's cue is shown again after any line that comes in between.
+// Control characters in what it is given are shown escaped (TerminalText), never sent to the
+// terminal as they are.
 class OperatorConsole {
 public:
     // `fd` is the descriptor behind `out`, to tell whether it is a terminal and how wide.
@@ -31,6 +32,8 @@ public:
     void AbandonPrompt();
 
 private:
+    // Ends the line of a bar at 100 % and forgets it: nothing redraws it below what follows.
+    void LeaveFinishedBar();
     void PutBarAside();
     void DrawBar();
     void Write(const std::string& text);

@@ -17,11 +17,13 @@ std::vector<std::string> MenuLines(const std::string& message, const std::vector
 }
 
 std::string MenuCue(const std::vector<std::string>& choices) {
-    if (choices.size() < 2) return "answer [1]: ";
-    return "answer [1-" + std::to_string(choices.size()) + "]: ";
+    if (choices.size() < 2) return "answer (Enter = 1): ";
+    return "answer (1-" + std::to_string(choices.size()) + "): ";
 }
 
 std::optional<int> ButtonOfTyped(const std::string& text, const std::vector<std::string>& choices) {
+    // With one choice there is nothing to choose: Enter takes it. Elsewhere nothing is assumed.
+    if (text.empty() && choices.size() == 1) return 0;
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     errno = 0;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <regex>
+
 #include "common/xmldef.h"
 #include "host/OperatorMenu.h"
 
@@ -25,10 +27,15 @@ void PromptAnswerer::SetCancelHooks(std::function<bool()> isCanceled, std::funct
     requestCancel = std::move(cancel);
 }
 
+void PromptAnswerer::SetTries(int count) {
+    std::lock_guard<std::mutex> lock(answering);
+    tries = count;
+}
+
 std::string PromptAnswerer::Reply(const XmlObject& prompt) {
     std::lock_guard<std::mutex> lock(answering);
     std::vector<std::string> choices = Choices(prompt);
-    console.OpenPrompt(MenuLines(prompt.GetContent(), choices), MenuCue(choices));
+    console.OpenPrompt(MenuLines(ShownMessage(prompt.GetContent()), choices), MenuCue(choices));
     // A prompt on a thread of its own may be stopped while it waits here.
     struct Abandon {
         OperatorConsole& console;
@@ -38,6 +45,15 @@ std::string PromptAnswerer::Reply(const XmlObject& prompt) {
     reply.SetTag("reply");
     reply.SetAttribute(xmldef::value, Answer(choices));
     return reply.GetXmlString();
+}
+
+// From the second try on the component ends its question with " (try #N)", its word for try
+// translated; the operator also learns how many tries there are.
+std::string PromptAnswerer::ShownMessage(const std::string& message) const {
+    static const std::regex trySuffix(R"(^([\s\S]*) \(([^()#]+) #(\d+)\)$)");
+    std::smatch parts;
+    if (tries < 1 || !std::regex_match(message, parts, trySuffix)) return message;
+    return parts[1].str() + "  (" + parts[2].str() + " " + parts[3].str() + " of " + std::to_string(tries) + ")";
 }
 
 int PromptAnswerer::Answer(const std::vector<std::string>& choices) {

@@ -26,10 +26,14 @@ public:
 
     // `canceled` tells a waiting prompt to give up; `requestCancel` cancels the running test.
     void SetCancelHooks(std::function<bool()> canceled, std::function<void()> requestCancel);
+    // The tries the running test has (its retries and one); 0, the start, leaves the component's
+    // try mark on later questions as it is.
+    void SetTries(int count);
     // The reply element's text for one prompt element.
     std::string Reply(const XmlObject& prompt);
 
 private:
+    std::string ShownMessage(const std::string& message) const;
     int Answer(const std::vector<std::string>& choices);
     int Scripted(const std::vector<std::string>& choices);
     int Typed(const std::vector<std::string>& choices);
@@ -41,4 +45,5 @@ private:
     LineInput input;
     std::function<bool()> canceled;
     std::function<void()> requestCancel;
+    int tries = 0;
 };

@@ -4,14 +4,18 @@
 #include <chrono>
 #include <iostream>
 
+#include "audio/hardware/Speaker.h"
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/CancelWatcher.h"
 #include "host/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
+#include "host/SoundCardAbsence.h"
 #include "host/JsonReport.h"
 #include "host/JunitReport.h"
+#include "host/RunFacts.h"
+#include "host/ReadableDetail.h"
 #include "host/ReportText.h"
 #include "host/report/HtmlReport.h"
 
@@ -33,6 +37,10 @@ struct ObserverHook {
     EventConsole& events;
 };
 
+// The console keeps sounding its last tone until it is told otherwise, so a tone test that the
+// program's end cuts off would leave the speaker on.
+void SilenceSpeaker() { beep(0); }
+
 std::string Named(const std::string& name, const std::string& caption) {
     return caption.empty() || caption == name ? name : name + " (" + caption + ")";
 }
@@ -47,10 +55,13 @@ int RunCommand::Execute() {
     RunRequest request = Prepare();
     evidence = StartCollecting(request);
     std::vector<RunOutcome> outcomes;
+    auto start = std::chrono::steady_clock::now();
     {
         ObserverHook hook(events, evidence.get());
         outcomes = RunLoops(request);
     }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (options.loops > 1) PrintLoopSummary(outcomes, elapsed.count());
     WriteReports(request, outcomes);
     return CombinedStatus(outcomes);
 }
@@ -63,12 +74,22 @@ RunRequest RunCommand::Prepare() {
     events.ShowEventLog(false);
     Identification identification(session.Execute(identify.GetXmlString()));
     events.ShowEventLog(true);
-    return RunRequest(identification, session.ComponentName(),
-                      std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
+    ExplainMissingSoundCard(identification, options.backend);
+    RunRequest request(identification, session.ComponentName(),
+                       std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
+    WarnWhenTheSpeakerCannotSound(identification.RequireDevice(request.Subject().device));
+    return request;
+}
+
+// Before the operator is asked whether a tone was heard, not after a failure nobody can explain.
+void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) const {
+    if (device.GetAttributeValue(xmldef::class_x, "") != "systemSpeaker") return;
+    std::string why = WhySpeakerCannotSound();
+    if (!why.empty()) console.Line("warning: the speaker cannot sound: " + why);
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
-    CancelWatcher watcher([this, &request] { Cancel(request); });
+    CancelWatcher watcher([this, &request](bool byInterrupt) { Cancel(request, byInterrupt); }, &SilenceSpeaker);
     CancelHooks hooks(answerer, watcher);
     std::vector<RunOutcome> outcomes;
     for (int loop = 1; loop <= options.loops && !watcher.Requested(); ++loop) {
@@ -79,20 +100,33 @@ std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
 }
 
 std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest& request) const {
-    if (options.keepRecordingsDirectory.empty() && options.reportFile.empty()) return nullptr;
-    return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
-                                               options.keepRecordingsDirectory);
+    bool evidenceAsked = !options.keepRecordingsDirectory.empty() || !options.reportFile.empty();
+    bool factsAsked = !options.junitFile.empty() || !options.jsonFile.empty();
+    if (!evidenceAsked && !factsAsked) return nullptr;
+    try {
+        return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
+                                                   options.keepRecordingsDirectory);
+    } catch (const std::runtime_error&) {
+        // The reports for CI do without the events' facts rather than without the run.
+        if (evidenceAsked) throw;
+        return nullptr;
+    }
 }
 
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     Announce(request.Subject(), loop);
+    answerer.SetTries(request.Tries());
+    events.FollowTries(MeasurementPlan(request.Subject().test, request.EffectiveParameters()), request.Tries());
     if (evidence) evidence->BeginRun(loop);
     auto start = std::chrono::steady_clock::now();
     std::string reply = session.Execute(request.Command(loop).GetXmlString());
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    events.FlushHeldEntry();
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());
+    outcome.SetDetailLines(ReadableDetail(outcome.ErrorDetail(), MeasurementPlan(request.Subject().test,
+                                                                                request.EffectiveParameters())));
     if (evidence) {
         evidence->EndRun();
         outcome.SetKeptRecordings(evidence->KeptPaths(loop));
@@ -101,9 +135,10 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     return outcome;
 }
 
-void RunCommand::Cancel(const RunRequest& request) {
+void RunCommand::Cancel(const RunRequest& request, bool byInterrupt) {
     const RunSubject& subject = request.Subject();
-    console.Line("canceling " + subject.test + " on " + subject.device + " (Ctrl-C again quits at once)");
+    // Only an operator who pressed Ctrl-C is about to press it again.
+    console.Line("canceling " + subject.test + " on " + subject.device + (byInterrupt ? " (Ctrl-C again quits at once)" : ""));
     XmlObject reply = ParseReply(session.Execute(request.CancelCommand()));
     if (IsErrorReply(reply) || reply.FindFirstMatch(xmldef::error, ""))
         console.Line("rodadev-host: the component refused to cancel: " + reply.GetXmlString());
@@ -122,15 +157,36 @@ void RunCommand::PrintSummary(const RunOutcome& outcome) const {
     if (!outcome.Output().empty()) console.Line("output: " + outcome.Output());
     if (!outcome.HasError()) return;
     console.Line("error: " + outcome.ErrorDescription());
-    if (!outcome.ErrorDetail().empty()) console.Line("detail: " + outcome.ErrorDetail());
+    const std::vector<std::string>& detail = outcome.DetailLines();
+    for (std::size_t i = 0; i < detail.size(); ++i) console.Line((i == 0 ? "detail: " : "        ") + detail[i]);
+}
+
+void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const {
+    int passed = 0, failed = 0, undecided = 0;
+    for (const RunOutcome& outcome : outcomes) {
+        passed += outcome.Passed();
+        failed += outcome.Failed();
+        undecided += outcome.Undecided();
+    }
+    std::string runs = std::to_string(outcomes.size());
+    // A Ctrl-C or a canceled run ends the loops early.
+    if (outcomes.size() != static_cast<std::size_t>(options.loops)) runs += " of " + std::to_string(options.loops);
+    console.Line("summary: " + runs + " runs: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+                 " failed, " + std::to_string(undecided) + " canceled or blocked  (total time " + SecondsText(seconds) +
+                 " s)");
 }
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
     const RunSubject& subject = request.Subject();
-    if (!options.junitFile.empty()) JunitReport(subject, outcomes).Write(options.junitFile);
-    if (!options.jsonFile.empty()) JsonReport(subject, outcomes).Write(options.jsonFile);
-    if (!options.reportFile.empty() && evidence)
-        HtmlReport(subject, request.Assignments(), outcomes, evidence->Journals()).Write(options.reportFile);
+    RunFacts facts{request.Assignments(), request.EffectiveParameters(), request.UnsentParameters(),
+                   evidence ? &evidence->Journals() : nullptr};
+    if (!options.junitFile.empty()) JunitReport(subject, outcomes, facts).Write(options.junitFile);
+    if (!options.jsonFile.empty()) JsonReport(subject, outcomes, facts).Write(options.jsonFile);
+    if (!options.reportFile.empty() && evidence) {
+        HtmlReport report(subject, request.Assignments(), outcomes, evidence->Journals());
+        report.SetParametersUsed(request.EffectiveParameters(), request.UnsentParameters());
+        report.Write(options.reportFile);
+    }
 }
 
 int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {

@@ -25,12 +25,17 @@ public:
 
 private:
     RunRequest Prepare();
+    // One line before a speaker test when the speaker cannot sound at all.
+    void WarnWhenTheSpeakerCannotSound(const XmlObject& device) const;
     std::vector<RunOutcome> RunLoops(const RunRequest& request);
     RunOutcome RunOnce(const RunRequest& request, int loop);
     std::unique_ptr<EvidenceCollector> StartCollecting(const RunRequest& request) const;
-    void Cancel(const RunRequest& request);
+    void Cancel(const RunRequest& request, bool byInterrupt);
     void Announce(const RunSubject& subject, int loop) const;
     void PrintSummary(const RunOutcome& outcome) const;
+    // After --loop N: how many runs passed, failed and were canceled or blocked, and how long
+    // they all took.
+    void PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const;
     void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
     static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
 

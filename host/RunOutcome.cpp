@@ -16,6 +16,13 @@ RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loo
     hasError = true;
     errorDescription = error->GetAttributeValue(xmldef::description, "");
     errorDetail = ::ErrorDetail(*error);
+    if (!errorDetail.empty()) detailLines = {errorDetail};
+}
+
+std::string RunOutcome::ReadableErrorDetail() const {
+    std::string text;
+    for (const std::string& line : detailLines) text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 bool RunOutcome::Passed() const { return state == xmldef::passed; }

@@ -18,6 +18,12 @@ public:
     bool HasError() const { return hasError; }
     const std::string& ErrorDescription() const { return errorDescription; }
     const std::string& ErrorDetail() const { return errorDetail; }
+    // The detail as a person reads it, line by line (see ReadableDetail); the detail as it
+    // came, as one line, until it is set.
+    const std::vector<std::string>& DetailLines() const { return detailLines; }
+    void SetDetailLines(std::vector<std::string> lines) { detailLines = std::move(lines); }
+    // The lines joined with line breaks, as the reports carry them.
+    std::string ReadableErrorDetail() const;
     bool Passed() const;
     bool Failed() const;
     // Canceled or blocked: no verdict.
@@ -37,5 +43,6 @@ private:
     bool hasError = false;
     std::string errorDescription;
     std::string errorDetail;
+    std::vector<std::string> detailLines;
     std::vector<std::string> keptRecordings;
 };

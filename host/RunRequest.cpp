@@ -1,6 +1,14 @@
 #include "host/RunRequest.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <sstream>
+
 #include "common/xmldef.h"
+#include "host/UnsentParameters.h"
 #include "host/UsageError.h"
 
 namespace {
@@ -32,8 +40,10 @@ RunRequest::RunRequest(const Identification& identification, const std::string& 
     const XmlObject& test = FindTest(device, arguments.at(1));
     subject = {component, arguments[0], device.GetAttributeValue(xmldef::caption, ""), arguments[1],
                test.GetAttributeValue(xmldef::caption, "")};
-    for (const XmlObject& parameter : test.FindObjects(xmldef::parameter))
-        defaults[parameter.GetAttributeValue(xmldef::name, "")] = parameter.GetAttributeValue(xmldef::defaultValue, "");
+    for (const XmlObject& parameter : test.FindObjects(xmldef::parameter)) {
+        std::string name = parameter.GetAttributeValue(xmldef::name, "");
+        defaults[name] = UsedWhenNotSent(subject.test, name).value_or(parameter.GetAttributeValue(xmldef::defaultValue, ""));
+    }
     for (std::size_t i = 2; i < arguments.size(); ++i) AddAssignment(test, arguments[i]);
     if (!retries) return;
     for (const auto& assignment : assignments)
@@ -73,6 +83,38 @@ void RunRequest::CheckValue(const XmlObject& parameter, const std::string& name,
     std::vector<std::string> options = OptionNames(parameter);
     if (type == xmldef::enum_x && !Contains(options, value))
         throw UsageError("parameter " + name + " takes one of " + Joined(options) + ", not '" + value + "'");
+    if (type == xmldef::int_x) CheckInteger(parameter, name, value);
+}
+
+// The component reads an integer as an expression (numbers, MIN, MAX, + - * / and
+// parentheses) and learns only then that it is out of range, as a hardware failure that does
+// not name the parameter. What the host can tell without evaluating: each word of the text is
+// one the component reads as a number, and a plain number lies in the catalog's range.
+void RunRequest::CheckInteger(const XmlObject& parameter, const std::string& name, const std::string& value) {
+    static const std::regex word(R"(\d+[KMG]?|0x[0-9A-Fa-f]+|MAX|MIN)");
+    static const std::regex plainNumber(R"(-?\d+)");
+    long long minimum = std::atoll(parameter.GetAttributeValue(xmldef::min, "0").c_str());
+    long long maximum = std::atoll(parameter.GetAttributeValue(xmldef::max, "0").c_str());
+    // Without a maximum above the minimum there is no upper limit.
+    std::string range = maximum > minimum ? std::to_string(minimum) + " to " + std::to_string(maximum)
+                                          : std::to_string(minimum) + " up";
+    std::string text;
+    for (char c : value)
+        if (c != ' ') text += c;
+    std::string words = text;
+    for (char& c : words)
+        if (std::strchr("+-*/()", c)) c = ' ';
+    std::istringstream each(words);
+    for (std::string token; each >> token;)
+        if (!std::regex_match(token, word))
+            throw UsageError("parameter " + name + " takes a whole number from " + range +
+                             " (or an expression of numbers, MIN and MAX), not '" + value + "'");
+    if (!std::regex_match(text, plainNumber)) return;
+    errno = 0;
+    long long number = std::strtoll(text.c_str(), nullptr, 10);
+    bool outside = errno == ERANGE || number < minimum || (maximum > minimum && number > maximum) ||
+                   (number == 0 && text != "0");
+    if (outside) throw UsageError("parameter " + name + " takes a value from " + range + ", not " + value);
 }
 
 XmlObject RunRequest::Command(int loop) const {
@@ -101,4 +143,22 @@ std::map<std::string, std::string> RunRequest::EffectiveParameters() const {
     for (const auto& [name, value] : assignments)
         if (!value.empty()) values[name] = value;
     return values;
+}
+
+std::vector<std::string> RunRequest::UnsentParameters() const {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : defaults) {
+        bool sent = false;
+        for (const auto& assignment : assignments) sent = sent || (assignment.first == name && !assignment.second.empty());
+        if (!sent) names.push_back(name);
+    }
+    return names;
+}
+
+int RunRequest::Tries() const {
+    std::map<std::string, std::string> values = EffectiveParameters();
+    auto retries = values.find(xmldef::retries);
+    // A test without the parameter runs once whatever it is sent; an expression is the component's.
+    if (retries == values.end()) return 1;
+    return std::isdigit(static_cast<unsigned char>(retries->second[0])) ? std::atoi(retries->second.c_str()) + 1 : 0;
 }

@@ -328,9 +328,15 @@ bool Test::RunTryLoop(XmlObject& request) {
             passed = DoRun(request);
         } catch (const VokError& error) {
             RecordProcessor();
-            if (i < retries) continue;
+            // A try cut short by the host's cancel fails only as a consequence of it (a
+            // recording stopped, a prompt abandoned): the run ends canceled below, last try or not.
+            if (i < retries || canceled) continue;
             // The last try's error, as a plain VokError whatever its own kind.
             throw VokError(error);
+        } catch (...) {
+            // A cancelled thread's unwind must reach the thread library.
+            if (!canceled || IsForeignException()) throw;
+            break;
         }
         RecordProcessor();
     }

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <csignal>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "audio/hardware/FileDescriptor.h"
 
 namespace {
 
@@ -31,21 +33,74 @@ bool Reaped(pid_t child) {
     }
 }
 
+// In the child between fork and exec: only async-signal-safe calls. The host's own signal
+// handlers must not run in the player (a Ctrl-C would cancel the test twice), and the player
+// must die with the thread that started it: a host killed outright (SIGKILL, a crash) never
+// gets to stop it. The kernel's parent is that thread, not the process; the component starts
+// and stops each player within one command on one thread, so this never cuts one short.
+[[noreturn]] void BecomePlayer(char* const arguments[], pid_t parent, const sigset_t& callerMask, int reportFd) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) {
+        struct sigaction current {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            ::sigaction(number, &byDefault, nullptr);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    // The parent may already have gone before the death signal was armed.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    ::execvp(arguments[0], arguments);
+    int error = errno;
+    ssize_t ignored = ::write(reportFd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
 }  // namespace
 
 PlayerProcess::~PlayerProcess() { Stop(); }
 
 bool PlayerProcess::Start(const std::string& file) {
     Stop();
-    // posix_spawnp takes non-const strings; these copies live until the child has started.
+    // exec takes non-const strings; these copies live until the child has started.
     std::vector<char> program(playerProgram, playerProgram + sizeof playerProgram);
     std::vector<char> argument(file.c_str(), file.c_str() + file.size() + 1);
     char* const arguments[] = {program.data(), argument.data(), nullptr};
-    pid_t spawned = 0;
-    if (::posix_spawnp(&spawned, playerProgram, nullptr, nullptr, arguments, environ) != 0) return false;
+    pid_t spawned = Spawn(arguments);
+    if (spawned <= 0) return false;
     child = spawned;
     started = std::chrono::steady_clock::now();
     return true;
+}
+
+pid_t PlayerProcess::Spawn(char* const arguments[]) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    FileDescriptor reportRead(report[0]);
+    pid_t spawned = -1;
+    {
+        FileDescriptor reportWrite(report[1]);
+        // No signal handler of the host may run in the child before it has put them back.
+        sigset_t all;
+        sigset_t callerMask;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &callerMask);
+        pid_t parent = ::getpid();
+        spawned = ::fork();
+        if (spawned == 0) BecomePlayer(arguments, parent, callerMask, reportWrite.Get());
+        ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    }
+    if (spawned < 0) return -1;
+    // The pipe closes at the exec; an errno arriving instead says the player could not start.
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(reportRead.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (got <= 0) return spawned;
+    int status = 0;
+    while (::waitpid(spawned, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
 }
 
 void PlayerProcess::Wait() {

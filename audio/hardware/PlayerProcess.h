@@ -6,7 +6,8 @@
 // Owns one run of the WAV player program "play" (found through PATH, argument vector "play"
 // and the file, never through a shell): started, waited for, or stopped and reaped. Going out
 // of scope (a thrown error, a cancelled thread's unwind) stops a player that still runs, so no
-// player outlives its owner and none is left unreaped.
+// player outlives its owner and none is left unreaped. A player is killed when the thread that
+// started it ends, so one started by a host that is killed outright does not play on.
 class PlayerProcess {
 public:
     PlayerProcess() = default;
@@ -25,6 +26,8 @@ public:
     bool Owns() const { return child > 0; }
 
 private:
+    // The started player's pid; -1 when it could not be started (the child reaped then).
+    static pid_t Spawn(char* const arguments[]);
     // Reaps the player if it ends within `limit`; true when it has ended.
     bool EndsWithin(std::chrono::steady_clock::duration limit);
 

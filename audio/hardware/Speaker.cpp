@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/input.h>
@@ -85,6 +86,14 @@ bool BeepThroughInputDevice(int frequency) {
     return false;
 }
 
+// Sends the tone count to the console; empty when it took it, else why not.
+std::string ConsoleTone(int count) {
+    FileDescriptor console(::open(consoleDevice, O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!console.IsOpen()) return std::string(consoleDevice) + " cannot be opened (" + std::strerror(errno) + ")";
+    if (::ioctl(console.Get(), consoleToneRequest, static_cast<unsigned long>(count)) == 0) return "";
+    return std::string(consoleDevice) + " refuses the tone request (" + std::strerror(errno) + ")";
+}
+
 }  // namespace
 
 int SpeakerToneCount(int frequency) {
@@ -94,14 +103,15 @@ int SpeakerToneCount(int frequency) {
 
 int beep(int frequency) {
     int count = SpeakerToneCount(frequency);
-    FileDescriptor console(::open(consoleDevice, O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (console.IsOpen()) {
-        // A console that refuses the request leaves the verdict to the operator's ear.
-        ::ioctl(console.Get(), consoleToneRequest, static_cast<unsigned long>(count));
-        return 0;
-    }
+    if (ConsoleTone(count).empty()) return 0;
     // The input device takes the frequency itself; keep silence where the console would.
     if (BeepThroughInputDevice(count == 0 ? 0 : frequency)) return 0;
     dbgprintf("beep: neither %s nor a tone-capable input device is available\n", consoleDevice);
     return 1;
+}
+
+std::string WhySpeakerCannotSound() {
+    std::string refusal = ConsoleTone(0);
+    if (refusal.empty() || BeepThroughInputDevice(0)) return "";
+    return refusal + " and no input device can sound a tone";
 }

@@ -1,5 +1,7 @@
 #include "host/report/HtmlReport.h"
 
+#include <algorithm>
+
 #include "host/ReportText.h"
 #include "host/report/HtmlText.h"
 #include "host/report/MeasurementCharts.h"
@@ -64,14 +66,25 @@ std::string HtmlReport::RunSection(const RunOutcome& outcome, const RunJournal* 
     return section + "</section>\n";
 }
 
+void HtmlReport::SetParametersUsed(std::map<std::string, std::string> values, std::vector<std::string> unsent) {
+    usedParameters = std::move(values);
+    unsentParameters = std::move(unsent);
+}
+
 std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
     std::string parameters;
     for (const auto& [name, value] : sentParameters)
         parameters += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code> ";
+    std::string used;
+    for (const auto& [name, value] : usedParameters) {
+        bool sent = std::find(unsentParameters.begin(), unsentParameters.end(), name) == unsentParameters.end();
+        used += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code>" + (sent ? " " : " (not sent) ");
+    }
     std::string table = "<table class=\"facts\">\n" + Row("device", HtmlText(subject.device + " (" + subject.deviceCaption + ")")) +
                         Row("test", HtmlText(subject.test + " (" + subject.testCaption + ")")) +
-                        Row("parameters sent", parameters.empty() ? "none (the catalog's defaults)" : parameters) +
-                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime()));
+                        Row("parameters sent", parameters.empty() ? "none" : parameters) +
+                        (usedParameters.empty() ? "" : Row("parameters used", used)) +
+                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime() + " (" + SecondsText(outcome.Seconds()) + " s)"));
     if (outcome.HasError())
         table += Row("error", HtmlText(outcome.ErrorDescription()), "error") +
                  Row("detail", HtmlWithBreaks(outcome.ErrorDetail()), "detail");
@@ -122,6 +135,7 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                                                    std::to_string(wave->BitsPerSample()) + " bit");
     figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds);
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
+    figure += "<p class=\"db-scale\">" + HtmlText(recordingcharts::TestScaleNote(*wave)) + "</p>\n";
     return figure + "</figure>\n";
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,7 @@
 
 // The evidence of a test's runs as one self-contained HTML page: no script, no style sheet,
 // picture or font fetched from anywhere, every chart an inline SVG. Per run: device, test,
-// the parameters sent, state, test time, error and detail; the announced levels against their
+// the parameters sent and those the test used, state, test time, error and detail; the announced levels against their
 // limits; the prompts with the answers given; each recording's waveform and spectrum.
 class HtmlReport {
 public:
@@ -17,6 +18,9 @@ public:
     HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
                const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals);
 
+    // The values the test used, by name, and which of them the run did not send; without
+    // them the page shows what was sent alone.
+    void SetParametersUsed(std::map<std::string, std::string> values, std::vector<std::string> unsent);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
@@ -32,6 +36,8 @@ private:
 
     const RunSubject& subject;
     std::vector<std::pair<std::string, std::string>> sentParameters;
+    std::map<std::string, std::string> usedParameters;
+    std::vector<std::string> unsentParameters;
     const std::vector<RunOutcome>& outcomes;
     const std::vector<RunJournal>& journals;
 };

@@ -14,9 +14,29 @@ using Reading = MeasurementPlan::Reading;
 const char* const colours[] = {"#1f77b4", "#ff7f0e"};
 constexpr const char* minimumColour = "#d62728";
 constexpr const char* spreadColour = "#9467bd";
+constexpr const char* failingColour = "#b00020";
+const char failingLegend[] = "\u2715 beyond its limit";
 constexpr double headroom = 8;  // dB above and below the drawn values
 
 const char* ChannelName(int channel, bool stereo) { return !stereo ? "mono" : channel == 0 ? "L" : "R"; }
+
+// The channels' entries (L and R named in stereo), and the failing points' when there is one.
+std::vector<std::pair<std::string, std::string>> LegendOf(bool stereo, bool anyFailing) {
+    std::vector<std::pair<std::string, std::string>> legend;
+    if (stereo) legend = {{colours[0], "L (left)"}, {colours[1], "R (right)"}};
+    else legend = {{colours[0], "mono"}};
+    if (anyFailing) legend.emplace_back(failingColour, failingLegend);
+    return legend;
+}
+
+void DrawReading(SvgPlot& plot, double x, const Reading& reading, bool failing, const std::string& cssClass,
+                 const SvgPlot::Data& data, bool stereo) {
+    std::string tip = reading.quantity + " " + ChannelName(reading.channel, stereo) + ": " + Fixed(reading.level, 2) +
+                      " dB" + (failing ? " (beyond its limit)" : "");
+    const char* colour = colours[reading.channel % 2];
+    if (failing) plot.FailingPoint(x, reading.level, cssClass, colour, failingColour, data, tip);
+    else plot.Point(x, reading.level, cssClass, colour, data, tip);
+}
 
 std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int attempt) {
     std::vector<Reading> readings;
@@ -75,16 +95,23 @@ std::string FrequencyResponse(const RunJournal& journal, int attempt, const std:
                    std::string(ChannelName(channel, plan.Stereo())) + ": highest - " + std::to_string(spread) + " dB",
                    {{"limit", "dynamicPower"}, {"channel", ChannelName(channel, plan.Stereo())},
                     {"level", Fixed(level - spread, 2)}});
+    bool anyFailing = false;
+    std::vector<bool> measured(frequencies.size(), false);
     for (const Reading& reading : readings) {
         auto at = std::find(frequencies.begin(), frequencies.end(), reading.frequency) - frequencies.begin();
+        if (at < static_cast<long>(measured.size())) measured[static_cast<std::size_t>(at)] = true;
         bool below = reading.level < minimum || reading.level < highest[reading.channel] - spread;
+        anyFailing = anyFailing || below;
         double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
-        plot.Point(at + offset, reading.level, below ? "level below-limit" : "level", colours[reading.channel % 2],
-                   PointData(reading, plan.Stereo(), attempt, below),
-                   reading.quantity + " " + ChannelName(reading.channel, plan.Stereo()) + ": " +
-                       Fixed(reading.level, 2) + " dB");
+        DrawReading(plot, at + offset, reading, below, below ? "level below-limit" : "level",
+                    PointData(reading, plan.Stereo(), attempt, below), plan.Stereo());
     }
-    if (plan.Stereo()) plot.Legend({{colours[0], "L"}, {colours[1], "R"}});
+    // The test stops at the first level out of its limits; the tones after it were never played.
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        if (!measured[i])
+            plot.ColumnNote(static_cast<double>(i), "not-measured", "not measured",
+                            {{"frequency", std::to_string(frequencies[i])}});
+    plot.Legend(LegendOf(plan.Stereo(), anyFailing));
     return plot.Text();
 }
 
@@ -105,16 +132,21 @@ std::string HarmonicDistortion(const RunJournal& journal, int attempt, const std
                    std::string(ChannelName(channel, plan.Stereo())) + ": primary - " + std::to_string(distance) + " dB",
                    {{"limit", "harmonicDistortion"}, {"channel", ChannelName(channel, plan.Stereo())},
                     {"level", Fixed(level - distance, 2)}});
+    bool anyFailing = false;
+    bool secondaryMeasured = false;
     for (const Reading& reading : readings) {
         bool isPrimary = reading.quantity == "Primary";
+        secondaryMeasured = secondaryMeasured || !isPrimary;
         bool over = isPrimary ? reading.level < minimum : reading.level > primary[reading.channel] - distance;
+        anyFailing = anyFailing || over;
         double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
-        plot.Point((isPrimary ? 0 : 1) + offset, reading.level, over ? "level beyond-limit" : "level",
-                   colours[reading.channel % 2], PointData(reading, plan.Stereo(), attempt, isPrimary && over),
-                   reading.quantity + " " + ChannelName(reading.channel, plan.Stereo()) + ": " +
-                       Fixed(reading.level, 2) + " dB");
+        DrawReading(plot, (isPrimary ? 0 : 1) + offset, reading, over, over ? "level beyond-limit" : "level",
+                    PointData(reading, plan.Stereo(), attempt, isPrimary && over), plan.Stereo());
     }
-    plot.Legend({{minimumColour, "minimum " + std::to_string(minimum) + " dB"}, {colours[0], plan.Stereo() ? "L" : "mono"}});
+    if (!secondaryMeasured) plot.ColumnNote(1, "not-measured", "not measured", {{"frequency", "2000"}});
+    std::vector<std::pair<std::string, std::string>> legend = {{minimumColour, "minimum " + std::to_string(minimum) + " dB"}};
+    for (const auto& entry : LegendOf(plan.Stereo(), anyFailing)) legend.push_back(entry);
+    plot.Legend(legend);
     return plot.Text();
 }
 

@@ -1,6 +1,7 @@
 #include "host/report/RecordingCharts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "host/report/HtmlText.h"
@@ -67,6 +68,38 @@ void MarkTone(SvgPlot& plot, unsigned tone) {
                     {{"frequency", std::to_string(harmonic)}});
 }
 
+// The smallest of a few round full-scale fractions that holds every sample shown, so that a
+// quiet recording fills its lane instead of a hair's width of it.
+double AmplitudeScale(const std::vector<std::vector<double>>& channels) {
+    double peak = 0;
+    for (const std::vector<double>& channel : channels)
+        for (double sample : channel) peak = std::max(peak, std::abs(sample));
+    for (double scale : {0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5})
+        if (peak <= scale) return scale;
+    return 1.0;
+}
+
+// Each channel gets a lane of its own (the first on top), two scales high, so that neither
+// hides the other; one channel has the whole plot.
+double LaneCentre(std::size_t channel, std::size_t lanes, double scale) {
+    return scale * static_cast<double>(lanes - 1) - 2 * scale * static_cast<double>(channel);
+}
+
+SvgPlot::Axis LaneAxis(double scale, std::size_t lanes) {
+    double top = LaneCentre(0, lanes, scale) + scale;
+    double bottom = LaneCentre(lanes - 1, lanes, scale) - scale;
+    SvgPlot::Axis axis{bottom, top, lanes > 1 ? "sample (full scale), per lane" : "sample (full scale)", {}};
+    int digits = scale < 1 ? 2 : 1;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        double centre = LaneCentre(lane, lanes, scale);
+        // Where two lanes meet, the upper one's bottom names the line.
+        if (lane == 0) axis.ticks.emplace_back(centre + scale, "+" + Fixed(scale, digits));
+        axis.ticks.emplace_back(centre, lanes > 1 ? ChannelName(lane, lanes) + " 0" : "0");
+        axis.ticks.emplace_back(centre - scale, (lane + 1 < lanes ? "\u00b1" : "-") + Fixed(scale, digits));
+    }
+    return axis;
+}
+
 }  // namespace
 
 std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds) {
@@ -74,17 +107,23 @@ std::string Waveform(const RecordedWave& wave, const std::string& title, double 
     double whole = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
     double shown = milliseconds > 0 ? std::min(milliseconds, whole) : whole;
     std::size_t frames = static_cast<std::size_t>(shown * rate / 1000.0);
-    SvgPlot::Axis samples{-1, 1, "sample (full scale)", {}};
-    for (double value : {-1.0, -0.5, 0.0, 0.5, 1.0}) samples.ticks.emplace_back(value, Fixed(value, 1));
-    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, samples, 720, 220);
-    std::vector<std::pair<std::string, std::string>> legend;
+    std::vector<std::vector<double>> starts;
     for (std::size_t c = 0; c < wave.ChannelCount(); ++c) {
-        std::string name = ChannelName(c, wave.ChannelCount());
         const std::vector<double>& channel = wave.Channel(c);
-        std::vector<double> start(channel.begin(), channel.begin() + static_cast<long>(std::min(frames, channel.size())));
-        plot.Polyline(Envelope(start, rate), milliseconds > 0 ? "waveform-start" : "waveform", Colour(c),
-                      {{"channel", name}});
-        legend.emplace_back(Colour(c), name);
+        starts.emplace_back(channel.begin(), channel.begin() + static_cast<long>(std::min(frames, channel.size())));
+    }
+    double scale = AmplitudeScale(starts);
+    std::size_t lanes = std::max<std::size_t>(1, starts.size());
+    SvgPlot plot(title, {0, std::max(shown, 1.0), "time (ms)", {}}, LaneAxis(scale, lanes), 720, 220);
+    std::vector<std::pair<std::string, std::string>> legend;
+    for (std::size_t c = 0; c < starts.size(); ++c) {
+        std::string name = ChannelName(c, starts.size());
+        std::vector<std::pair<double, double>> points = Envelope(starts[c], rate);
+        double centre = LaneCentre(c, lanes, scale);
+        for (auto& point : points) point.second += centre;
+        plot.Polyline(points, milliseconds > 0 ? "waveform-start" : "waveform", Colour(c),
+                      {{"channel", name}, {"scale", Fixed(scale, 3)}, {"lane-centre", Fixed(centre, 3)}});
+        legend.emplace_back(Colour(c), starts.size() == 2 ? name + (c == 0 ? " (upper lane)" : " (lower lane)") : name);
     }
     plot.Legend(legend);
     return plot.Text();
@@ -106,6 +145,17 @@ std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone
     if (tone) MarkTone(plot, *tone);
     plot.Legend(legend);
     return plot.Text();
+}
+
+// The tests take a tone's level as the magnitude of a plain transform of the 8-bit samples,
+// so one 8-bit step over N frames is their 0 dB: a sine of amplitude a (of full scale) reads
+// 20 log10(a x 128 x N / 2) dB there and 20 log10(a) dB full scale here.
+std::string TestScaleNote(const RecordedWave& wave) {
+    double frames = static_cast<double>(wave.FrameCount());
+    if (frames <= 0) return "";
+    double offset = 20 * std::log10(64.0 * frames);
+    return "The tests' level in dB is a tone's peak here in dB full scale + " + Fixed(offset, 1) + " dB (20 log10(64 x " +
+           Fixed(frames, 0) + " frames): their 0 dB is one 8-bit step over the whole recording).";
 }
 
 }  // namespace recordingcharts

@@ -166,3 +166,21 @@ std::string SvgPlot::DataText(const Data& data) {
     for (const auto& [name, value] : data) text += " data-" + name + "=\"" + HtmlText(value) + "\"";
     return text;
 }
+
+void SvgPlot::FailingPoint(double x, double y, const std::string& cssClass, const std::string& colour,
+                           const std::string& alarmColour, const Data& data, const std::string& tooltip) {
+    constexpr double arm = 8;
+    double cx = X(x), cy = Y(y);
+    marks += "<circle class=\"" + HtmlText(cssClass) + "\"" + DataText(data) + " cx=\"" + Px(cx) + "\" cy=\"" + Px(cy) +
+             "\" r=\"6\" fill=\"" + colour + "\" stroke=\"" + alarmColour + "\" stroke-width=\"2.5\"><title>" +
+             HtmlText(tooltip) + "</title></circle>\n";
+    marks += "<path class=\"beyond-limit-mark\" d=\"M" + Px(cx - arm) + "," + Px(cy - arm) + " L" + Px(cx + arm) + "," +
+             Px(cy + arm) + " M" + Px(cx - arm) + "," + Px(cy + arm) + " L" + Px(cx + arm) + "," + Px(cy - arm) +
+             "\" stroke=\"" + alarmColour + "\" stroke-width=\"2\" fill=\"none\"/>\n";
+}
+
+void SvgPlot::ColumnNote(double x, const std::string& cssClass, const std::string& text, const Data& data) {
+    marks += "<text class=\"" + HtmlText(cssClass) + "\"" + DataText(data) + " x=\"" + Px(X(x)) + "\" y=\"" +
+             Px(height - marginBottom - 8) + "\" font-size=\"11\" fill=\"#777\" text-anchor=\"middle\">" +
+             HtmlText(text) + "</text>\n";
+}

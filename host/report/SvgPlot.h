@@ -28,6 +28,12 @@ public:
                   const std::string& colour, const Data& data = {});
     void Point(double x, double y, const std::string& cssClass, const std::string& colour, const Data& data,
                const std::string& tooltip);
+    // A point judged beyond its limit: the point in its colour, ringed and crossed in
+    // `alarmColour`, so that it stands out in shape as well as in colour.
+    void FailingPoint(double x, double y, const std::string& cssClass, const std::string& colour,
+                      const std::string& alarmColour, const Data& data, const std::string& tooltip);
+    // A short grey text standing in a column of the plot at `x`, just above the x axis.
+    void ColumnNote(double x, const std::string& cssClass, const std::string& text, const Data& data = {});
     // A horizontal line at `level` from x `from` to `to`, with its label at the right end.
     void Level(double level, double from, double to, const std::string& cssClass, const std::string& colour,
                const std::string& label, const Data& data = {});

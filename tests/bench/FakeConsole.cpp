@@ -31,7 +31,7 @@ FakeConsole::~FakeConsole() {
         // trips through its socket are no synchronisation a race detector can see.
         std::lock_guard<std::mutex> settled(mutex);
     }
-    if (presence == Presence::Present) return;
+    if (presence != Presence::Absent) return;
     std::error_code ignored;
     std::filesystem::remove(bed.RootDirectory() + NodePath(), ignored);
 }
@@ -55,6 +55,10 @@ void FakeConsole::Answer(UMockdevIoctlClient* client) {
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     unsigned long count = 0;
     std::memcpy(&count, arg->data, std::min(sizeof count, static_cast<std::size_t>(arg->data_len)));
+    if (presence == Presence::Refusing) {
+        umockdev_ioctl_client_complete(client, -1, EPERM);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         toneCounts.push_back(count);

@@ -10,12 +10,14 @@ typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 
 // The /dev/console node of the test bed. Present, it answers the tone request KIOCSOUND and
-// logs each count in order; other requests fail with ENOTTY. Absent, the path exists but cannot
-// be opened for writing, because the machines here do have a console of their own that the
-// bed would otherwise fall through to.
+// logs each count in order; other requests fail with ENOTTY. Refusing, it opens but fails the
+// tone request with EPERM (a console that is not the caller's, as for a user who is not root
+// on a virtual terminal) and logs nothing. Absent, the path exists but cannot be opened for
+// writing, because the machines here do have a console of their own that the bed would
+// otherwise fall through to.
 class FakeConsole : public BenchNode {
 public:
-    enum class Presence { Present, Absent };
+    enum class Presence { Present, Refusing, Absent };
 
     explicit FakeConsole(BenchTestbed& bed, Presence presence = Presence::Present);
     ~FakeConsole();

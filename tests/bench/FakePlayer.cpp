@@ -119,7 +119,7 @@ void FakePlayer::InstallScript(const Options& options) const {
                                               : "";
     std::ofstream(script) << "#!/bin/sh\n"
                           << "pause=\n"
-                          << (options.ignoresStop ? "trap '' TERM INT\n"
+                          << (options.ignoresStop ? "trap '' TERM INT HUP\n"
                                                   : "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n")
                           << "line=$(printf '%s\\037' \"$$\" \"$(pwd -P)\" \"$@\")\n"
                           << "printf '%s\\n' \"$line\" >> '" << startLogPath << "'\n"

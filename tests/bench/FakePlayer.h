@@ -22,7 +22,8 @@ public:
         double seconds = 0;
         // Plays until it is stopped by a signal; `seconds` and `exitStatus` do not apply.
         bool untilKilled = false;
-        // Ignores SIGTERM (and SIGINT), so only SIGKILL stops it.
+        // Ignores SIGTERM (and SIGINT and SIGHUP, as from a terminal that closes), so only
+        // SIGKILL stops it.
         bool ignoresStop = false;
         // false: PATH holds only an empty directory, so no player can be found at all.
         bool installed = true;

@@ -40,6 +40,8 @@ public:
     // The recordings made so far, once the last reader's close has come through (bounded).
     std::vector<StationDspSource::Facts> Recordings() const override;
     FakeDsp& Dsp() { return dsp; }
+    // What renders the recordings; a test may put its own source in front of it on Dsp().
+    DspCaptureSource& Source() { return source; }
     // "station faults: ...", then in order each cabling with what made it and each recording,
     // every line starting "station ".
     std::vector<std::string> LogLines() const override;

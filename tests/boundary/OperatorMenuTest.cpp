@@ -43,6 +43,8 @@ const TypedCase typedCases[] = {
     {"SixBeepsHeard", countChoices, "6", 5},
     {"OtherWordIsNoChoice", YesNoCancel(), "maybe", std::nullopt},
     {"EmptyLineIsNoChoice", YesNoCancel(), "", std::nullopt},
+    {"EmptyLineTakesTheOnlyChoice", {"OK"}, "", 0},
+    {"NumberPastTheOnlyChoiceIsNoChoice", {"OK"}, "2", std::nullopt},
     {"NumberWithTrailingTextIsNoChoice", YesNoCancel(), "2x", std::nullopt},
 };
 
@@ -61,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Menu, TypedAnswer, testing::ValuesIn(typedCases),
 TEST(OperatorMenu, NumbersTheChoicesFromOneOnTheScreenInTheCueAndInTheEcho) {
     EXPECT_THAT(MenuLines("Did you hear a tone?", YesNoCancel()),
                 ElementsAre("? Did you hear a tone?", "    1) Yes", "    2) No", "    3) Cancel"));
-    EXPECT_EQ(MenuCue(YesNoCancel()), "answer [1-3]: ");
-    EXPECT_EQ(MenuCue({"OK"}), "answer [1]: ");
+    EXPECT_EQ(MenuCue(YesNoCancel()), "answer (1-3): ");
+    EXPECT_EQ(MenuCue({"OK"}), "answer (Enter = 1): ");
     EXPECT_EQ(MenuEcho(0, YesNoCancel()), "1 (Yes)");
     EXPECT_EQ(MenuEcho(6, countChoices), "7 (Cancel)");
 }

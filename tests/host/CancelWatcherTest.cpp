@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
 
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(CancelWatcherLifetime, HandlesInterruptsWhileAliveAndRestoresTheHandlerAndDescriptorsAfter) {
     {
-        CancelWatcher watcher([] {});
+        CancelWatcher watcher([](bool) {});
         EXPECT_NE(CurrentInterruptHandler(), &MarkerHandler);
         EXPECT_EQ(OpenDescriptors(), descriptorsBefore + 2);
         EXPECT_FALSE(watcher.Requested());
@@ -65,7 +66,7 @@ TEST_F(CancelWatcherLifetime, WithoutAPipeThrowsAndLeavesTheHandlerAsItWas) {
     close(lowestFree);
     const rlimit narrowed{static_cast<rlim_t>(lowestFree), limit.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &narrowed), 0);
-    EXPECT_THROW(CancelWatcher([] {}), std::runtime_error);
+    EXPECT_THROW(CancelWatcher([](bool) {}), std::runtime_error);
     setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(CurrentInterruptHandler(), &MarkerHandler);
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
@@ -73,11 +74,30 @@ TEST_F(CancelWatcherLifetime, WithoutAPipeThrowsAndLeavesTheHandlerAsItWas) {
 
 TEST_F(CancelWatcherLifetime, RequestCancelSendsTheCancelOnce) {
     int sent = 0;
-    CancelWatcher watcher([&] { ++sent; });
+    bool byInterrupt = true;
+    CancelWatcher watcher([&](bool interrupted) {
+        ++sent;
+        byInterrupt = interrupted;
+    });
     watcher.RequestCancel();
     watcher.RequestCancel();
     EXPECT_TRUE(watcher.Requested());
     EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(byInterrupt) << "no Ctrl-C came";
+}
+
+TEST_F(CancelWatcherLifetime, CtrlCSendsTheCancelFromTheWatcherSayingSo) {
+    std::atomic<int> sent{0};
+    std::atomic<bool> byInterrupt{false};
+    CancelWatcher watcher([&](bool interrupted) {
+        byInterrupt = interrupted;
+        ++sent;
+    });
+    ASSERT_EQ(raise(SIGINT), 0);
+    for (int wait = 0; wait < 500 && sent == 0; ++wait) usleep(10000);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(byInterrupt);
+    EXPECT_TRUE(watcher.Requested());
 }
 
 }  // namespace

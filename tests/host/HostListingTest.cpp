@@ -2,11 +2,14 @@
 // them, and their raw XML form.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/XmlObject.h"
+#include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 
 namespace {
@@ -58,6 +61,23 @@ TEST_F(HostIdentifyListing, ShowsEachTestWithCaptionFlagsAndParameters) {
     EXPECT_TRUE(HasLineWith(tone, {"flags: interactive localOnly singleThread fieldtest"})) << tone;
     EXPECT_TRUE(HasLineWith(tone, {"retries", "int", "default 1", "range 0..5", "Retries"})) << tone;
     EXPECT_TRUE(HasLineWith(tone, {"frequency", "int", "default 700", "range 300..5000", "Tone frequency (hz)"})) << tone;
+    // What the tone tests play without a frequency is not what their catalog advertises.
+    EXPECT_TRUE(HasLineWith(tone, {"frequency", "default 700 (advertised; a run without it uses 900)"})) << tone;
+    EXPECT_TRUE(HasLineWith(tone, {"retries", "default 1, range"})) << "the others as advertised: " << tone;
+}
+
+TEST(HostRunParameters, TheReportSaysWhatTheToneTestPlaysWithoutAFrequency) {
+    TempDirectory place;
+    const std::string report = place.Path() + "/report.html";
+    HostRun run = RunHost({"--simulate", "--bench-log", place.Path() + "/bench.log", "--report", report, "run",
+                           "intspk0", "continuousToneTest", "--answer", "1", "--answer", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream page(report);
+    std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<code>frequency=900</code> (not sent)"), std::string::npos) << text;
+    std::ifstream log(place.Path() + "/bench.log");
+    std::string bench((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(HasLineWith(bench, {"speaker count=" + std::to_string(1190000 / 900)})) << "900 Hz it is: " << bench;
 }
 
 TEST_F(HostIdentifyListing, ShowsBooleanEnumerationAndStringParameters) {

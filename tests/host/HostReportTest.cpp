@@ -81,9 +81,12 @@ TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
     std::vector<XmlObject> failures = cases[0].FindObjects("failure");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].GetAttributeValue("message"), "Insufficient signal power");
-    // The card's description (the driver name) opens the detail, as the component composes it.
-    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + ", <br>measurements dB: ", 0), 0u)
+    // The card's description (the driver name) opens the detail, as the component composes it;
+    // its breaks are lines and its silence is named.
+    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + "\nmeasurements dB: ", 0), 0u)
         << failures[0].GetContent();
+    EXPECT_EQ(failures[0].GetContent().find("<br>"), std::string::npos) << failures[0].GetContent();
+    EXPECT_NE(failures[0].GetContent().find("-99.00 (no signal)"), std::string::npos) << failures[0].GetContent();
 }
 
 TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
@@ -106,7 +109,9 @@ TEST(HostReports, PassedRunHasNoFailureAndNoError) {
     EXPECT_EQ(reports.junit.GetAttributeValue("failures"), "0");
     std::vector<XmlObject> cases = TestCases(reports.junit);
     ASSERT_EQ(cases.size(), 1u);
-    EXPECT_TRUE(cases[0].GetObjects().empty()) << cases[0].GetXmlString();
+    EXPECT_TRUE(cases[0].FindObjects("failure").empty()) << cases[0].GetXmlString();
+    EXPECT_TRUE(cases[0].FindObjects("skipped").empty()) << cases[0].GetXmlString();
+    EXPECT_EQ(cases[0].GetObjects().size(), 1u) << "its properties alone: " << cases[0].GetXmlString();
     EXPECT_EQ(JsonStringAfter(reports.json, "state"), "passed");
     EXPECT_NE(reports.json.find("\"error\": null"), std::string::npos) << reports.json;
 }
@@ -133,12 +138,56 @@ TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwn) {
     EXPECT_EQ(reports.junit.GetAttributeValue("tests"), "2");
 }
 
-TEST(HostReports, UnwritableFileIsOneErrorLine) {
+// A file that cannot be written at all is refused before the run (the usage tests); one that
+// fails only as it is written, on a full disk, still ends the program with one error line.
+TEST(HostReports, FileThatFailsAsItIsWrittenIsOneErrorLine) {
     HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit",
-                           "/nonexistent/directory/junit.xml"});
+                           "/dev/full"});
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
-    EXPECT_NE(run.err.find("cannot write /nonexistent/directory/junit.xml"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write /dev/full"), std::string::npos) << run.err;
+}
+
+namespace {
+
+// The testcase's property of that name; empty when it has none.
+std::string CaseProperty(const XmlObject& testcase, const std::string& name) {
+    for (const XmlObject& properties : testcase.FindObjects("properties"))
+        for (const XmlObject& property : properties.FindObjects("property"))
+            if (property.GetAttributeValue("name", "") == name) return property.GetAttributeValue("value", "");
+    return "";
+}
+
+}  // namespace
+
+// What CI needs of a failed measurement beside the verdict: the parameters, the tries, each
+// try's levels, the detail and the recordings, in both files.
+TEST(HostReports, CarryTheFactsOfEachTry) {
+    TempDirectory place;
+    const std::string keep = place.Path() + "/kept";
+    Reports reports = RunWithReports({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0",
+                                      "frequencyResponseTest", "retries=1", "minPowerdB=55", "--keep-recordings", keep});
+    ASSERT_EQ(reports.run.status, 1) << reports.run.err;
+    XmlObject testcase = TestCases(reports.junit).at(0);
+    EXPECT_EQ(CaseProperty(testcase, "parametersSent"), "retries=1 minPowerdB=55");
+    EXPECT_EQ(CaseProperty(testcase, "parameter.minPowerdB"), "55");
+    EXPECT_EQ(CaseProperty(testcase, "parameter.dynamicPower"), "10") << "a value not sent is the one used";
+    EXPECT_EQ(CaseProperty(testcase, "triesSeen"), "2");
+    for (const char* level : {"measurement.1.1000 Hz.left", "measurement.1.2500 Hz.left", "measurement.2.1000 Hz.left",
+                              "measurement.2.2500 Hz.left"})
+        EXPECT_FALSE(CaseProperty(testcase, level).empty()) << level << "\n" << testcase.GetXmlString();
+    EXPECT_EQ(CaseProperty(testcase, "measurement.1.5000 Hz.left"), "") << "the test stopped at 2500 Hz";
+    EXPECT_EQ(CaseProperty(testcase, "errorDetail").rfind("Simulated OSS Mixer\nmeasurements dB: ", 0), 0u);
+    EXPECT_EQ(CaseProperty(testcase, "keptRecording.1"), keep + "/Audio0-frequencyResponseTest-1-1-1.wav");
+    EXPECT_EQ(CaseProperty(testcase, "keptRecording.4"), keep + "/Audio0-frequencyResponseTest-1-2-2.wav");
+
+    const std::string& json = reports.json;
+    EXPECT_NE(json.find("\"sent\": {\"retries\": \"1\", \"minPowerdB\": \"55\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"triesSeen\": 2"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"try\": 2, \"quantity\": \"2500 Hz\", \"channel\": \"left\", \"level\": "), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"keptRecordings\": [\"" + keep + "/Audio0-frequencyResponseTest-1-1-1.wav\""), std::string::npos)
+        << json;
 }
 
 // A driver name that is no UTF-8 (a byte sequence cut short, bytes no sequence starts with)

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -93,11 +94,91 @@ TEST(HostRun, ShowsPromptsEventsAndProgressAsPlainLinesWhenNotATerminal) {
     EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"    3) Cancel"})) << run.out;
-    EXPECT_TRUE(HasLineWith(run.out, {"answer [1-3]: 1 (Yes)"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"answer (1-3): 1 (Yes)"})) << run.out;
     for (const char* percent : {"progress  25%", "progress  50%", "progress  75%", "progress 100%"})
         EXPECT_TRUE(HasLineWith(run.out, {percent})) << run.out;
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no redrawing outside a terminal";
     EXPECT_EQ(run.err, "");
+}
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(HostRun, ShowsEachQuestionOnceAndWhichTryAsksIt) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--answer",
+                           "1", "--answer", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Occurrences(run.out, "Are you ready to test the speaker?"), 2u) << "once a try: " << run.out;
+    EXPECT_EQ(Occurrences(run.out, "Did you hear the waveform playback?"), 2u) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"? Did you hear the waveform playback?  (try 2 of 2)"})) << run.out;
+    EXPECT_EQ(run.out.find("(try #"), std::string::npos) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"* Test Started: Audio device 1 - Wave play test"})) << "other entries stay";
+}
+
+TEST(HostRun, SaysWhenATestWithoutQuestionsBeginsItsNextTry) {
+    HostRun run = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest"});
+    ASSERT_EQ(run.status, 1) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    auto marked = std::find(lines.begin(), lines.end(), "try 2 of 2");
+    ASSERT_NE(marked, lines.end()) << run.out;
+    ASSERT_NE(marked + 1, lines.end());
+    // The next line is the new try's first level, alone in its caption.
+    const std::string& next = *(marked + 1);
+    EXPECT_NE(next.find("dB: "), std::string::npos) << run.out;
+    EXPECT_EQ(next.find(".."), next.rfind("..")) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "try 2 of 2"), 1) << run.out;
+    HostRun once = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
+                            "--retries", "0"});
+    EXPECT_EQ(once.out.find("try 2"), std::string::npos) << once.out;
+}
+
+TEST(HostRun, TriesCountTheRetriesAsked) {
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "wavePlayTest", "retries=3", "--answer", "1", "--answer", "2",
+                           "--answer", "1", "--answer", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"? Are you ready to test the speaker?  (try 2 of 4)"})) << run.out;
+}
+
+TEST(HostRun, PrintsTheFailureDetailLineByLineAndTheProgressWithTheTonesNamed) {
+    HostRun run = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
+                           "--retries", "0"});
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"detail: Simulated OSS Mixer"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"        measurements dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"        maximum difference allowed: 10dB"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"progress 100%  dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << "and so does the progress";
+    EXPECT_EQ(run.out.find("<br>"), std::string::npos) << run.out;
+}
+
+TEST(HostRun, LoopsEndWithASummaryOfTheirVerdicts) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string summary;
+    };
+    const Row rows[] = {
+        {{"--loop", "3", "--answer", "1", "--answer", "1", "--answer", "1", "--answer", "2", "--answer", "1",
+          "--answer", "1"},
+         "summary: 3 runs: 2 passed, 1 failed, 0 canceled or blocked  (total time "},
+        // The third run gets no answer and is canceled, which ends the loops.
+        {{"--loop", "4", "--answer", "1", "--answer", "1", "--answer", "1", "--answer", "2"},
+         "summary: 3 of 4 runs: 1 passed, 1 failed, 1 canceled or blocked  (total time "},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        HostRun run = RunHost(arguments);
+        EXPECT_TRUE(HasLineWith(run.out, {row.summary, " s)"})) << run.out;
+        EXPECT_EQ(run.out.rfind("summary: "), run.out.find("summary: ")) << "one summary, at the end";
+    }
+    HostRun single = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest"});
+    EXPECT_EQ(single.out.find("summary: "), std::string::npos) << "a single run is its own summary";
 }
 
 TEST(HostRun, XmlPrintsTheComponentsResultAlone) {

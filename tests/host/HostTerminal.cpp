@@ -60,6 +60,10 @@ void HostTerminal::Type(const std::string& keys) {
     (void)written;
 }
 
+void HostTerminal::Signal(int number) {
+    if (child > 0 && !ended) kill(child, number);
+}
+
 int HostTerminal::Finish(std::chrono::milliseconds limit) {
     Clock::time_point deadline = Clock::now() + limit;
     while (Left(deadline).count() > 0 && ReadSome(Left(deadline))) {

@@ -23,6 +23,8 @@ public:
     // limit passed or the host ended first.
     bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     void Type(const std::string& keys);
+    // Sends `number` to the host alone, as another program (a CI runner, `kill`) would.
+    void Signal(int number);
     // The exit status once the host ended, 128 + the signal's number when a signal ended it
     // (as shells tell it), -1 when it did not end within the limit.
     int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));

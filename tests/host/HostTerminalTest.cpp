@@ -33,10 +33,10 @@ TEST(HostTerminal, RedrawsTheProgressBarInPlace) {
 TEST(HostTerminal, TakesTypedAnswersAndAsksAgainForOneThatIsNoChoice) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
     ASSERT_TRUE(terminal.WaitFor("? Are you ready to test the speaker?")) << terminal.Output();
-    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     terminal.Type("1\r");
     ASSERT_TRUE(terminal.WaitFor("    3) Cancel")) << terminal.Output();
-    ASSERT_TRUE(terminal.WaitFor("answer [1-3]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (1-3): ")) << terminal.Output();
     terminal.Type("7\r");
     ASSERT_TRUE(terminal.WaitFor("please answer with a number from 1 to 3")) << terminal.Output();
     terminal.Type("Yes\r");
@@ -44,19 +44,54 @@ TEST(HostTerminal, TakesTypedAnswersAndAsksAgainForOneThatIsNoChoice) {
     EXPECT_NE(terminal.Output().find("result: passed"), std::string::npos) << terminal.Output();
 }
 
+TEST(HostTerminal, EnterTakesTheOnlyChoiceAndIsAskedAgainAmongSeveral) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    terminal.Type("\r");
+    ASSERT_TRUE(terminal.WaitFor("answer (1-3): ")) << terminal.Output();
+    terminal.Type("\r");
+    ASSERT_TRUE(terminal.WaitFor("please answer with a number from 1 to 3")) << terminal.Output();
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
+}
+
 TEST(HostTerminal, TypedNoFailsTheTest) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
-    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     terminal.Type("1\r");
-    ASSERT_TRUE(terminal.WaitFor("answer [1-3]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (1-3): ")) << terminal.Output();
     terminal.Type("2\r");
     EXPECT_EQ(terminal.Finish(), failedStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("error: User could not hear test tone"), std::string::npos) << terminal.Output();
 }
 
+TEST(HostTerminal, TheVerdictComesBelowTheFinishedBar) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer",
+                           "2"});
+    EXPECT_EQ(terminal.Finish(), failedStatus) << terminal.Output();
+    const std::string& out = terminal.Output();
+    std::string::size_type finished = out.find("[########################] 100%");
+    std::string::size_type verdict = out.find("* Test failed");
+    ASSERT_NE(finished, std::string::npos) << out;
+    ASSERT_NE(verdict, std::string::npos) << out;
+    EXPECT_LT(finished, verdict) << out;
+    EXPECT_EQ(out.find("[", verdict), std::string::npos) << "no bar drawn again below the verdict: " << out;
+}
+
+TEST(HostTerminal, EndOfInputCancelsWithoutOfferingASecondCtrlC) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    terminal.Type("\x04");
+    EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("no answer (end of input): canceling the test"), std::string::npos)
+        << terminal.Output();
+    EXPECT_NE(terminal.Output().find("canceling wavePlayTest on Audio0"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.Output().find("Ctrl-C again"), std::string::npos) << terminal.Output();
+}
+
 TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     terminal.Type("1\r");
     // The typed line comes back through the terminal; the two-second tone has begun.
     ASSERT_TRUE(terminal.WaitFor("1\r\n")) << terminal.Output();
@@ -69,7 +104,7 @@ TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
 
 TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     terminal.Type(ctrlC);
     EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
@@ -77,7 +112,7 @@ TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
 
 TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
-    ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     terminal.Type(ctrlC);
     // The tone still sounds for two seconds before the canceled test can end by itself.
     ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();

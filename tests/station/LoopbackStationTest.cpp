@@ -184,6 +184,8 @@ const FaultCase faultCases[] = {
      stationchannel::line, 1, 500, 500, {-0.5, 0}, {0.1, 0}},
     {"treble-loss keeps 1 kHz within a dB", StationFault::TrebleLoss, LineLoopback(StationInput::Line), 0,
      stationchannel::line, 1, 1000, 1000, {-1, 0}, {0.1, 0}},
+    {"treble-loss already takes 2.5 kHz down", StationFault::TrebleLoss, LineLoopback(StationInput::Line), 0,
+     stationchannel::line, 1, 2500, 2500, {-14, 0}, {-6, 0}},
     {"treble-loss takes 5 kHz away", StationFault::TrebleLoss, LineLoopback(StationInput::Line), 0,
      stationchannel::line, 1, 5000, 5000, {-any, 0}, {-25, 0}},
     {"treble-loss takes 10 kHz further away", StationFault::TrebleLoss, LineLoopback(StationInput::Line), 0,

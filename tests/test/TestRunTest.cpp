@@ -205,6 +205,50 @@ TEST_F(TestRun, CancelWhileTheBodyRunsWinsOverItsPass) {
     EXPECT_EQ(result.GetAttributeValue(xmldef::currentState), xmldef::canceled);
 }
 
+// A body cancelled by the host while it ran, ending in each way a body can end, with and
+// without a try left: the run ends canceled with clean-up and without an error element, and
+// tries no more.
+struct CancelledTryRow {
+    const char* label;
+    TryAction action;
+    const char* retries;
+};
+
+void PrintTo(const CancelledTryRow& row, std::ostream* out) { *out << row.label << ", retries=" << row.retries; }
+
+class TestRunCancelledTry : public TestRun, public ::testing::WithParamInterface<CancelledTryRow> {};
+
+TEST_P(TestRunCancelledTry, EndsCanceledWhateverTheTryRaised) {
+    test.script = {GetParam().action};
+    test.onBody = [](ScriptedTest& self) { self.Cancel(); };
+    XmlObject result = Run({{xmldef::retries, GetParam().retries}});
+    EXPECT_EQ(result.GetAttributeValue(xmldef::currentState), xmldef::canceled) << result.GetXmlString();
+    EXPECT_TRUE(result.FindObjects(xmldef::error).empty()) << result.GetXmlString();
+    EXPECT_EQ(test.bodies, 1u);
+    EXPECT_EQ(test.cleanups, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TestRunCancelledTry,
+    ::testing::Values(CancelledTryRow{"Fails", TryAction::fail, "0"},
+                      CancelledTryRow{"RaisesOnLastTry", TryAction::vokError, "0"},
+                      CancelledTryRow{"RaisesWithATryLeft", TryAction::vokError, "1"},
+                      CancelledTryRow{"RaisesCancel", TryAction::frontendError, "0"},
+                      CancelledTryRow{"RaisesACString", TryAction::cString, "0"},
+                      CancelledTryRow{"RaisesAStdException", TryAction::stdException, "1"},
+                      CancelledTryRow{"RaisesSomethingElse", TryAction::unknown, "0"}),
+    [](const ::testing::TestParamInfo<CancelledTryRow>& info) {
+        return std::string(info.param.label) + "_Retries" + info.param.retries;
+    });
+
+TEST_F(TestRun, LastTryErrorWithoutACancelStillFails) {
+    test.script = {TryAction::frontendError};
+    XmlObject result = Run({{xmldef::retries, "0"}});
+    EXPECT_EQ(result.GetAttributeValue(xmldef::currentState), xmldef::failed);
+    EXPECT_EQ(ErrorOf(result).GetAttributeValue(xmldef::description), "Cancel");
+    EXPECT_EQ(test.cleanups, 0u);
+}
+
 TEST_F(TestRun, CancelBeforeTheRunIsForgotten) {
     test.Cancel();
     XmlObject result = Run();

@@ -88,3 +88,50 @@ TEST_F(BeepBench, WithNoInputDevicesAtAllItReportsAndReturns) {
     Bed().AddEmptyDirectory("/dev/input/by-path");
     EXPECT_NE(beep(440), 0);
 }
+
+TEST_F(BeepBench, AConsoleThatRefusesTheRequestLeavesTheToneToTheSpeakerInputDevice) {
+    FakeConsole& console = AddConsole(FakeConsole::Presence::Refusing);
+    FakeToneDevice& speaker = AddToneDevice(2);
+    EXPECT_EQ(beep(440), 0);
+    EXPECT_EQ(beep(0), 0);
+    EXPECT_THAT(console.ToneCounts(), IsEmpty());
+    EXPECT_THAT(speaker.Tones(), ElementsAre(440, 0));
+}
+
+// What the host tells its operator before a tone test, for each machine the speaker meets.
+struct SpeakerMachine {
+    const char* name;
+    FakeConsole::Presence console;
+    bool toneDevice;
+    const char* why;  // empty: the speaker can sound
+};
+
+class SpeakerCannotSound : public BenchFixture, public ::testing::WithParamInterface<SpeakerMachine> {};
+
+TEST_P(SpeakerCannotSound, SaysWhyOnlyWhenNoWayIsLeft) {
+    FakeConsole& console = AddConsole(GetParam().console);
+    FakeToneDevice* speaker = nullptr;
+    if (GetParam().toneDevice)
+        speaker = &AddToneDevice(0);
+    else
+        Bed().AddEmptyDirectory("/dev/input/by-path");
+    EXPECT_EQ(WhySpeakerCannotSound(), GetParam().why);
+    EXPECT_THAT(console.ToneCounts(), testing::Each(0u)) << "asking sounds nothing";
+    if (speaker) {
+        EXPECT_THAT(speaker->Tones(), testing::Each(0));
+    }
+    EXPECT_EQ(beep(440) == 0, std::string(GetParam().why).empty()) << "the answer is beep's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, SpeakerCannotSound,
+    ::testing::Values(
+        SpeakerMachine{"Console", FakeConsole::Presence::Present, false, ""},
+        SpeakerMachine{"RefusingConsoleAndSpeakerDevice", FakeConsole::Presence::Refusing, true, ""},
+        SpeakerMachine{"SpeakerDeviceAlone", FakeConsole::Presence::Absent, true, ""},
+        SpeakerMachine{"RefusingConsoleAlone", FakeConsole::Presence::Refusing, false,
+                       "/dev/console refuses the tone request (Operation not permitted) and no input device can "
+                       "sound a tone"},
+        SpeakerMachine{"Nothing", FakeConsole::Presence::Absent, false,
+                       "/dev/console cannot be opened (Is a directory) and no input device can sound a tone"}),
+    [](const ::testing::TestParamInfo<SpeakerMachine>& info) { return std::string(info.param.name); });

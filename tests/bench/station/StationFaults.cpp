@@ -7,10 +7,13 @@ const std::vector<StationFaultInfo>& StationFaultTable() {
         {StationFault::DeadRight, "dead-right", "the card's right output channel is silent"},
         {StationFault::DeadMic, "dead-mic", "the microphone input records pure silence"},
         {StationFault::Distortion, "distortion", "the card's output adds a strong second harmonic"},
-        {StationFault::TrebleLoss, "treble-loss", "5 kHz and 10 kHz come back far weaker than 500 Hz and 1 kHz"},
+        {StationFault::TrebleLoss, "treble-loss",
+         "a 2 kHz low-pass on the card's output: 2.5 kHz already comes back about 11 dB under 1 kHz (more than "
+         "the frequency response test allows), 5 kHz about 36 dB and 10 kHz about 55 dB under; 500 Hz and 1 kHz "
+         "are untouched"},
         {StationFault::HeadphoneNoMute, "headphone-no-mute", "line-out stays live with the headphone jack occupied"},
         {StationFault::LineNoMute, "line-no-mute", "the internal speaker stays live with the line-out cable plugged"},
-        {StationFault::Leak, "leak", "the tone also reaches the input that is not looped back"},
+        {StationFault::Leak, "leak", "the tone also reaches the input that is not looped back, 20 dB down"},
         {StationFault::VolumeReversed, "volume-reversed", "raising a volume lowers the level"},
     };
     return table;

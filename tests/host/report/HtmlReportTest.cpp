@@ -2,7 +2,11 @@
 // page needs nothing from anywhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "common/xmldef.h"
 #include "host/report/HtmlReport.h"
@@ -150,6 +154,17 @@ TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMar
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
 }
 
+TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
+    std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 0.1)};
+    HtmlReport report(subject, {{"minPowerdB", "55"}}, outcomes, {});
+    report.SetParametersUsed({{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"});
+    std::string page = report.Text();
+    EXPECT_NE(page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(Page(outcomes, {}).find("<th>parameters sent</th><td>none</td>"), std::string::npos);
+}
+
 TEST(HtmlReport, ARunWithoutRecordingStillShowsItsError) {
     RunJournal journal(1, MeasurementPlan(subject.test, {}));
     journal.Update(Update(subject.test, 0, ""));
@@ -269,3 +284,81 @@ TEST(HtmlReport, HarmonicDistortionChartDrawsTheSecondarysLimitUnderThePrimary) 
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the chart's legend, in order.
+std::vector<std::string> LegendTexts(const XmlObject& svg) {
+    std::vector<std::string> texts;
+    for (const XmlObject& text : svg.FindObjects("text"))
+        if (text.GetAttributeValue("class", "").empty() && !text.GetContent().empty()) texts.push_back(text.GetContent());
+    return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& wanted) {
+    return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+}
+
+}  // namespace
+
+// Treble loss in stereo: the right channel's 2500 Hz is out of the spread and the test stopped.
+TEST(HtmlReport, MarksFailingPointsAndTheTonesNeverPlayed) {
+    std::vector<RunJournal> journals = {FrequencyJournal(true, {{{80, 80}, {79, 62}}})};
+    std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 1.0)};
+    std::vector<XmlObject> svgs = reportsamples::SvgsOf(Page(outcomes, journals));
+    ASSERT_FALSE(svgs.empty());
+    const XmlObject& chart = svgs[0];
+    std::vector<XmlObject> failing = Marks(chart, "circle", "below-limit");
+    ASSERT_EQ(failing.size(), 1u);
+    EXPECT_EQ(failing[0].GetAttributeValue("data-frequency"), "2500");
+    EXPECT_EQ(failing[0].GetAttributeValue("data-channel"), "R");
+    EXPECT_FALSE(failing[0].GetAttributeValue("stroke", "").empty()) << "ringed, not only coloured";
+    EXPECT_EQ(Marks(chart, "path", "beyond-limit-mark").size(), 1u) << "and crossed";
+    std::vector<XmlObject> unmeasured = Marks(chart, "text", "not-measured");
+    ASSERT_EQ(unmeasured.size(), 2u);
+    EXPECT_EQ(unmeasured[0].GetAttributeValue("data-frequency"), "5000");
+    EXPECT_EQ(unmeasured[1].GetAttributeValue("data-frequency"), "10000");
+    std::vector<std::string> legend = LegendTexts(chart);
+    EXPECT_TRUE(Holds(legend, "L (left)")) << chart.GetXmlString();
+    EXPECT_TRUE(Holds(legend, "R (right)"));
+    EXPECT_TRUE(Holds(legend, "\u2715 beyond its limit"));
+}
+
+TEST(HtmlReport, AHealthyChartHasNoFailingMarkNorLegendForIt) {
+    std::vector<RunJournal> journals = {FrequencyJournal(false, {{{80}, {79.5}, {79}, {78.2}}})};
+    std::vector<XmlObject> svgs = reportsamples::SvgsOf(Page({RunOutcome(FailedReply("x", ""), 1, 1.0)}, journals));
+    ASSERT_FALSE(svgs.empty());
+    EXPECT_TRUE(Marks(svgs[0], "path", "beyond-limit-mark").empty());
+    EXPECT_TRUE(Marks(svgs[0], "text", "not-measured").empty());
+    EXPECT_FALSE(Holds(LegendTexts(svgs[0]), "\u2715 beyond its limit"));
+}
+
+// A quiet stereo recording: each channel in its own lane, the axis fitted to its loudness, and
+// the line that turns the spectrum's dB full scale into the tests' dB.
+TEST(HtmlReport, DrawsEachChannelInItsOwnLaneOnAnAxisThatFitsTheSignal) {
+    TempDirectory directory;
+    std::string wave = directory.Path() + "/quiet.wav";
+    reportsamples::Synthesize(wave, 2, 8, "0.5 sine 1000 vol 0.15");
+    RunJournal journal(1, MeasurementPlan("harmonicDistortionTest", {}));
+    journal.AddRecording({1, 1, "r.wav", "", reportsamples::ReadBytes(wave), 1000u});
+    std::string page = Page({RunOutcome(FailedReply("x", ""), 1, 0.25)}, {journal});
+    std::vector<XmlObject> svgs = reportsamples::SvgsOf(page);
+    ASSERT_EQ(svgs.size(), 3u);
+    std::vector<XmlObject> lanes = Marks(svgs[0], "polyline", "waveform");
+    ASSERT_EQ(lanes.size(), 2u);
+    EXPECT_NEAR(Number(lanes[0], "data-scale"), 0.2, 1e-9) << "0.15 of full scale fits under 0.2";
+    // SVG grows downwards: every point of the left lane lies above every point of the right one.
+    auto ys = [](const XmlObject& line) {
+        std::vector<double> values;
+        std::string points = line.GetAttributeValue("points", "");
+        for (std::string::size_type at = points.find(','); at != std::string::npos; at = points.find(',', at + 1))
+            values.push_back(std::strtod(points.c_str() + at + 1, nullptr));
+        return values;
+    };
+    std::vector<double> left = ys(lanes[0]), right = ys(lanes[1]);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    EXPECT_LT(*std::max_element(left.begin(), left.end()), *std::min_element(right.begin(), right.end()));
+    EXPECT_NE(page.find("peak here in dB full scale + 117.0 dB (20 log10(64 x 11025 frames)"), std::string::npos);
+    EXPECT_NE(page.find("<td>00:00:02 (0.250 s)</td>"), std::string::npos) << "test time with milliseconds";
+}

@@ -1,0 +1,110 @@
+// rodadev-host on machines where the component finds no sound card or the speaker cannot
+// sound: one line says why, in the listing, in the unknown-device error and before a tone
+// test's first question.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bench/BenchPaths.h"
+#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/FakeConsole.h"
+#include "tests/host/HostProcess.h"
+
+namespace {
+
+constexpr int usageStatus = 64;
+
+struct MissingCard {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> set;  // variables for the host's environment
+    const char* why;
+};
+
+void PrintTo(const MissingCard& row, std::ostream* out) { *out << row.name; }
+
+const std::string refusedAlsaLibraries =
+    "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
+
+const MissingCard missingCards[] = {
+    {"MixerWithoutADriverName", {"--simulate", "--bench-driver", ""}, {},
+     "no sound card: the OSS mixer /dev/mixer names no driver"},
+    {"AlsaLibMissing", {"--simulate", "--backend", "alsa"}, {refusedAlsaLibraries},
+     "no sound card: alsa-lib (libasound.so.2) cannot be opened: "},
+};
+
+class HostWithoutASoundCard : public ::testing::TestWithParam<MissingCard> {
+protected:
+    HostRun Run(const std::vector<std::string>& command) const {
+        HostInvocation invocation;
+        invocation.arguments = GetParam().options;
+        invocation.arguments.insert(invocation.arguments.end(), command.begin(), command.end());
+        invocation.set = GetParam().set;
+        return RunHost(invocation);
+    }
+};
+
+}  // namespace
+
+TEST_P(HostWithoutASoundCard, IdentifySaysWhyInOneLine) {
+    HostRun run = Run({"identify", "--brief"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"intspk0"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {GetParam().why})) << run.out;
+}
+
+TEST_P(HostWithoutASoundCard, RunOnTheCardSaysWhyInItsError) {
+    HostRun run = Run({"run", "Audio0", "wavePlayTest"});
+    EXPECT_EQ(run.status, usageStatus);
+    ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(HasLineWith(run.err, {"unknown device 'Audio0' (identified: intspk0; ", GetParam().why})) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, HostWithoutASoundCard, ::testing::ValuesIn(missingCards),
+                         [](const ::testing::TestParamInfo<MissingCard>& info) { return std::string(info.param.name); });
+
+TEST(HostWithASoundCard, ListsNoReasonForOne) {
+    HostRun run = RunHost({"--simulate", "identify", "--brief"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"Audio0"})) << run.out;
+    EXPECT_EQ(run.out.find("no sound card"), std::string::npos) << run.out;
+}
+
+// Against this process's bed: a machine with neither interface, and consoles that do or do
+// not take the tone request (no speaker input device in either).
+class HostOnABareMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bed.AddEmptyDirectory("/dev/snd");
+        bed.AddEmptyDirectory("/dev/input");
+    }
+
+    BenchTestbed bed;
+};
+
+TEST_F(HostOnABareMachine, SaysThereIsNeitherAnOssMixerNorAnAlsaCard) {
+    FakeConsole console(bed);
+    HostRun run = RunHost({"identify", "--brief"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"no sound card: no /dev/mixer (OSS) and no ALSA card (no /dev/snd/controlC*)"}))
+        << run.out;
+}
+
+TEST_F(HostOnABareMachine, WarnsBeforeTheFirstQuestionWhenTheSpeakerCannotSound) {
+    FakeConsole console(bed, FakeConsole::Presence::Refusing);
+    HostRun run = RunHost({"run", "intspk0", "continuousToneTest", "--retries", "0", "--answer", "1", "--answer", "2"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string warning = "warning: the speaker cannot sound: /dev/console refuses the tone request "
+                                "(Operation not permitted) and no input device can sound a tone";
+    std::string::size_type warned = run.out.find(warning);
+    ASSERT_NE(warned, std::string::npos) << run.out;
+    EXPECT_LT(warned, run.out.find("? Are you ready to test the speaker?")) << run.out;
+}
+
+TEST_F(HostOnABareMachine, SaysNothingOfASpeakerThatSounds) {
+    FakeConsole console(bed);
+    HostRun run = RunHost({"run", "intspk0", "continuousToneTest", "--retries", "0", "--answer", "1", "--answer", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("cannot sound"), std::string::npos) << run.out;
+}
