@@ -259,8 +259,8 @@ TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
     std::string earlier = place.WriteFile("Audio0-waveRecordTest-1-1-1.wav", "an earlier run's recording");
     HostRun run = RunHost({"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
                            "--keep-recordings", place.Path()});
-    EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: the directory " + place.Path(), "holds files already"})) << run.err;
+    EXPECT_EQ(run.status, 64) << run.out << "a usage error";
+    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: --keep-recordings " + place.Path(), "already holds files"})) << run.err;
     EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
     EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
 }

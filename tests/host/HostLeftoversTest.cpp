@@ -40,7 +40,7 @@ TEST(HostLeftovers, AKilledHostsSimulatedBenchGoesAtTheNextStart) {
     std::string bed;
     {
         HostTerminal terminal({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
-        ASSERT_TRUE(terminal.WaitFor("answer [1]: ")) << terminal.Output();
+        ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
         killed = terminal.Pid();
         left = BenchEntriesOf(killed);
         for (const std::string& entry : left) {

@@ -86,7 +86,7 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
 std::string HostProgramPath() { return BinaryDirectory() + "/rodadev-host"; }
 
 std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv) {
-    if (!Has(arguments, "--simulate") || Has(arguments, "--media")) return nullptr;
+    if (Has(arguments, "--media")) return nullptr;
     auto media = std::make_unique<PrivateMedia>();
     argv.insert(argv.end(), {"--media", media->Path()});
     return media;

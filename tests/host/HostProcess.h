@@ -34,8 +34,8 @@ struct HostInvocation {
 
 // The program the build made.
 std::string HostProgramPath();
-// A run on the simulated bench records into its media directory, and a host refuses to run
-// tests in one another host runs tests in: each gets one of its own unless `arguments` name
+// A run records into its media directory, and a host refuses to run tests in one another host
+// runs tests in: each gets one of its own (links to the sound files) unless `arguments` name
 // one, and `argv` the option that says so. Null (and `argv` as it was) otherwise.
 std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv);
 HostRun RunHost(const HostInvocation& invocation);

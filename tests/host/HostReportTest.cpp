@@ -200,7 +200,7 @@ TEST(HostReports, TextThatIsNoUtf8IsReplacedAndBothFilesRead) {
     HostRun run = RunHost({"--simulate", "--bench-fault", "dead-left", "--bench-driver", "Mixer \xc3\xa4\xff\xfe\xe2\x82",
                            "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", junit, "--json", json});
     ASSERT_EQ(run.status, 1) << run.err;
-    const std::string shown = "Mixer \xc3\xa4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd, ";
+    const std::string shown = "Mixer \xc3\xa4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";
     EXPECT_NE(ReadText(junit).find(shown), std::string::npos) << ReadText(junit);
     EXPECT_NE(ReadText(json).find(shown), std::string::npos) << ReadText(json);
     HostInvocation xmllint;

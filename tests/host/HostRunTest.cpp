@@ -278,7 +278,7 @@ TEST(HostRun, ASecondHostRunningTestsInTheSameDirectoryIsRefused) {
                                           "--answer", "1", "--answer", "1"};
     {
         HostTerminal first({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
-        ASSERT_TRUE(first.WaitFor("answer [1]: ")) << first.Output();
+        ASSERT_TRUE(first.WaitFor("answer (Enter = 1): ")) << first.Output();
         for (const char* command : {"run", "send"}) {
             std::vector<std::string> arguments = run;
             if (std::string(command) == "send") arguments = {"--simulate", "--media", media.Path(), "send", "<id/>"};
