@@ -115,6 +115,10 @@ class HostEndingWhileAPlayerPlays : public HostEnding {};
 TEST_P(HostEndingWhileTheSpeakerSounds, SwitchesTheSpeakerOff) {
     HostTerminal terminal({"run", "intspk0", "continuousToneTest", "--answer", "1"});
     ASSERT_TRUE(WaitForTone(milliseconds(10000))) << terminal.Output();
+    // The tone as the operator hears it, held at the question: a signal in the very moment the
+    // tone request is on its way may still come before it (the host cannot stop a request in
+    // flight on another thread).
+    std::this_thread::sleep_for(milliseconds(200));
     End(terminal, GetParam());
     EXPECT_EQ(terminal.Finish(milliseconds(10000)), GetParam().status) << terminal.Output();
     std::vector<unsigned long> counts = console.ToneCounts();
