@@ -78,7 +78,7 @@ failure() {
     0) echo "ran ${ran:-none} of its $expected tests" ;;
     99) echo "memory errors or leaks" ;;
     124 | 137) echo "still running after ${VALGRIND_TIMEOUT:-900} s, in $(sed -n 's/^\[ RUN      \] //p' "$out" | tail -n 1)" ;;
-    1) echo "failed tests: $(sed -n 's/^\[  FAILED  \] \([^ ,]*\)\(, .*\)\? ([0-9]* ms)$/\1/p' "$out" | tr '\n' ' ')" ;;
+    1) echo "failed tests: $(sed -n 's/^\[  FAILED  \] \([^ ,]*\)\(, .*\)\? ([0-9]* ms)$/\1/p' "$out" | paste -sd' ')" ;;
     *) echo "exit status $status, in $(sed -n 's/^\[ RUN      \] //p' "$out" | tail -n 1)" ;;
   esac
 }
