@@ -2,10 +2,11 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on
 # everything) into build-fuzz/ and runs each for a fixed time: `scripts/fuzz.sh [SECONDS]`
 # (60 by default). With FUZZ_UNTIL (seconds since the epoch) the runs share what is left until
-# then instead, at most SECONDS and at least FUZZ_MIN_SECONDS (10) each. Each starts from the committed seeds (fuzz/corpus/<target>/, which also
-# hold the inputs of every fault found so far; binary ones as .hex texts that the build turns
-# into bytes) and the seeds the build makes; what a run learns stays in build-fuzz/fuzz/work/,
-# crashes land in build-fuzz/fuzz/artifacts/.
+# then instead, at most SECONDS and at least FUZZ_MIN_SECONDS (60) each. The targets are the
+# ones the build lists in build-fuzz/fuzz/targets (see fuzz/CMakeLists.txt). Each starts from
+# the committed seeds (fuzz/corpus/<target>/, which also hold the inputs of every fault found so
+# far; binary ones as .hex texts that the build turns into bytes) and the seeds the build makes;
+# what a run learns stays in build-fuzz/fuzz/work/, crashes land in build-fuzz/fuzz/artifacts/.
 # Fails when a target crashes, breaks one of its checks, leaks or times out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,12 +21,12 @@ fi
 cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 fuzz=$build/fuzz
-targets=5
+targets=$(grep -c . "$fuzz/targets") || { echo "no fuzz targets listed in $fuzz/targets"; exit 1; }
 # The time each target gets once the build is done: SECONDS, or its share of what is left
 # until FUZZ_UNTIL when that is less.
 if [[ -n ${FUZZ_UNTIL:-} ]]; then
   share=$(((FUZZ_UNTIL - $(date +%s)) / targets))
-  minimum=${FUZZ_MIN_SECONDS:-10}
+  minimum=${FUZZ_MIN_SECONDS:-60}
   if ((share < seconds)); then seconds=$share; fi
   if ((seconds < minimum)); then seconds=$minimum; fi
   echo "== fuzz budget: ${seconds}s a target (until $(date -d "@$FUZZ_UNTIL" +%T))"
@@ -35,25 +36,27 @@ runtime=$("$compiler" -print-file-name=libclang_rt.asan-x86_64.so)
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$fuzz/artifacts"
 
+# One line of the build's list: the program, "bench" or "alone", the dictionary, the seeds.
 run_target() {
-  local target=$1 preload=$2 dictionary=$3
-  shift 3
+  local program runs_on dictionary seeds
+  IFS='|' read -r program runs_on dictionary seeds <<<"$1"
+  local target=${program#fuzz_} preload=$runtime options=()
+  # Those on the bench open device nodes, which umockdev's preload library provides.
+  [[ $runs_on == bench ]] && preload+=:libumockdev-preload.so.0
+  [[ -n $dictionary ]] && options+=(-dict="$dictionary")
   mkdir -p "$fuzz/work/$target"
-  echo "== fuzz_$target for ${seconds}s"
-  LD_PRELOAD=$preload "$fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -dict="$dictionary" -artifact_prefix="$fuzz/artifacts/$target-" \
-    "$fuzz/work/$target" "$@" 2>"$fuzz/$target.log" ||
-    { tail -n 60 "$fuzz/$target.log"; echo "fuzz_$target failed: see $fuzz/$target.log and $fuzz/artifacts/"; return 1; }
+  echo "== $program for ${seconds}s"
+  # shellcheck disable=SC2086 # the seed folders are one field, split at their spaces
+  LD_PRELOAD=$preload "$fuzz/$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 "${options[@]}" -artifact_prefix="$fuzz/artifacts/$target-" \
+    "$fuzz/work/$target" $seeds 2>"$fuzz/$target.log" ||
+    { tail -n 60 "$fuzz/$target.log"; echo "$program failed: see $fuzz/$target.log and $fuzz/artifacts/"; return 1; }
   grep -E '^(INFO: run-test|stat::number_of_executed_units|stat::new_units_added)' "$fuzz/$target.log" || true
 }
 
 status=0
-committed=$top/fuzz/corpus
-run_target execute_command "$runtime:libumockdev-preload.so.0" "$fuzz/seeds/execute_command.dict" \
-  "$committed/execute_command" "$fuzz/seeds/execute_command" || status=1
-run_target persistent_file "$runtime:libumockdev-preload.so.0" "$top/fuzz/dict/persistent_file.dict" \
-  "$fuzz/seeds/persistent_file" || status=1
-run_target value_expression "$runtime" "$top/fuzz/dict/value_expression.dict" "$committed/value_expression" || status=1
-run_target xml_parser "$runtime" "$top/fuzz/dict/xml_parser.dict" "$committed/xml_parser" || status=1
-run_target report_charts "$runtime" "$top/fuzz/dict/report_charts.dict" "$fuzz/seeds/report_charts" || status=1
+while IFS= read -r line; do
+  [[ -n $line ]] || continue
+  run_target "$line" </dev/null || status=1
+done <"$fuzz/targets"
 exit $status

@@ -21,6 +21,8 @@
 // "/dev/dsp", or no OSS mixer but an ALSA card (its control node and the bench's PCM).
 enum class BenchBackend { Oss, Alsa };
 
+// scripts/valgrind.sh tells a table's rows on the two machines apart by these names at the end
+// of their descriptions.
 inline void PrintTo(BenchBackend backend, std::ostream* out) { *out << (backend == BenchBackend::Oss ? "oss" : "alsa"); }
 
 class StationBoundary : public LoopbackBoundary {
