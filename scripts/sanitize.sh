@@ -16,7 +16,7 @@ asan=${ASAN_BUILD_DIR:-$top/build-asan}
 tsan=${TSAN_BUILD_DIR:-$top/build-tsan}
 jobs=${SANITIZE_JOBS:-$(nproc)}
 # Test names that run more than one thread of the component or the bench.
-threaded='Thread|Cancel|Concurrent|WaveChannel|Mutex|Race'
+threaded='Thread|Cancel|Concurrent|WaveChannel|Mutex|Race|AlsaInRealTime|AlsaSoundCard'
 
 # Runs a command and says how long it took.
 timed() {
