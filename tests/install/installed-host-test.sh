@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, as `cmake --install` does for a package, and runs the
+# installed host from another directory with no option and no variable: it must find its
+# component, libvokcommon and sound files by its own location, and list what the build's host lists.
+# usage: installed-host-test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+mkdir -p "$scratch/elsewhere"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" --component rodadev >/dev/null
+host=$prefix/bin/rodadev-host
+for file in lib/rodadev/vudozeraze.so lib/rodadev/libvokcommon.so share/rodadev/media/WAVE1.WAV \
+            share/rodadev/media/tones.wav share/doc/rodadev/rodadev-host.md; do
+  [[ -f $prefix/$file ]] || fail "$file not installed"
+done
+grep -q '^## Using rodadev-host' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide lacks its heading"
+! grep -q '^## Testing' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide runs past its section"
+
+# The installed files, not the build's: the loader takes libvokcommon from lib/rodadev.
+ldd "$host" | grep -q "$prefix/bin/../lib/rodadev/libvokcommon.so" || fail "the host does not take libvokcommon from lib/rodadev: $(ldd "$host")"
+ldd "$prefix/lib/rodadev/vudozeraze.so" | grep -q "$prefix/lib/rodadev/libvokcommon.so" || fail "the component does not take libvokcommon beside itself"
+
+cd "$scratch/elsewhere"
+unset LD_LIBRARY_PATH LD_PRELOAD
+version=$(env -i PATH=/usr/bin:/bin "$host" version) || fail "version failed"
+[[ $version == "$("$build/rodadev-host" version)" ]] || fail "version '$version' differs from the build's"
+catalog=$(env -i PATH=/usr/bin:/bin "$host" catalog --brief) || fail "catalog --brief failed"
+[[ -n $catalog && $catalog == "$("$build/rodadev-host" catalog --brief)" ]] || fail "catalog --brief differs from the build's"
+env -i PATH=/usr/bin:/bin "$host" identify >identify.txt || fail "identify failed: $(cat identify.txt)"
+[[ -s identify.txt ]] || fail "identify printed nothing"
+
+# --lib still overrides: a library that is not there is a usage error naming it.
+set +e
+env -i PATH=/usr/bin:/bin "$host" --lib "$scratch/none.so" version 2>err.txt
+status=$?
+set -e
+[[ $status == 64 ]] && grep -q "$scratch/none.so" err.txt || fail "--lib did not override (status $status: $(cat err.txt))"
+
+# Without the bench: the host links nothing of it, and --simulate says the bench is missing.
+ldd "$host" | grep -i 'umockdev\|glib\|gobject\|pcap\|rodadev_alsapcmbridge' && fail "the host links the bench's libraries"
+set +e
+env -i PATH=/usr/bin:/bin "$host" --simulate identify 2>err.txt
+status=$?
+set -e
+[[ $status == 64 ]] && grep -q 'simulated bench, which is not installed' err.txt || fail "--simulate without the bench: status $status: $(cat err.txt)"
+
+# With the bench installed beside the component, a loopback test runs on either simulated card;
+# the installed sound files are used from a directory of the host's own, left behind by nobody.
+cmake --install "$build" --prefix "$prefix" --component bench >/dev/null
+tmp=$scratch/tmp
+mkdir -p "$tmp"
+for backend in oss alsa; do
+  env -i PATH=/usr/bin:/bin TMPDIR="$tmp" "$host" --simulate --backend $backend run Audio0 internalLoopbackToLineTest >run.txt 2>&1 \
+    || fail "the simulated loopback run on $backend failed: $(cat run.txt)"
+  grep -q '^result: passed' run.txt || fail "the simulated loopback run on $backend did not pass: $(cat run.txt)"
+done
+[[ -z $(ls -A "$tmp") ]] || fail "the host left its working directory behind: $(ls -A "$tmp")"
+[[ -z $(ls -A "$prefix/share/rodadev/media" | grep -v '\.\(WAV\|wav\|mid\)$') ]] || fail "the host wrote into the installed sound files"
+[[ -z $(ls -A "$scratch/elsewhere" | grep -v '^identify.txt$\|^err.txt$\|^run.txt$') ]] || fail "the host left files in the directory it ran from"
+echo "installed host ok"
