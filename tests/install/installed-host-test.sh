@@ -20,6 +20,15 @@ done
 grep -q '^## Using rodadev-host' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide lacks its heading"
 ! grep -q '^## Testing' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide runs past its section"
 
+# The manual page is the host's --help: every option of it is in the page man shows.
+if command -v man >/dev/null; then
+  page=$(MANPATH=$prefix/share/man MANWIDTH=200 man -P cat rodadev-host 2>&1) || fail "man rodadev-host: $page"
+  for option in $("$build/rodadev-host" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -q -- "$option" <<<"$page" || fail "the manual page lacks $option"
+  done
+fi
+[[ -f $prefix/share/bash-completion/completions/rodadev-host ]] || fail "the bash completion is not installed"
+
 # The installed files, not the build's: the loader takes libvokcommon from lib/rodadev.
 ldd "$host" | grep -q "$prefix/bin/../lib/rodadev/libvokcommon.so" || fail "the host does not take libvokcommon from lib/rodadev: $(ldd "$host")"
 ldd "$prefix/lib/rodadev/vudozeraze.so" | grep -q "$prefix/lib/rodadev/libvokcommon.so" || fail "the component does not take libvokcommon beside itself"
