@@ -9,7 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/StaleFiles.h"
+
 namespace {
+
+const char prefix[] = "rodadev-host-";
 
 using DirectoryHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
@@ -31,8 +35,11 @@ std::string Failure(const std::string& what, const std::string& path) {
 }  // namespace
 
 MediaWorkspace::MediaWorkspace(const std::string& mediaDirectory) {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/rodadev-host-XXXXXX";
+    const char* named = std::getenv("TMPDIR");
+    std::string temporary = named && *named ? named : "/tmp";
+    // A host killed during a run had no time to remove its directory; the links in it stay links.
+    stalefiles::RemoveLeftovers(temporary, prefix);
+    std::string pattern = temporary + "/" + stalefiles::OwnName(prefix) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error(Failure("make the working directory", pattern));
     path = pattern;
     try {

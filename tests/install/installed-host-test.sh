@@ -62,12 +62,18 @@ set -e
 cmake --install "$build" --prefix "$prefix" --component bench >/dev/null
 tmp=$scratch/tmp
 mkdir -p "$tmp"
+# What a killed host left there goes at the next start; a live host's directory stays.
+sleep 0 & dead=$!
+wait $dead
+mkdir -p "$tmp/rodadev-host-$dead-left" "$tmp/rodadev-host-$$-live"
+ln -s "$prefix/share/rodadev/media/tone.wav" "$tmp/rodadev-host-$dead-left/tone.wav"
 for backend in oss alsa; do
   env -i PATH=/usr/bin:/bin TMPDIR="$tmp" "$host" --simulate --backend $backend run Audio0 internalLoopbackToLineTest >run.txt 2>&1 \
     || fail "the simulated loopback run on $backend failed: $(cat run.txt)"
   grep -q '^result: passed' run.txt || fail "the simulated loopback run on $backend did not pass: $(cat run.txt)"
 done
-[[ -z $(ls -A "$tmp") ]] || fail "the host left its working directory behind: $(ls -A "$tmp")"
+[[ -f $prefix/share/rodadev/media/tone.wav ]] || fail "a leftover's link took the sound file with it"
+[[ $(ls -A "$tmp") == "rodadev-host-$$-live" ]] || fail "the host left its working directory behind, or a live one went: $(ls -A "$tmp")"
 [[ -z $(ls -A "$prefix/share/rodadev/media" | grep -v '\.\(WAV\|wav\|mid\)$') ]] || fail "the host wrote into the installed sound files"
 [[ -z $(ls -A "$scratch/elsewhere" | grep -v '^identify.txt$\|^err.txt$\|^run.txt$') ]] || fail "the host left files in the directory it ran from"
 echo "installed host ok"
