@@ -42,6 +42,16 @@ catalog=$(env -i PATH=/usr/bin:/bin "$host" catalog --brief) || fail "catalog --
 env -i PATH=/usr/bin:/bin "$host" identify >identify.txt || fail "identify failed: $(cat identify.txt)"
 [[ -s identify.txt ]] || fail "identify printed nothing"
 
+# Message catalogs installed in share/rodadev/locale are read with no --catalogs.
+if command -v msgfmt >/dev/null && localedef -i de_DE -f UTF-8 "$scratch/de_DE.UTF-8" 2>/dev/null; then
+  mkdir -p "$prefix/share/rodadev/locale/de/LC_MESSAGES"
+  printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "Mixer volume test"\nmsgstr "Mischerlautstaerketest"\n' >"$scratch/rodadev.po"
+  msgfmt -o "$prefix/share/rodadev/locale/de/LC_MESSAGES/rodadev.mo" "$scratch/rodadev.po"
+  german=$(env -i PATH=/usr/bin:/bin LOCPATH="$scratch" LC_ALL=de_DE.UTF-8 "$host" catalog --brief)
+  grep -q 'mixerVolumeTest  *Mischerlautstaerketest' <<<"$german" || fail "the installed catalogs were not read: $german"
+  rm -r "$prefix/share/rodadev/locale"
+fi
+
 # --lib still overrides: a library that is not there is a usage error naming it.
 set +e
 env -i PATH=/usr/bin:/bin "$host" --lib "$scratch/none.so" version 2>err.txt
