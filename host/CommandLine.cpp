@@ -79,6 +79,7 @@ HostOptions CommandLine::Parse() {
         if (!isOption || !TakeOption(word)) options.words.push_back(word);
     }
     if (options.library.empty()) options.library = DefaultLibraryPath();
+    if (options.catalogDirectory.empty()) options.catalogDirectory = DefaultCatalogDirectory();
     if (!options.help && !options.benchFaultHelp) Check();
     return options;
 }
@@ -150,6 +151,10 @@ void CommandLine::Check() const {
         throw UsageError("--media " + options.mediaDirectory + " is not a directory");
     if (!options.catalogDirectory.empty() && !IsDirectory(options.catalogDirectory))
         throw UsageError("--catalogs " + options.catalogDirectory + " is not a directory");
+    // A machine under test has the host without its bench (the rodadev-bench package).
+    if (options.simulate && !IsRegularFile(BenchPluginPath()))
+        throw UsageError("--simulate needs the simulated bench, which is not installed (" + BenchPluginPath() +
+                         ": the rodadev-bench package)");
     CheckOutputPaths();
 }
 

@@ -6,17 +6,18 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "host/BenchPlugin.h"
 #include "host/EventConsole.h"
 #include "host/ExitStatus.h"
 #include "host/HostCommands.h"
 #include "host/HostPaths.h"
 #include "host/HostSession.h"
+#include "host/MediaWorkspace.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/TerminalText.h"
 #include "host/UsageError.h"
 #include "host/WorkingDirectoryLock.h"
-#include "tests/bench/TempDirectory.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ bool ShowsEventLog(const HostOptions& options) { return RunsTests(options); }
 HostProgram::HostProgram(const HostOptions& options) : options(options) {}
 
 int HostProgram::Run() {
-    std::unique_ptr<SimulatedBench> bench;
+    std::unique_ptr<Bench> bench;
     int status = Guarded([&] {
-        EnterMediaDirectory();
+        std::unique_ptr<MediaWorkspace> workspace = EnterMediaDirectory();
         std::unique_ptr<WorkingDirectoryLock> hold;
         if (RunsTests(options)) hold = std::make_unique<WorkingDirectoryLock>();
         bench = StartBench();
@@ -59,32 +60,35 @@ int HostProgram::Run() {
     return status == exitstatus::passed ? logStatus : status;
 }
 
-void HostProgram::EnterMediaDirectory() const {
+std::unique_ptr<MediaWorkspace> HostProgram::EnterMediaDirectory() const {
     std::string directory = options.mediaDirectory.empty() ? DefaultMediaDirectory() : options.mediaDirectory;
-    if (directory.empty()) return;
+    if (directory.empty()) return nullptr;
+    std::unique_ptr<MediaWorkspace> workspace;
+    if (IsInstalledMediaDirectory(directory)) {
+        workspace = std::make_unique<MediaWorkspace>(directory);
+        directory = workspace->Path();
+    }
     if (chdir(directory.c_str()) != 0)
         throw std::runtime_error("cannot change to the media directory " + directory + ": " + std::strerror(errno));
+    return workspace;
 }
 
-std::unique_ptr<SimulatedBench> HostProgram::StartBench() const {
+std::unique_ptr<Bench> HostProgram::StartBench() const {
     if (!options.simulate) return nullptr;
-    // A host killed while simulating had no time to put its bench away.
-    TempDirectory::RemoveLeftovers();
+    BenchSettings settings;
+    settings.driverName = options.benchDriver;
+    settings.faults = options.benchFaults;
     // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
-    const bool alsa = options.backend == "alsa";
-    std::string driver = options.benchDriver.value_or(alsa ? SimulatedBench::defaultAlsaMixerName
-                                                           : SimulatedBench::defaultDriverName);
+    settings.alsa = options.backend == "alsa";
+    settings.playerGap = options.benchPlayerGap;
     try {
-        auto bench = std::make_unique<SimulatedBench>(driver, options.benchFaults,
-                                                      alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss);
-        if (options.benchPlayerGap) bench->HearPlayerStartGap();
-        return bench;
+        return StartBenchPlugin(settings);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot set up the simulated bench: ") + error.what());
     }
 }
 
-int HostProgram::WithComponent(SimulatedBench* bench) {
+int HostProgram::WithComponent(Bench* bench) {
     bool raw = RawOutput(options);
     OperatorConsole console(raw ? std::cerr : std::cout, raw ? STDERR_FILENO : STDOUT_FILENO);
     PromptAnswerer answerer(console, options.answers);

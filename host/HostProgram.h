@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "host/HostOptions.h"
-#include "host/SimulatedBench.h"
+#include "host/MediaWorkspace.h"
+#include "host/Bench.h"
 
 // One invocation of rodadev-host after its command line was read: the media directory, the
 // simulated bench when asked for, the component session and the command, with every failure
@@ -14,9 +15,10 @@ public:
     int Run();
 
 private:
-    void EnterMediaDirectory() const;
-    std::unique_ptr<SimulatedBench> StartBench() const;
-    int WithComponent(SimulatedBench* bench);
+    // The working directory made for an installed media directory, when one was made.
+    std::unique_ptr<MediaWorkspace> EnterMediaDirectory() const;
+    std::unique_ptr<Bench> StartBench() const;
+    int WithComponent(Bench* bench);
     static int Guarded(const std::function<int()>& body);
 
     const HostOptions& options;

@@ -13,6 +13,9 @@ packages=(
   # The sound-server station (scripts/sound-server-station.sh); pipewire-pulse replaces pulseaudio.
   pipewire pipewire-pulse wireplumber pipewire-alsa pulseaudio-utils dbus alsa-utils
   swh-plugins ladspa-sdk
+  # The Debian packages (scripts/package.sh): Depends from dpkg-shlibdeps, the manual page from
+  # the host's --help, their checks, the shell completion's helpers.
+  dpkg-dev help2man lintian man-db bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do

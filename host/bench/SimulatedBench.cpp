@@ -1,4 +1,4 @@
-#include "host/SimulatedBench.h"
+#include "host/bench/SimulatedBench.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -23,13 +23,14 @@ std::string ShellWord(const std::string& argument) {
 
 }  // namespace
 
-SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults, Card card)
+SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults, Card card,
+                               const std::string& pluginDirectory)
     : console(bed), sequencer(bed), pci(simulatedaudiopc::Functions()) {
     StationFaults chosen;
     for (const std::string& name : faults)
         if (std::optional<StationFault> fault = StationFaultNamed(name)) chosen.insert(*fault);
     if (card == Card::Alsa)
-        SetUpAlsa(driverName, chosen);
+        SetUpAlsa(driverName, chosen, pluginDirectory);
     else
         SetUpOss(driverName, chosen);
     // Nothing may reach the machine's own input devices behind the simulated console.
@@ -59,8 +60,9 @@ std::vector<unsigned int> SimulatedBench::RatesFromEnvironment() {
     return rates;
 }
 
-void SimulatedBench::SetUpAlsa(const std::string& mixerName, const StationFaults& faults) {
-    alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
+void SimulatedBench::SetUpAlsa(const std::string& mixerName, const StationFaults& faults,
+                               const std::string& pluginDirectory) {
+    alsaConfiguration = std::make_unique<AlsaBenchConfiguration>(pluginDirectory);
     alsaPcm = std::make_unique<AlsaBenchPcm>();
     std::vector<unsigned int> rates = RatesFromEnvironment();
     if (!rates.empty()) alsaPcm->SetRates(rates);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/Bench.h"
 #include "tests/bench/AlsaBenchConfiguration.h"
 #include "tests/bench/AlsaBenchPcm.h"
 #include "tests/bench/AlsaStationBench.h"
@@ -25,7 +26,7 @@
 // its arguments, and a "/dev/dsp" that records from the loopback station (cabled for each
 // run, faults as asked). The component, loaded into the same process, finds these instead of the
 // machine's own devices. Needs umockdev's preload library (see RelaunchUnderPreload).
-class SimulatedBench {
+class SimulatedBench : public Bench {
 public:
     static constexpr const char* defaultDriverName = "Simulated OSS Mixer";
     static constexpr const char* defaultAlsaMixerName = "Simulated ALSA Codec";
@@ -33,24 +34,25 @@ public:
 
     // Raises std::runtime_error when the bench cannot be set up; `faults` are names of the
     // station's faults (unknown names are left out). `driverName` is the OSS mixer's driver
-    // name, or the ALSA card's mixer name.
+    // name, or the ALSA card's mixer name. `pluginDirectory`: where the bench's ALSA PCM plugin
+    // is; the build directory when empty.
     explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
-                            Card card = Card::Oss);
+                            Card card = Card::Oss, const std::string& pluginDirectory = "");
 
     // The OSS machine's recordings hear the external player's measured start-up gap (see
     // StationBench); the ALSA machine has no player to start and is left as it is.
     void HearPlayerStartGap();
     // Before each command to the component: a run command cables the loopback station.
-    void BeforeCommand(const std::string& commandXml);
+    void BeforeCommand(const std::string& commandXml) override;
     // The operator answered the prompt that showed `message`.
-    void PromptAnswered(const std::string& message);
+    void PromptAnswered(const std::string& message) override;
 
     // What the simulated hardware saw, one line each: mixer writes and its recording source (or
     // the ALSA card's control writes and PCM streams), speaker counts, fixture port accesses
     // and registers, sequencer bytes, player arguments, the station's cabling and recordings.
     std::vector<std::string> LogLines() const;
     // Raises std::runtime_error when the file cannot be written.
-    void WriteLog(const std::string& path) const;
+    void WriteLog(const std::string& path) const override;
 
 private:
     std::vector<std::string> PortLines() const;
@@ -59,7 +61,7 @@ private:
     std::vector<std::string> StationLines() const;
     void SetUpOss(const std::string& driverName, const StationFaults& faults);
     static std::vector<unsigned int> RatesFromEnvironment();
-    void SetUpAlsa(const std::string& mixerName, const StationFaults& faults);
+    void SetUpAlsa(const std::string& mixerName, const StationFaults& faults, const std::string& pluginDirectory);
 
     BenchTestbed bed;
     // The OSS machine's mixer, or the ALSA machine's card.

@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// The simulated machine of --simulate as the host drives it. It lives in a plugin of its own,
+// rodadev-bench.so (see BenchPlugin), so that a host without the bench links nothing of it.
+class Bench {
+public:
+    virtual ~Bench() = default;
+    // Before each command to the component: a run command cables the loopback station.
+    virtual void BeforeCommand(const std::string& commandXml) = 0;
+    // The operator answered the prompt that showed `message`.
+    virtual void PromptAnswered(const std::string& message) = 0;
+    // What the simulated hardware saw; raises std::runtime_error when the file cannot be written.
+    virtual void WriteLog(const std::string& path) const = 0;
+};
+
+// What --simulate and its --bench-* options ask of the bench.
+struct BenchSettings {
+    // Not given: the bench's own name; given empty: a mixer that names no driver (no sound card).
+    std::optional<std::string> driverName;
+    // Names of the loopback station's faults.
+    std::vector<std::string> faults;
+    // A machine with an ALSA card and no OSS mixer.
+    bool alsa = false;
+    // The OSS machine's recordings hear the external player's measured start-up gap.
+    bool playerGap = false;
+};
+
+// The plugin's one entry point, by this name: sets the bench up in the calling process and gives
+// it to the caller to delete; raises std::runtime_error when the bench cannot be set up.
+using CreateBenchFunction = Bench* (*)(const BenchSettings& settings);
+inline constexpr const char createBenchSymbol[] = "RodadevCreateBench";

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds both Debian packages (scripts/package.sh), checks apt could install them on this machine,
+# installs them with dpkg into a scratch root, runs the installed host as a person would (from
+# another directory, no option, no variable), then removes them and finds nothing left behind.
+# PACKAGE_CHECK_NO_BUILD=1 takes the packages already in dist/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dist=${DIST_DIR:-$top/dist}
+[[ ${PACKAGE_CHECK_NO_BUILD:-} == 1 ]] || "$top/scripts/package.sh"
+main=$(ls "$dist"/rodadev_*.deb)
+bench=$(ls "$dist"/rodadev-bench_*.deb)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
+work=$scratch/elsewhere
+tmp=$scratch/tmp
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers" "$work" "$tmp"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+fail() { echo "package check FAILED: $*" >&2; exit 1; }
+say() { echo "package check: $*"; }
+
+# The scratch root has no libc of its own, so dpkg takes the Depends as this machine's apt
+# resolves them (checked first) and runs the maintainer scripts outside the root.
+apt_check() {
+  apt-get install --simulate -qq "$@" >"$scratch/apt.txt" 2>&1 || fail "apt cannot install $*: $(cat "$scratch/apt.txt")"
+}
+dpkg_options=(--root="$root" --log=/dev/null --force-depends --force-script-chrootless)
+[[ $(id -u) -eq 0 ]] || dpkg_options+=(--force-not-root)
+in_root() { dpkg "${dpkg_options[@]}" "$@" >"$scratch/dpkg.txt" 2>&1 \
+            || fail "dpkg $*: $(cat "$scratch/dpkg.txt")"; }
+host=$root/usr/bin/rodadev-host
+run_host() { (cd "$work" && env -i PATH=/usr/bin:/bin TMPDIR="$tmp" "$host" "$@"); }
+
+apt_check "$main" "$bench"
+say "apt resolves the Depends of both packages"
+
+in_root -i "$main"
+run_host version >"$scratch/out.txt" || fail "version: $(cat "$scratch/out.txt")"
+run_host catalog --brief >"$scratch/out.txt" || fail "catalog --brief: $(cat "$scratch/out.txt")"
+grep -q '^  continuousToneTest' "$scratch/out.txt" || fail "catalog --brief lists no speaker test: $(cat "$scratch/out.txt")"
+run_host identify >"$scratch/out.txt" 2>&1 || fail "identify: $(cat "$scratch/out.txt")"
+say "the installed host runs version, catalog and identify from another directory"
+if ldd "$host" | grep -i 'umockdev\|glib\|gobject\|pcap'; then fail "the installed host links the bench's libraries"; fi
+set +e
+run_host --simulate identify 2>"$scratch/err.txt"
+status=$?
+set -e
+[[ $status == 64 ]] && grep -q 'simulated bench, which is not installed' "$scratch/err.txt" \
+  || fail "--simulate without rodadev-bench: status $status: $(cat "$scratch/err.txt")"
+say "without rodadev-bench the host links no umockdev or GLib, and --simulate is a usage error"
+MANPATH=$root/usr/share/man man -P cat rodadev-host 2>&1 | grep -q -- '--simulate' || fail "man rodadev-host shows no page"
+
+in_root -i "$bench"
+run_host --simulate run Audio0 internalLoopbackToLineTest >"$scratch/out.txt" 2>&1 \
+  || fail "the simulated loopback test: $(cat "$scratch/out.txt")"
+grep -q '^result: passed' "$scratch/out.txt" || fail "the simulated loopback test did not pass: $(cat "$scratch/out.txt")"
+say "with rodadev-bench a simulated loopback test passes"
+
+in_root --purge rodadev-bench
+in_root --purge rodadev
+left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | grep -v '^\.$\|^\./var$\|^\./var/lib$' || true)
+[[ -z $left ]] || fail "the removed packages left behind: $left"
+[[ -z $(ls -A "$tmp") && -z $(ls -A "$work") ]] || fail "the host left files behind: $(ls -A "$tmp" "$work")"
+say "removed, nothing is left behind"
