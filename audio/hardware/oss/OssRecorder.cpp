@@ -82,10 +82,12 @@ void OssRecorder::ReadAll(int fd, std::vector<unsigned char>& captured, int chan
         if (RunCancelMark::Raised()) throw VokError("Cancel", "Soundcard::WaveRecord", "");
         ssize_t count = ::read(fd, captured.data() + done, std::min(piece, captured.size() - done));
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) throw VokError("Recording failed", devicePath, std::strerror(errno));
+        if (count < 0)
+            throw VokError("Recording failed", devicePath,
+                           strprintf("%s (%zu of %zu bytes read)", std::strerror(errno), done, captured.size()));
         if (count == 0)
             throw VokError("Recording ended early", devicePath,
-                           strprintf("%zu of %zu bytes", done, captured.size()));
+                           strprintf("%zu of %zu bytes read", done, captured.size()));
         done += static_cast<std::size_t>(count);
     }
 }
