@@ -7,7 +7,7 @@
 namespace {
 
 float Sample(std::string_view data, std::size_t index, int bits) {
-    if (bits == 8) return (static_cast<unsigned char>(data[index]) - 128) / 128.0f;
+    if (bits == 8) return (static_cast<unsigned char>(data[index]) - eightBitSilence) / 128.0f;
     const auto low = static_cast<unsigned char>(data[2 * index]);
     const auto high = static_cast<unsigned char>(data[2 * index + 1]);
     return static_cast<std::int16_t>(low | high << 8) / 32768.0f;

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+// The 8-bit unsigned sample of silence, the zero every 8-bit sample counts from.
+inline constexpr int eightBitSilence = 128;
+
 // The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, WaveLayout's bounds), as
 // interleaved values in -1 .. 1 of full scale, with their channel count and rate: what a player
 // sends to the card.
