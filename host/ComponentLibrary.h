@@ -16,14 +16,20 @@ public:
     ComponentLibrary(const ComponentLibrary&) = delete;
     ComponentLibrary& operator=(const ComponentLibrary&) = delete;
 
+    // The component's own functions: nothing is raised here; a catalog that cannot be read or
+    // a configuration it refuses shows only in its later replies (and its debug output).
     void InitializeTranslator(const std::string& catalogPath);
     void Initialize(const std::string& configXml);
     void Uninitialize(const std::string& configXml);
+    // False before Initialize and after Uninitialize.
     bool IsInitialized();
+    // The reply copied; empty when the library gave none (a null reply).
     std::string SetCallback(Callback callback);
+    // The reply copied, a failure being the component's error element; empty for a null reply.
     std::string Execute(const std::string& commandXml);
     const std::string& Path() const { return path; }
-    // The library's file name, which the component expects in its "component" attributes.
+    // The library's file name, which the component expects in its "component" attributes; the
+    // whole path when it has no directory.
     std::string FileName() const;
 
 private:

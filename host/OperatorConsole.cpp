@@ -54,11 +54,6 @@ void OperatorConsole::OpenPrompt(const std::vector<std::string>& lines, const st
     Write(cue);
 }
 
-void OperatorConsole::RepeatCue() {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (promptOpen) Write(cue);
-}
-
 void OperatorConsole::ClosePrompt(const std::string& echo) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!promptOpen) return;

@@ -25,7 +25,6 @@ public:
     void EndProgress();
     // Shows a prompt's lines and its cue (left open on its line, where the answer is typed).
     void OpenPrompt(const std::vector<std::string>& lines, const std::string& cue);
-    void RepeatCue();
     // The answer has come; `echo` (empty for a typed answer, which the terminal showed) ends it.
     void ClosePrompt(const std::string& echo);
     // The prompt went without an answer (its thread was stopped); no effect once closed.

@@ -57,7 +57,7 @@ bool GetNameViaPCI(std::string* name, int* bus, int* device, int* function) {
 bool GetNameViaDriver(std::string path, std::string* name) { return ReadOssMixerName(path, name); }
 
 void IdentifySoundCards(DeviceSet& devices) {
-    std::string pciName, driverName;
+    std::string pciName;
     int bus = 0, device = 0, function = 0;
     // Naming reads the whole PCI database, most of an identification's time, and only the debug
     // lines and a driver without a name of its own use the name. With debug output on the
@@ -66,8 +66,8 @@ void IdentifySoundCards(DeviceSet& devices) {
     bool located = namedDuringScan ? GetNameViaPCI(&pciName, &bus, &device, &function)
                                    : FindMultimediaFunction(&bus, &device, &function);
     // Through OSS this is GetNameViaDriver(mixer_device, ...); through ALSA the card's own name.
-    int alsaCard = -1;
-    SoundCardDriverName(located, bus, device, function, &driverName, &alsaCard);
+    const SoundCardDriver driver = SoundCardDriverName(located, bus, device, function);
+    const std::string& driverName = driver.name;
     if (located && !namedDuringScan && DriverNameIsUnknown(driverName))
         NamePciFunction(&pciName, bus, device, function);
     std::string finalName = FinalName(driverName, pciName);
@@ -77,7 +77,7 @@ void IdentifySoundCards(DeviceSet& devices) {
     auto* card = new SoundCard(strprintf("Audio%d", cardNumber));
     card->SetCaption(Translate("Audio device") + strprintf(" %d", cardNumber));
     card->SetDescription(finalName);
-    card->SetAlsaCard(alsaCard);
+    card->ReachThrough(*driver.backend, driver.alsaCard);
     if (located) {
         card->SetPciLocationKnown(true);
         card->SetBusDevFn(bus, device, function);

@@ -2,8 +2,21 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "audio/hardware/AtomicFile.h"
 #include "audio/hardware/WaveFile.h"
+#include "common/VokError.h"
+#include "test/RunCancelMark.h"
+
+std::size_t CapturingRecorder::FramesFor(int milliseconds, unsigned int rate) {
+    if (milliseconds <= 0) return 0;
+    return static_cast<std::size_t>(static_cast<std::int64_t>(milliseconds) * rate / 1000);
+}
+
+void CapturingRecorder::StopWhenCanceled() {
+    if (RunCancelMark::Raised()) throw VokError("Cancel", "Soundcard::WaveRecord", "");
+}
 
 void CapturingRecorder::Record(const std::string& file, int milliseconds, bool stereo) {
     {

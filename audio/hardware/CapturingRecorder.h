@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     bool Fill(unsigned char** data, unsigned int* size, const std::string& file) override;
 
 protected:
+    // The frames `milliseconds` last at `rate`; 0 for none or less.
+    static std::size_t FramesFor(int milliseconds, unsigned int rate = sampleRate);
+    // Raises the run's cancel ("Cancel") once the host has asked for it; a capture asks between
+    // its reads.
+    static void StopWhenCanceled();
+
     // The interleaved samples of `milliseconds` in `channels` channels; raises VokError when the
     // device cannot deliver them whole.
     virtual std::vector<unsigned char> Capture(int milliseconds, int channels) const = 0;

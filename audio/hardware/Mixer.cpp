@@ -43,6 +43,10 @@ bool MixerRequest(int openFlags, unsigned long request, int& word) {
 
 }  // namespace
 
+const char* OssChannelName(int number) {
+    return number >= 0 && number < mixerChannelCount ? channelNames[number] : nullptr;
+}
+
 int GetLine(const std::string& name) {
     for (int channel = 0; channel < mixerChannelCount; ++channel) {
         dbgprintf("looking for: [%s], array: [%s]\n", name.c_str(), channelNames[channel]);

@@ -9,6 +9,9 @@ extern std::string mixer_device;
 // OSS has 25 mixer channels; GetLine answers this for a name it does not know.
 constexpr int mixerChannelCount = 25;
 
+// The OSS name of channel `number` ("vol" for 0, "pcm" for 4, ...); null outside 0..24.
+const char* OssChannelName(int number);
+
 // The OSS channel number of `name` (exact, case matters), or mixerChannelCount when unknown.
 // Writes one debug line per table entry it compares.
 int GetLine(const std::string& name);

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-// Where a sound card's recordings come from: the audio device (OssRecorder), or a source
-// installed with SoundCard::SetRecordingSource (the test bench's synthesized recordings), which
-// comes first. Samples are 8-bit unsigned, 22050 frames per second, stereo interleaved left
+// Where a sound card's recordings come from: the card's interface (OssRecorder through
+// "/dev/dsp", AlsaRecorder through the card's PCM), or a source installed with
+// SoundCard::SetRecordingSource (the test bench's synthesized recordings), which comes first. Samples are 8-bit unsigned, 22050 frames per second, stereo interleaved left
 // then right.
 class RecordingSource {
 public:

@@ -31,7 +31,8 @@ SoundCard::SoundCard(const SoundCard& other)
       bus(other.bus),
       device(other.device),
       function(other.function),
-      alsaCard(other.alsaCard) {}
+      alsaCard(other.alsaCard),
+      backend(other.backend.load()) {}
 
 void SoundCard::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
 
@@ -43,6 +44,16 @@ void SoundCard::SetBusDevFn(int busNumber, int deviceNumber, int functionNumber)
     bus = busNumber;
     device = deviceNumber;
     function = functionNumber;
+}
+
+void SoundCard::SetAlsaCard(int index) {
+    alsaCard = index;
+    backend = nullptr;
+}
+
+void SoundCard::ReachThrough(SoundCardBackend& chosen, int alsaCardIndex) {
+    alsaCard = alsaCardIndex;
+    backend = &chosen;
 }
 
 void SoundCard::SetOutputVolume(Output output, unsigned short percent) { SetOutputVolume(output, percent, percent); }
@@ -79,13 +90,20 @@ void SoundCard::SetMute(Output output, bool mute) { Backend().SetMute(OutputLine
 
 void SoundCard::SetMute(Input input, bool mute) { Backend().SetInputMute(InputLineName(input), mute); }
 
-SoundCardBackend& SoundCard::Backend() const { return SoundCardBackendFor(alsaCard); }
+SoundCardBackend& SoundCard::Backend() const {
+    SoundCardBackend* chosen = backend.load();
+    if (chosen) return *chosen;
+    // Two first uses at once choose alike; whichever is kept, the card keeps it.
+    SoundCardBackend* expected = nullptr;
+    chosen = &SoundCardBackendFor(alsaCard);
+    return backend.compare_exchange_strong(expected, chosen) ? *chosen : *expected;
+}
 
 void SoundCard::AddInterfaceProperties(XmlObject& element) const {
-    SoundCardBackend& backend = Backend();
-    if (backend.Name() == "oss") return;
-    element.AddProperty("audioBackend", Translate("Sound interface"), backend.Name(), xafTechnical);
-    element.AddProperty("audioDevice", Translate("Sound device"), backend.DeviceName(), xafTechnical);
+    SoundCardBackend& reached = Backend();
+    if (!reached.ShowsInterfaceProperties()) return;
+    element.AddProperty("audioBackend", Translate("Sound interface"), reached.Name(), xafTechnical);
+    element.AddProperty("audioDevice", Translate("Sound device"), reached.DeviceName(), xafTechnical);
 }
 
 bool SoundCard::FillWaveDataPtr(unsigned char** data, unsigned int* size, char* file) {

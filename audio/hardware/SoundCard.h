@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "audio/hardware/SoundCardTypes.h"
@@ -41,9 +42,14 @@ public:
     int GetDeviceNumber() const { return device; }
     int GetFunction() const { return function; }
     // The ALSA card index discovery found (-1: not known, as after reading a saved component,
-    // which then uses the first card). Kept with the card and its copies, not in the file.
-    void SetAlsaCard(int index) { alsaCard = index; }
+    // which then uses the first card). Kept with the card and its copies, not in the file; the
+    // interface is chosen again at the next use.
+    void SetAlsaCard(int index);
     int GetAlsaCard() const { return alsaCard; }
+    // The interface discovery chose and the ALSA card it found there (-1: none), kept with the
+    // card and its copies, not in the file. A card without one (read back from a file) chooses
+    // once, at its first use.
+    void ReachThrough(SoundCardBackend& chosen, int alsaCardIndex);
 
     // Both sides, or each side, at `percent`; nothing without a mixer or that line on it.
     void SetOutputVolume(Output output, unsigned short percent);
@@ -93,7 +99,7 @@ public:
     static void SetRecordingSource(RecordingSource* source);
 
 private:
-    // The sound interface this card is reached through (SoundCardBackendChoice).
+    // The sound interface this card is reached through (SoundCardBackendChoice), chosen once.
     SoundCardBackend& Backend() const;
     // The interface ("audioBackend") and its device ("audioDevice") when it is not OSS.
     void AddInterfaceProperties(XmlObject& element) const;
@@ -103,4 +109,6 @@ private:
     int device = 0;
     int function = 0;
     int alsaCard = -1;
+    // Null until chosen; a card may be used from more than one thread.
+    mutable std::atomic<SoundCardBackend*> backend{nullptr};
 };

@@ -14,6 +14,9 @@ public:
     virtual std::string Name() const = 0;
     // The device the card is reached through ("/dev/mixer", "hw:0").
     virtual std::string DeviceName() const = 0;
+    // Whether the card's identification names the interface and its device: not through OSS,
+    // whose card element stays as it always was.
+    virtual bool ShowsInterfaceProperties() const = 0;
 
     // A missing mixer or channel changes nothing and reads 0; nothing is thrown.
     virtual void SetVolume(const std::string& channel, int left, int right) = 0;

@@ -50,48 +50,9 @@ AlsaBackend& Alsa(const AlsaDevice& device) {
     return *backend;
 }
 
-bool NamedDeviceDriverName(const std::string& named, std::string* name) {
-    AlsaCardIdentity card;
-    const std::string control = AlsaDevice::Named(named).control;
-    std::string failure;
-    if (!DescribeAlsaControl(control, card, &failure)) {
-        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control %s cannot be opened: %s\n",
-                  named.c_str(), control.c_str(), failure.c_str());
-        return false;
-    }
-    *name = card.name;
-    dbgprintf("[driver] name: %s\n", name->c_str());
-    dbgprintf("[audio] sound card path: alsa (%s), as configured\n", named.c_str());
-    return true;
-}
-
-bool AlsaDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
-    std::string unavailable;
-    if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
-    const std::string named = NamedDevice();
-    if (!named.empty()) return NamedDeviceDriverName(named, name);
-    std::vector<AlsaCardIdentity> cards = ListAlsaCards();
-    const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
-    if (!card) {
-        dbgprintf("[audio] sound card path: alsa, no card\n");
-        return false;
-    }
-    *alsaCard = card->index;
-    *name = card->name;
-    dbgprintf("[driver] name: %s\n", name->c_str());
-    dbgprintf("[audio] sound card path: alsa (hw:%d)%s\n", card->index, Forced().empty() ? "" : ", as configured");
-    return true;
-}
-
-}  // namespace
-
-std::string ChosenBackendName() {
-    std::string forced = Forced();
-    return forced.empty() ? Automatic() : forced;
-}
-
-SoundCardBackend& SoundCardBackendFor(int alsaCard) {
-    if (ChosenBackendName() == oss) return Oss();
+// The backend of the interface `chosen` for the card with ALSA index `alsaCard`.
+SoundCardBackend& BackendOf(const std::string& chosen, int alsaCard) {
+    if (chosen == oss) return Oss();
     const std::string named = NamedDevice();
     if (!named.empty()) return Alsa(AlsaDevice::Named(named));
     if (alsaCard < 0) alsaCard = FirstAlsaCard();
@@ -99,10 +60,60 @@ SoundCardBackend& SoundCardBackendFor(int alsaCard) {
     return Alsa(AlsaDevice::OfCard(alsaCard < 0 ? 0 : alsaCard));
 }
 
-bool SoundCardDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard) {
-    *alsaCard = -1;
-    if (ChosenBackendName() == alsa) return AlsaDriverName(located, bus, device, function, name, alsaCard);
+void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
+    AlsaCardIdentity card;
+    const std::string control = AlsaDevice::Named(named).control;
+    std::string failure;
+    if (!DescribeAlsaControl(control, card, &failure)) {
+        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control %s cannot be opened: %s\n",
+                  named.c_str(), control.c_str(), failure.c_str());
+        return;
+    }
+    found.name = card.name;
+    dbgprintf("[driver] name: %s\n", found.name.c_str());
+    dbgprintf("[audio] sound card path: alsa (%s), as configured\n", named.c_str());
+}
+
+void AlsaDriverName(bool located, int bus, int device, int function, SoundCardDriver& found) {
+    std::string unavailable;
+    if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
+    const std::string named = NamedDevice();
+    if (!named.empty()) return NamedDeviceDriverName(named, found);
+    std::vector<AlsaCardIdentity> cards = ListAlsaCards();
+    const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
+    if (!card) {
+        dbgprintf("[audio] sound card path: alsa, no card\n");
+        return;
+    }
+    found.alsaCard = card->index;
+    found.name = card->name;
+    dbgprintf("[driver] name: %s\n", found.name.c_str());
+    dbgprintf("[audio] sound card path: alsa (hw:%d)%s\n", card->index, Forced().empty() ? "" : ", as configured");
+}
+
+void OssDriverName(SoundCardDriver& found) {
     // The automatic choice of OSS says nothing, so that its debug output stays as it always was.
     if (!Forced().empty()) dbgprintf("[audio] sound card path: oss (%s), as configured\n", mixer_device.c_str());
-    return ReadOssMixerName(mixer_device, name);
+    ReadOssMixerName(mixer_device, &found.name);
+}
+
+// "oss" or "alsa": the interface a card would be reached through now.
+std::string ChosenBackendName() {
+    std::string forced = Forced();
+    return forced.empty() ? Automatic() : forced;
+}
+
+}  // namespace
+
+SoundCardBackend& SoundCardBackendFor(int alsaCard) { return BackendOf(ChosenBackendName(), alsaCard); }
+
+SoundCardDriver SoundCardDriverName(bool located, int bus, int device, int function) {
+    const std::string chosen = ChosenBackendName();
+    SoundCardDriver found;
+    if (chosen == alsa)
+        AlsaDriverName(located, bus, device, function, found);
+    else
+        OssDriverName(found);
+    found.backend = &BackendOf(chosen, found.alsaCard);
+    return found;
 }

@@ -8,15 +8,24 @@
 // Open Sound System when its mixer device (`mixer_device`) exists, else ALSA when a card
 // exists, else the Open Sound System, which then finds no card. An ALSA device named by the
 // "audioDevice" attribute ("default", "hw:1") means ALSA unless OSS is forced, and the card is
-// reached through that device alone.
+// reached through that device alone. Each card is reached through what was chosen for it once,
+// so that it never changes interface between two calls.
 
-// "oss" or "alsa": the interface a card would be reached through now.
-std::string ChosenBackendName();
-// The backend of the card with ALSA index `alsaCard` (-1: unknown, the first card there is).
+// The backend chosen now for the card with ALSA index `alsaCard` (-1: unknown, the first card
+// there is).
 SoundCardBackend& SoundCardBackendFor(int alsaCard);
-// The driver name for discovery through the chosen interface: the OSS mixer driver's name, or
-// the mixer name (else the card name) of the ALSA card on the PCI function the scan found
-// (else card 0), or of the named device's control; `alsaCard` gets that card's index, -1 on
-// OSS and for a named device. Writes a debug line naming the path and the device. False (name
-// untouched) when there is no name.
-bool SoundCardDriverName(bool located, int bus, int device, int function, std::string* name, int* alsaCard);
+
+// What discovery found through the interface it chose.
+struct SoundCardDriver {
+    // The backend the card is reached through; never null, also when nothing was found.
+    SoundCardBackend* backend = nullptr;
+    // The driver's name; empty when it has none.
+    std::string name;
+    // The ALSA index of the card found; -1 on OSS, for a named device and when none was found.
+    int alsaCard = -1;
+};
+
+// Chooses the interface and looks for the driver through it: the OSS mixer driver's name, or the
+// mixer name (else the card name) of the ALSA card on the PCI function the scan found (else card
+// 0), or of the named device's control. Writes a debug line naming the path and the device.
+SoundCardDriver SoundCardDriverName(bool located, int bus, int device, int function);

@@ -15,8 +15,8 @@ public:
 
     // The whole file: the 44-byte header, then the samples (and a pad byte for an odd count).
     std::string Encode() const;
-    // Reads an 8-bit PCM file; nothing for text that is not one (another format, too short,
-    // a data chunk longer than the text).
+    // Reads an 8-bit PCM file (common/WaveLayout); nothing for text that is not one (another
+    // format, too short, too many channels, a data chunk longer than the text).
     static std::optional<WaveFile> Decode(const std::string& bytes);
     // Decode of a file's whole content; nothing when it cannot be read or is not one.
     static std::optional<WaveFile> Read(const std::string& path);

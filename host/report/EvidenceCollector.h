@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordingFile.h"
 #include "host/EventObserver.h"
 #include "host/RunSubject.h"
 #include "host/report/RecordingWatch.h"
@@ -17,7 +18,7 @@
 // recordings are copied into the keep directory (when there is one) and held for the report.
 class EvidenceCollector : public EventObserver {
 public:
-    static constexpr const char* recordingFile = "tempfile.wav";
+    static constexpr const char* recordingFile = recordingFileName;
 
     // `keepDirectory` empty: recordings are held for the report only. Raises
     // std::runtime_error when the keep directory cannot be made or holds files already, or

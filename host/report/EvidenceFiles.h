@@ -2,14 +2,16 @@
 #include <optional>
 #include <string>
 
+#include "common/WaveLayout.h"
+
 // Reading the component's recording file and writing kept copies, in a working directory and a
 // keep directory that others may write into too: nothing is read or written through a link
 // planted there, no file already there is replaced, and nothing but a file of this program's
 // is read.
 namespace evidencefiles {
 
-// Far above any recording of the component's (seconds of 8-bit stereo at 22050 Hz).
-constexpr long maxRecordingBytes = 16L << 20;
+// The largest sound file any reader takes (far above a recording of the component's).
+constexpr long maxRecordingBytes = WaveLayout::maxFileBytes;
 
 // The bytes of `path` when it is a recording this process made: a regular file, not a link,
 // owned by this user, with no other name (a hard link to somebody's file is no recording), at

@@ -1,7 +1,7 @@
 #include "host/report/HtmlText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 std::string HtmlText(const std::string& text) {
     std::string safe;
@@ -31,7 +31,10 @@ std::string HtmlWithBreaks(const std::string& text) {
 
 std::string Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return "0";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    // to_chars never consults the locale, so a report written from any process reads alike.
+    char text[512];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return "0";
+    return std::string(text, written.ptr);
 }

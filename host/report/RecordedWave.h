@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-// The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, 1 to 8 channels), each
-// channel apart and scaled to -1 .. 1, with the rate its header names.
+struct PcmWave;
+
+// The samples of a PCM WAV file (8-bit unsigned or 16-bit signed, 1 to 8 channels: the bounds
+// of common/WaveLayout), each channel apart and scaled to -1 .. 1, with the rate its header names.
 class RecordedWave {
 public:
     // Nothing when the file cannot be read or is no PCM WAV file of those sample sizes.
@@ -20,8 +22,7 @@ public:
     std::size_t FrameCount() const { return channels.empty() ? 0 : channels[0].size(); }
 
 private:
-    bool TakeFormat(const std::string& chunk);
-    void TakeSamples(const std::string& data);
+    void TakeSamples(const PcmWave& pcm);
 
     int sampleRate = 0;
     int bitsPerSample = 0;

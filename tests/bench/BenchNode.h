@@ -17,8 +17,6 @@ public:
 
     // The node's path, "/dev/" followed by the node name.
     const std::string& NodePath() const { return nodePath; }
-    // The device's sysfs path, "/devices/...".
-    const std::string& DevicePath() const { return devicePath; }
 
 protected:
     // One handler signal of umockdev ("handle-ioctl", "handle-write") and the fake's function.

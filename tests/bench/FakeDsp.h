@@ -56,7 +56,6 @@ public:
     void SetRealTimePacing(bool paced);
 
     std::vector<std::string> Requests() const;
-    void ClearRequests();
     // The bytes the reads of the latest recording returned, in order.
     std::vector<unsigned char> Served() const;
     // Opens not yet closed. umockdev learns of a close on its own thread, after close()

@@ -46,11 +46,6 @@ void FakeMixer::SetDriverName(const std::string& name) {
     driverName = name;
 }
 
-void FakeMixer::SetDriverId(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex);
-    driverId = id;
-}
-
 void FakeMixer::SetPresentChannels(const std::vector<int>& channels) {
     std::lock_guard<std::mutex> lock(mutex);
     present.reset();

@@ -23,10 +23,9 @@ public:
     explicit FakeMixer(BenchTestbed& bed, const std::string& nodeName = "mixer");
     ~FakeMixer();
 
-    // The driver name and id that SOUND_MIXER_INFO reports; a text that fills its field
-    // (32 bytes, 16 for the id) is given without a terminating zero, as drivers may.
+    // The driver name that SOUND_MIXER_INFO reports; a text that fills its field (32 bytes) is
+    // given without a terminating zero, as drivers may.
     void SetDriverName(const std::string& name);
-    void SetDriverId(const std::string& id);
     // Only these channels exist on the card; all 25 at first.
     void SetPresentChannels(const std::vector<int>& channels);
 

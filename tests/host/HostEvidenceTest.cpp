@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 #include "common/XmlObject.h"
@@ -14,13 +12,11 @@
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
 #include "tests/host/HostProcess.h"
+#include "tests/host/report/ReportSamples.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using reportsamples::ReadText;
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -2,24 +2,20 @@
 // JSON, with the component's texts escaped so that both files stay readable by their parsers.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/XmlObject.h"
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
+#include "tests/host/report/ReportSamples.h"
 
 namespace {
 
 // Fits the mixer's 32-byte name field; every character here needs escaping in XML or JSON.
 const std::string awkwardDriver = "Q\"uote & <tag> back\\slash 'it'";
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using reportsamples::ReadText;
 
 // The decoded JSON string that follows the first `"key": ` at or after `from`; throws when
 // the text there is no well-formed string literal.

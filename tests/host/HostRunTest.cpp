@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,13 +14,11 @@
 #include "tests/bench/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 #include "tests/host/HostTerminal.h"
+#include "tests/host/report/ReportSamples.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using reportsamples::ReadText;
 
 struct RunCase {
     const char* name;

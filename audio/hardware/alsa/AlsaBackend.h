@@ -14,6 +14,7 @@ public:
     std::string Name() const override { return "alsa"; }
     // The PCM the sound goes through ("plughw:0,0", "default").
     std::string DeviceName() const override { return device.named ? device.pcm : mixer.Device(); }
+    bool ShowsInterfaceProperties() const override { return true; }
     void SetVolume(const std::string& channel, int left, int right) override;
     int GetVolume(const std::string& channel) override;
     void SelectLine(const std::string& channel) override;

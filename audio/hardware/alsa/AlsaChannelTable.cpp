@@ -2,29 +2,23 @@
 
 #include <cstddef>
 
+#include "audio/hardware/Mixer.h"
+
 namespace {
 
-struct ChannelElement {
-    const char* ossName;
-    const char* elementName;
-};
-
-// In OSS channel order. The names are those cards give their simple elements; where OSS has
-// two channels for what a card has once ("rec" and "igain" are both the recording level, "video"
-// and "line1" both the auxiliary input the component calls Aux), both lead to the same element.
-const ChannelElement channelElements[] = {
-    {"vol", "Master"},       {"bass", "Bass"},      {"treble", "Treble"},  {"synth", "Synth"},
-    {"pcm", "PCM"},          {"speaker", "Beep"},   {"line", "Line"},      {"mic", "Mic"},
-    {"cd", "CD"},            {"mix", "Mix"},        {"pcm2", "PCM2"},      {"rec", "Capture"},
-    {"igain", "Capture"},    {"ogain", "Headphone"}, {"line1", "Aux"},     {"line2", "Line2"},
-    {"line3", "Line3"},      {"dig1", "IEC958"},    {"dig2", "IEC958 2"},  {"dig3", "IEC958 3"},
-    {"phin", "Phone"},       {"phout", "Phone Out"}, {"video", "Aux"},     {"radio", "Radio"},
-    {"monitor", "Monitor"}};
+// The element of each OSS channel, in OSS channel order (Mixer.h names them). The names are
+// those cards give their simple elements; where OSS has two channels for what a card has once
+// ("rec" and "igain" are both the recording level, "video" and "line1" both the auxiliary input
+// the component calls Aux), both lead to the same element.
+const char* const elementNames[mixerChannelCount] = {
+    "Master", "Bass",    "Treble",   "Synth",    "PCM",       "Beep",     "Line",  "Mic",    "CD",
+    "Mix",    "PCM2",    "Capture",  "Capture",  "Headphone", "Aux",      "Line2", "Line3",  "IEC958",
+    "IEC958 2", "IEC958 3", "Phone", "Phone Out", "Aux",      "Radio",    "Monitor"};
 
 }  // namespace
 
 std::string AlsaElementName(const std::string& ossName) {
-    for (const ChannelElement& entry : channelElements)
-        if (ossName == entry.ossName) return entry.elementName;
+    for (int channel = 0; channel < mixerChannelCount; ++channel)
+        if (ossName == OssChannelName(channel)) return elementNames[channel];
     return "";
 }

@@ -254,7 +254,7 @@ int AlsaMixer::GetVolume(const std::string& ossName) {
     if (!ReadLevel(elem, raw, minimum, maximum)) return 0;
     int word = 0;
     if (Written().Recall(device + "/" + name, raw, word)) return word;
-    return RawToPercent(raw.right, minimum, maximum) * 256 + RawToPercent(raw.left, minimum, maximum);
+    return levelword::Of(RawToPercent(raw.left, minimum, maximum), RawToPercent(raw.right, minimum, maximum));
 }
 
 void AlsaMixer::SelectLine(const std::string& ossName) {

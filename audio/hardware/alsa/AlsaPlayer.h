@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "audio/hardware/alsa/AlsaDevice.h"
-#include "audio/hardware/alsa/PcmWave.h"
+#include "common/PcmWave.h"
 
 class PlaybackStart;
 

@@ -7,18 +7,12 @@
 #include "audio/hardware/alsa/AlsaPcm.h"
 #include "audio/hardware/alsa/Resampler.h"
 #include "common/Debug.h"
-#include "common/VokError.h"
-#include "test/RunCancelMark.h"
+#include "common/PcmWave.h"
 
 namespace {
 
-constexpr int silence = 128;
+constexpr int silence = eightBitSilence;
 constexpr float sixteenBitFullScale = 32768.0f;
-
-std::size_t FramesFor(int milliseconds, unsigned int rate) {
-    if (milliseconds <= 0) return 0;
-    return static_cast<std::size_t>(static_cast<std::int64_t>(milliseconds) * rate / 1000);
-}
 
 // 16-bit samples at the device's rate to 8-bit unsigned samples at 22050 Hz, `frames` frames
 // exactly (a converter may give a frame more or less).
@@ -46,11 +40,11 @@ std::vector<unsigned char> AlsaRecorder::Capture(int milliseconds, int channels)
     std::vector<std::int16_t> captured(FramesFor(milliseconds, rate) * static_cast<std::size_t>(channels));
     const std::size_t piece = std::max<std::size_t>(pcm.PeriodFrames(), 1) * static_cast<std::size_t>(channels);
     for (std::size_t done = 0; done < captured.size();) {
-        if (RunCancelMark::Raised()) throw VokError("Cancel", "Soundcard::WaveRecord", "");
+        StopWhenCanceled();
         std::size_t samples = std::min(piece, captured.size() - done);
         pcm.Read(captured.data() + done, samples / static_cast<std::size_t>(channels),
                  channels * static_cast<int>(sizeof(std::int16_t)));
         done += samples;
     }
-    return ToRecording(captured, channels, rate, FramesFor(milliseconds, sampleRate));
+    return ToRecording(captured, channels, rate, FramesFor(milliseconds));
 }

@@ -8,6 +8,7 @@ class OssBackend : public SoundCardBackend {
 public:
     std::string Name() const override { return "oss"; }
     std::string DeviceName() const override;
+    bool ShowsInterfaceProperties() const override { return false; }
     void SetVolume(const std::string& channel, int left, int right) override;
     int GetVolume(const std::string& channel) override;
     void SelectLine(const std::string& channel) override;

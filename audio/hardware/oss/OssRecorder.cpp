@@ -11,7 +11,6 @@
 #include "audio/hardware/FileDescriptor.h"
 #include "common/StringUtils.h"
 #include "common/VokError.h"
-#include "test/RunCancelMark.h"
 
 namespace {
 
@@ -45,11 +44,6 @@ int Request(int fd, unsigned long request, const char* name, int value, const st
     throw VokError("Recording format not supported", "the driver of " + device + " granted " + what, "");
 }
 
-std::size_t FramesFor(int milliseconds) {
-    if (milliseconds <= 0) return 0;
-    return static_cast<std::size_t>(static_cast<std::int64_t>(milliseconds) * OssRecorder::sampleRate / 1000);
-}
-
 }  // namespace
 
 OssRecorder::OssRecorder(std::string devicePath) : devicePath(std::move(devicePath)) {}
@@ -79,13 +73,15 @@ void OssRecorder::ReadAll(int fd, std::vector<unsigned char>& captured, int chan
     std::size_t piece = framesPerRead * static_cast<std::size_t>(channels);
     std::size_t done = 0;
     while (done < captured.size()) {
-        if (RunCancelMark::Raised()) throw VokError("Cancel", "Soundcard::WaveRecord", "");
+        StopWhenCanceled();
         ssize_t count = ::read(fd, captured.data() + done, std::min(piece, captured.size() - done));
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) throw VokError("Recording failed", devicePath, std::strerror(errno));
+        if (count < 0)
+            throw VokError("Recording failed", devicePath,
+                           strprintf("%s (%zu of %zu bytes read)", std::strerror(errno), done, captured.size()));
         if (count == 0)
             throw VokError("Recording ended early", devicePath,
-                           strprintf("%zu of %zu bytes", done, captured.size()));
+                           strprintf("%zu of %zu bytes read", done, captured.size()));
         done += static_cast<std::size_t>(count);
     }
 }

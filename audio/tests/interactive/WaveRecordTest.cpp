@@ -4,6 +4,7 @@
 #include "audio/tests/interactive/OutputLevels.h"
 #include "audio/tests/interactive/PromptButtons.h"
 #include "audio/tests/TestDevice.h"
+#include "common/RecordingFile.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "core/ClassRegistrar.h"
@@ -11,7 +12,7 @@
 ClassRegistrar<WaveRecordTest> WaveRecordTestClassRegistrar;
 
 namespace {
-const char recordingFile[] = "tempfile.wav";
+constexpr auto& recordingFile = recordingFileName;
 constexpr int recordingMilliseconds = 5000;
 }  // namespace
 

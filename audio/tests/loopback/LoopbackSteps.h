@@ -4,6 +4,7 @@
 
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/ParameterSetup.h"
+#include "common/RecordingFile.h"
 #include "common/VokError.h"
 
 class BooleanParameter;
@@ -32,7 +33,7 @@ inline constexpr unsigned char relayAutoMuteHP = 0x40;
 inline constexpr unsigned char relaySpeakerAutoMuteHP = 0x44;
 
 // Every measurement is recorded into this file, whatever the test.
-inline constexpr char recordingFile[] = "tempfile.wav";
+inline constexpr auto& recordingFile = recordingFileName;
 // Reference tones played out of the card; each file holds a steady tone of its name.
 inline constexpr char tone500File[] = "500M208L.WAV";
 inline constexpr char tone1000File[] = "1KM208L.WAV";

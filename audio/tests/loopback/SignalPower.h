@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "common/PcmWave.h"
+
 // Level analysis of a recorded loopback buffer: 8-bit unsigned samples (128 is silence),
 // interleaved left then right when stereo. Pure functions: they never touch the sound card,
 // never throw and never fail; bad arguments give the silent result.
@@ -48,7 +50,7 @@ inline constexpr double silentNoiseLevel = -9999.0;
 // The reference file "1KM208L.WAV" that most loopback tests play carries this tone.
 inline constexpr unsigned int referenceToneHz = 1000;
 // Samples are unsigned 8-bit; this byte is the zero line.
-inline constexpr int silenceByte = 128;
+inline constexpr int silenceByte = eightBitSilence;
 
 // Power of one tone in one channel, with its level in dB (0 dB is one 8-bit step).
 struct TonePower {

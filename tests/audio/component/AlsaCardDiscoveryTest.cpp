@@ -80,3 +80,38 @@ TEST_P(AlsaCardDiscovery, NamesAndKeepsTheChosenCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, AlsaCardDiscovery, testing::ValuesIn(cardRows));
+
+namespace {
+
+class SoundCardInterface : public BenchFixture {
+protected:
+    void TearDown() override {
+        for (Device* device : devices) delete device;
+        BenchFixture::TearDown();
+    }
+    DeviceSet devices;
+};
+
+}  // namespace
+
+// The interface is chosen when the card is found: a mixer device appearing later (the OSS
+// emulation loaded in the middle of a run) changes neither the card nor its copies.
+TEST_F(SoundCardInterface, StaysWhatDiscoveryChoseForTheCardAndItsCopies) {
+    PciDump pci({simulatedaudiopc::AudioFunction()});
+    FakeAlsaControl& control = AddAlsaCard(FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches), 0,
+                                           "0000:00:1f.3");
+    IdentifySoundCards(devices);
+    ASSERT_EQ(devices.size(), 1u);
+    auto* found = dynamic_cast<SoundCard*>(*devices.begin());
+    ASSERT_NE(found, nullptr);
+    SoundCard copy(*found);
+    FakeMixer& mixer = AddMixer();
+    control.ClearWrites();
+    for (SoundCard* card : {found, &copy}) card->SetOutputVolume(SoundCard::Master, 40);
+    EXPECT_THAT(mixer.Writes(), testing::IsEmpty()) << "the OSS mixer that appeared later is not used";
+    EXPECT_FALSE(control.Writes().empty()) << "the ALSA card discovery chose is";
+    // A card without a choice of its own (as read back from a file) chooses at its first use.
+    SoundCard readBack;
+    readBack.SetOutputVolume(SoundCard::Master, 40);
+    EXPECT_FALSE(mixer.Writes().empty());
+}

@@ -51,6 +51,14 @@ TEST_F(MidiCopyBench, EmptyOrMissingFileSendsNothing) {
     EXPECT_TRUE(sequencer.Received(1, std::chrono::milliseconds(100)).empty());
 }
 
-TEST_F(MidiCopyBench, ReturnsWhenThereIsNoSequencer) {
-    EXPECT_NO_THROW(CopyMidiToSequencer(files.WriteFile("Zordiag.mid", MidiLikeBytes(100))));
+// A machine without the sequencer device: the copy gives up at once and leaves nothing behind
+// (no descriptor held, no bytes kept back) that would reach a sequencer that comes later.
+TEST_F(MidiCopyBench, WithoutASequencerSendsNothingAndLaterCopiesArriveWhole) {
+    const std::string content = MidiLikeBytes(100);
+    const std::string file = files.WriteFile("Zordiag.mid", content);
+    CopyMidiToSequencer(file);
+    FakeSequencer& sequencer = AddSequencer();
+    EXPECT_TRUE(sequencer.Received(1, std::chrono::milliseconds(100)).empty());
+    CopyMidiToSequencer(file);
+    EXPECT_EQ(sequencer.Received(content.size()), AsBytes(content));
 }

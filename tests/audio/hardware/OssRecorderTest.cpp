@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoPermission", [](FakeDsp& d) { d.DenyAccess(); }, true,
                     "Cannot open the sound device for recording", "/dev/dsp", "Permission denied"},
         FailureCase{"ShortRead", [](FakeDsp& d) { d.EndDataAfter(10000); }, false, "Recording ended early",
-                    "/dev/dsp", "10000 of 22050 bytes"},
+                    "/dev/dsp", "10000 of 22050 bytes read"},
         FailureCase{"ReadError", [](FakeDsp& d) { d.FailReadsAfter(3000, EIO); }, false, "Recording failed",
-                    "/dev/dsp", "Input/output error"}),
+                    "/dev/dsp", "Input/output error (3000 of 22050 bytes read)"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecorderBench, ACancelStopsTheRecordingPromptlyAndLeavesNoFile) {

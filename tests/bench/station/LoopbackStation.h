@@ -24,6 +24,8 @@ public:
     LoopbackStation(const MixerState& mixer, const RelayState& relays, unsigned int seed);
     ~LoopbackStation();
 
+    // Nothing fails here: any cabling and any fault list are states the station can be in
+    // (an unplugged cable, every fault at once); the next recording takes them.
     void SetCabling(const StationCabling& cabling);
     StationCabling Cabling() const;
     void SetFaults(const StationFaults& faults);
@@ -31,15 +33,18 @@ public:
 
     // One recording of what the selected source hears while `reference` plays (null: nothing
     // plays), its first frame sounding `referenceStart` seconds after the recording's (see
-    // StationRecording). It reads on until destroyed; the station itself may go first.
+    // StationRecording). It reads on until destroyed; the station itself may go first. Nothing
+    // is raised: a format of another channel count than one is recorded in two channels, another
+    // encoding as 8-bit (RecordingFormat).
     std::unique_ptr<StationRecording> StartRecording(std::shared_ptr<const ReferenceSignal> reference,
                                                      const RecordingFormat& format,
                                                      double referenceStart = -StationRecording::playbackLeadSeconds);
-    // `frames` frames of one recording, as StartRecording would read them.
+    // `frames` frames of one recording, as StartRecording would read them; no frames, none.
     std::vector<unsigned char> Record(std::shared_ptr<const ReferenceSignal> reference, const RecordingFormat& format,
                                       std::size_t frames);
 
-    // The paths a recording in `channels` channels would take now (see StationPaths).
+    // The paths a recording in `channels` channels would take now (see StationPaths); any count
+    // but one gives two channels.
     StationPaths Paths(int channels) const;
 
 private:

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/PcmWave.h"
+
 // What the loopback station reads from the machine it is cabled to. The OSS bench answers
 // these from its fake mixer and simulated port space; an ALSA bench from its own fakes.
 
@@ -34,14 +36,9 @@ public:
     virtual std::uint8_t RelayWord() const = 0;
 };
 
-// The signal a player sends to the card: interleaved samples in -1 .. 1 of full scale.
-struct ReferenceSignal {
-    int channels = 1;
-    int rate = 22050;
-    std::vector<float> samples;
-
-    std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
-};
+// The signal a player sends to the card: interleaved samples in -1 .. 1 of full scale, as the
+// component's own player reads them from a file.
+using ReferenceSignal = PcmWave;
 
 // The format a recording is made in. Unsigned 8-bit and signed 16-bit little-endian samples
 // are served; any other encoding is served as 8-bit.

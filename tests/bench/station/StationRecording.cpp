@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/PcmWave.h"
 #include "tests/bench/station/LoopResponse.h"
 
 namespace {
@@ -96,9 +97,9 @@ void StationRecording::RecordFrame(unsigned char* frame) {
             frame[2 * c + 1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
             value = sample / 32768.0;
         } else {
-            long sample = paths.silent[c] ? 128 : RoundClamped(128 + value * 128 + hiss, 0, 255);
+            long sample = paths.silent[c] ? eightBitSilence : RoundClamped(eightBitSilence + value * 128 + hiss, 0, 255);
             frame[c] = static_cast<unsigned char>(sample);
-            value = (sample - 128) / 128.0;
+            value = (sample - eightBitSilence) / 128.0;
         }
         sum[c] += value;
         sumSquares[c] += value * value;

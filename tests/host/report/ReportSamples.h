@@ -11,7 +11,10 @@ namespace reportsamples {
 // Runs `sox -n -r RATE -c CHANNELS -b BITS -e ENCODING PATH synth SECONDS EFFECT...`;
 // raises std::runtime_error when sox fails.
 void Synthesize(const std::string& path, int channels, int bits, const std::string& synth);
+// The whole content of `path`, as bytes; empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
+// The same, for a file of text (a report, a log).
+inline std::string ReadText(const std::string& path) { return ReadBytes(path); }
 void WriteBytes(const std::string& path, const std::string& bytes);
 // `seconds` of `amplitude` * sin(2 pi f t) at `rate`, plus the same of the second harmonic.
 std::vector<double> Tone(double frequency, double amplitude, double harmonicAmplitude, int rate, double seconds);
