@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test of boundary_tests (the built vudozeraze.so driven through its exported
+# Runs the tests of boundary_tests (the built vudozeraze.so driven through its exported
 # functions, and the host program's tests) under valgrind memcheck, one valgrind process per
 # test suite: a fixture's tests, or every row of a table (--gtest_filter='Suite.*'). Fails a
 # suite on any memory error, on any definite or indirect leak, on a failed test and when not
 # all of its tests ran; says which suites failed and why once all have run.
-# Starting valgrind on the test program and the component costs some 4 s a process, most of a
+# Starting valgrind on the test program and the component costs some 3 s a process, most of a
 # boundary test's time under it: a process a test spent most of the stage starting processes.
 # Tests labelled "server" in CTest (real-time tests on a running server) are left out: under
 # valgrind they would miss their deadlines, not find leaks. A table whose rows run on both
