@@ -14,7 +14,8 @@
 // limits; the prompts with the answers given; each recording's waveform and spectrum.
 class HtmlReport {
 public:
-    // `journals` may lack a run (its section then shows the result alone).
+    // `journals` may lack a run (its section then shows the result alone). `subject`, `outcomes`
+    // and `journals` are kept by reference: they must outlive the report.
     HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
                const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals);
 

@@ -42,7 +42,9 @@ std::string Riff(const std::string& chunks) {
 
 TEST(WaveLayout, TakesOneToEightChannelsAndNoMore) {
     for (int channels : {1, 2, 8}) {
-        std::optional<WaveLayout> layout = WaveLayout::Parse(Riff(Format(channels, 8) + Chunk("data", "abcdefgh", 8)));
+        // The layout's data is a view into the bytes parsed, which must outlive it.
+        const std::string bytes = Riff(Format(channels, 8) + Chunk("data", "abcdefgh", 8));
+        std::optional<WaveLayout> layout = WaveLayout::Parse(bytes);
         ASSERT_TRUE(layout) << channels;
         EXPECT_EQ(layout->channels, channels);
         EXPECT_EQ(layout->data, "abcdefgh");
@@ -62,7 +64,8 @@ TEST(WaveLayout, FindsTheChunksPastOthersAndSaysWhenTheDataIsCutShort) {
     EXPECT_TRUE(layout->cutShort);
     EXPECT_EQ(layout->data, "12345");
     EXPECT_EQ(layout->SampleCount(), 2u) << "one whole frame of two 16-bit samples";
-    std::optional<WaveLayout> whole = WaveLayout::Parse(Riff(Format(1, 8) + Chunk("data", "12345", 5)));
+    const std::string wholeBytes = Riff(Format(1, 8) + Chunk("data", "12345", 5));
+    std::optional<WaveLayout> whole = WaveLayout::Parse(wholeBytes);
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->cutShort);
     EXPECT_EQ(whole->SampleCount(), 5u);

@@ -35,11 +35,11 @@ ldd "$prefix/lib/rodadev/vudozeraze.so" | grep -q "$prefix/lib/rodadev/libvokcom
 
 cd "$scratch/elsewhere"
 unset LD_LIBRARY_PATH LD_PRELOAD
-version=$(env -i PATH=/usr/bin:/bin "$host" version) || fail "version failed"
+version=$(env -i PATH=/usr/bin:/bin "${sanitizers[@]}" "$host" version) || fail "version failed"
 [[ $version == "$("$build/rodadev-host" version)" ]] || fail "version '$version' differs from the build's"
-catalog=$(env -i PATH=/usr/bin:/bin "$host" catalog --brief) || fail "catalog --brief failed"
+catalog=$(env -i PATH=/usr/bin:/bin "${sanitizers[@]}" "$host" catalog --brief) || fail "catalog --brief failed"
 [[ -n $catalog && $catalog == "$("$build/rodadev-host" catalog --brief)" ]] || fail "catalog --brief differs from the build's"
-env -i PATH=/usr/bin:/bin "$host" identify >identify.txt || fail "identify failed: $(cat identify.txt)"
+env -i PATH=/usr/bin:/bin "${sanitizers[@]}" "$host" identify >identify.txt || fail "identify failed: $(cat identify.txt)"
 [[ -s identify.txt ]] || fail "identify printed nothing"
 
 # Message catalogs installed in share/rodadev/locale are read with no --catalogs.
@@ -47,22 +47,28 @@ if command -v msgfmt >/dev/null && localedef -i de_DE -f UTF-8 "$scratch/de_DE.U
   mkdir -p "$prefix/share/rodadev/locale/de/LC_MESSAGES"
   printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "Mixer volume test"\nmsgstr "Mischerlautstaerketest"\n' >"$scratch/rodadev.po"
   msgfmt -o "$prefix/share/rodadev/locale/de/LC_MESSAGES/rodadev.mo" "$scratch/rodadev.po"
-  german=$(env -i PATH=/usr/bin:/bin LOCPATH="$scratch" LC_ALL=de_DE.UTF-8 "$host" catalog --brief)
+  german=$(env -i PATH=/usr/bin:/bin "${sanitizers[@]}" LOCPATH="$scratch" LC_ALL=de_DE.UTF-8 "$host" catalog --brief)
   grep -q 'mixerVolumeTest  *Mischerlautstaerketest' <<<"$german" || fail "the installed catalogs were not read: $german"
   rm -r "$prefix/share/rodadev/locale"
 fi
 
 # --lib still overrides: a library that is not there is a usage error naming it.
 set +e
-env -i PATH=/usr/bin:/bin "$host" --lib "$scratch/none.so" version 2>err.txt
+env -i PATH=/usr/bin:/bin "${sanitizers[@]}" "$host" --lib "$scratch/none.so" version 2>err.txt
 status=$?
 set -e
+# A run without any of the caller's variables, but with the sanitizers' options the sanitizer
+# stages give every test (their runtime refuses to start under umockdev's preload without them).
+sanitizers=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+  [[ -n ${!variable:-} ]] && sanitizers+=("$variable=${!variable}")
+done
 [[ $status == 64 ]] && grep -q "$scratch/none.so" err.txt || fail "--lib did not override (status $status: $(cat err.txt))"
 
 # Without the bench: the host links nothing of it, and --simulate says the bench is missing.
 ldd "$host" | grep -i 'umockdev\|glib\|gobject\|pcap\|rodadev_alsapcmbridge' && fail "the host links the bench's libraries"
 set +e
-env -i PATH=/usr/bin:/bin "$host" --simulate identify 2>err.txt
+env -i PATH=/usr/bin:/bin "${sanitizers[@]}" "$host" --simulate identify 2>err.txt
 status=$?
 set -e
 [[ $status == 64 ]] && grep -q 'simulated bench, which is not installed' err.txt || fail "--simulate without the bench: status $status: $(cat err.txt)"
@@ -78,7 +84,7 @@ wait $dead
 mkdir -p "$tmp/rodadev-host-$dead-left" "$tmp/rodadev-host-$$-live"
 ln -s "$prefix/share/rodadev/media/tone.wav" "$tmp/rodadev-host-$dead-left/tone.wav"
 for backend in oss alsa; do
-  env -i PATH=/usr/bin:/bin TMPDIR="$tmp" "$host" --simulate --backend $backend run Audio0 internalLoopbackToLineTest >run.txt 2>&1 \
+  env -i PATH=/usr/bin:/bin "${sanitizers[@]}" TMPDIR="$tmp" "$host" --simulate --backend $backend run Audio0 internalLoopbackToLineTest >run.txt 2>&1 \
     || fail "the simulated loopback run on $backend failed: $(cat run.txt)"
   grep -q '^result: passed' run.txt || fail "the simulated loopback run on $backend did not pass: $(cat run.txt)"
 done

@@ -156,7 +156,8 @@ TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMar
 
 TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
     std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 0.1)};
-    HtmlReport report(subject, {{"minPowerdB", "55"}}, outcomes, {});
+    const std::vector<RunJournal> noJournals;
+    HtmlReport report(subject, {{"minPowerdB", "55"}}, outcomes, noJournals);
     report.SetParametersUsed({{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"});
     std::string page = report.Text();
     EXPECT_NE(page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
