@@ -26,8 +26,10 @@ std::string Format(int channels, int bits) {
     Put(body, 1, 2);
     Put(body, static_cast<std::uint32_t>(channels), 2);
     Put(body, 22050, 4);
-    Put(body, static_cast<std::uint32_t>(22050 * channels * bits / 8), 4);
-    Put(body, static_cast<std::uint32_t>(channels * bits / 8), 2);
+    // In 32 bits, as the file holds them: 65535 channels of 22050 frames overflow an int.
+    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * static_cast<std::uint32_t>(bits) / 8;
+    Put(body, 22050u * blockAlign, 4);
+    Put(body, blockAlign, 2);
     Put(body, static_cast<std::uint32_t>(bits), 2);
     return Chunk("fmt ", body, 16);
 }
