@@ -246,8 +246,10 @@ TEST_F(AlsaRealMachine, ANamedDeviceCarriesMixerAndSound) {
     EXPECT_THAT(reply, HasSubstr("value=\"hw:0\""));
     XmlObject result = RunOnStation(frequencyResponse, mono);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
-    for (const std::string& line : pcm.Log())
-        if (line.rfind("open ", 0) == 0) EXPECT_EQ(line.rfind("open 0 ", 0), 0u) << line;
+    for (const std::string& line : pcm.Log()) {
+        if (line.rfind("open ", 0) != 0) continue;
+        EXPECT_EQ(line.rfind("open 0 ", 0), 0u) << line;
+    }
 }
 
 // A card that has no way to select the test's input records whatever it records; the
