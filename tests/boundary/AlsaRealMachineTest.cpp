@@ -186,7 +186,9 @@ TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
     XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-    if (GetParam().recordings > 0) EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
+    if (GetParam().recordings > 0) {
+        EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));
