@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "tests/boundary/AlsaBoundary.h"
+#include "tests/boundary/LoadScale.h"
 
 using testing::AllOf;
 using testing::Contains;
@@ -186,7 +187,7 @@ TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
     XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-    if (GetParam().recordings > 0) {
+    if (GetParam().recordings > 0 && !InstrumentedRun()) {
         EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
     }
 }

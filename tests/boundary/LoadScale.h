@@ -12,3 +12,7 @@ inline int ScaledCount(int full) {
     int scaled = static_cast<int>(static_cast<long long>(full) * percent / 100);
     return scaled > 0 ? scaled : 1;
 }
+
+// True in a run under valgrind or a sanitizer (a share below 100): many times slower, so a
+// bound on wall time says nothing there.
+inline bool InstrumentedRun() { return ScaledCount(100) < 100; }
