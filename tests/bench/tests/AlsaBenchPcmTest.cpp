@@ -310,8 +310,9 @@ TEST_F(AlsaBenchPcmTest, APacedRecordingHearsThePlaybackWhenItSounded) {
     ASSERT_EQ(recorded.size(), 24000u);
     const auto first = std::find(recorded.begin(), recorded.end(), 8000) - recorded.begin();
     const auto expected = std::chrono::duration<double>(playbackStarted - recordingStarted).count() * pacedRate;
-    // The two clock readings bracket the streams' starts within a millisecond.
-    EXPECT_NEAR(static_cast<double>(first), expected, 48.0);
+    // The two clock readings bracket the streams' starts within a few milliseconds on a loaded
+    // machine (1.3 ms seen under ASan on two processors); a start-up gap is 20 ms and more.
+    EXPECT_NEAR(static_cast<double>(first), expected, 5e-3 * pacedRate);
     EXPECT_TRUE(std::all_of(recorded.begin(), recorded.begin() + first, [](std::int16_t s) { return s == 0; }));
     // Both streams step at the same rate; their phase may put one frame either way.
     EXPECT_NEAR(static_cast<double>(std::count(recorded.begin(), recorded.end(), 8000)), 9600.0, 1.0);
