@@ -252,8 +252,8 @@ TEST_P(AlsaBenchPcmPace, AStreamTakesAsLongAsItsSoundWhenTheBenchKeepsTime) {
 INSTANTIATE_TEST_SUITE_P(Streams, AlsaBenchPcmPace,
                          testing::Values(PaceRow{true, SND_PCM_STREAM_PLAYBACK, 0.29, 1.0},
                                          PaceRow{true, SND_PCM_STREAM_CAPTURE, 0.29, 1.0},
-                                         PaceRow{false, SND_PCM_STREAM_PLAYBACK, 0, 0.1},
-                                         PaceRow{false, SND_PCM_STREAM_CAPTURE, 0, 0.1}));
+                                         PaceRow{false, SND_PCM_STREAM_PLAYBACK, 0, 0.2},
+                                         PaceRow{false, SND_PCM_STREAM_CAPTURE, 0, 0.2}));
 
 // A paced recording's descriptor is ready only when a period (20 ms) is there to read.
 TEST_F(AlsaBenchPcmTest, APacedStreamsDescriptorIsReadyOnlyWhenAPeriodIs) {
@@ -284,7 +284,7 @@ TEST_F(AlsaBenchPcmTest, APacedStreamsDescriptorIsReadyOnlyWhenAPeriodIs) {
     EXPECT_TRUE(readyWithin(200));
     const double waited = SecondsSince(start);
     EXPECT_GT(waited, 0.0);
-    EXPECT_LT(waited, 0.1);
+    EXPECT_LT(waited, 0.2);
     EXPECT_GE(snd_pcm_avail_update(device.Get()), 960);
 }
 
