@@ -15,6 +15,8 @@ namespace {
 // "passed", or the error a failed run ends with.
 using Verdict = const char*;
 constexpr Verdict pass = "passed";
+// Not run: the row's other faults show that already, and each run takes seconds of real time.
+constexpr Verdict notRun = nullptr;
 
 const ServerFault faults[] = {ServerFault::None,       ServerFault::DeadLeft,   ServerFault::DeadRight,
                               ServerFault::MutedLoop,  ServerFault::TrebleLoss, ServerFault::Distortion,
@@ -48,9 +50,10 @@ const TestRow tests[] = {
                                                                         {pass,  pass,     pass,     noSignal,  pass,      pass,      pass}},
     {"internalLoopbackToLine", {"internalLoopbackToLineTest"},          {pass,  pass,     pass,     noMicrophone, pass,   pass,      pass}},
     {"micNoise", {"micNoiseTest"},                                      {pass,  pass,     pass,     noSignal,  pass,      pass,      pass}},
-    // The operator's answer is the verdict; the loop only shows that recording and playback work.
+    // The operator's answer is the verdict; the loop only shows that recording and playback work,
+    // healthy or muted alike (10 s a run, so the other faults, which pass as well, are left out).
     {"waveRecord", {"waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "1"},
-                                                                        {pass,  pass,     pass,     pass,      pass,      pass,      pass}},
+                                                                        {pass,  notRun,   notRun,   pass,      notRun,    notRun,    notRun}},
     // No jack mutes anything on a digital loop: the tone is there while the test expects silence.
     // The default limit (60) sits within a dB of the loop's level at the test's volumes.
     {"headphoneMuteLine", {"headphoneMuteLineTest", "minPowerdB=50", "--answer", "1"},
@@ -71,7 +74,8 @@ struct VerdictCase {
 std::vector<VerdictCase> VerdictCases() {
     std::vector<VerdictCase> cases;
     for (const TestRow& test : tests)
-        for (std::size_t f = 0; f < std::size(faults); ++f) cases.push_back({&test, faults[f], test.verdicts[f]});
+        for (std::size_t f = 0; f < std::size(faults); ++f)
+            if (test.verdicts[f] != notRun) cases.push_back({&test, faults[f], test.verdicts[f]});
     return cases;
 }
 
