@@ -183,13 +183,6 @@ void TellOnce(const std::string& device, const std::string& what) {
     NoteForOperator(device, what);
 }
 
-void SetBoth(snd_mixer_elem_t* elem, bool capture, long value) {
-    if (capture)
-        snd_mixer_selem_set_capture_volume_all(elem, value);
-    else
-        snd_mixer_selem_set_playback_volume_all(elem, value);
-}
-
 // A microphone boost (+10 to +30 dB a step on HDA codecs) would overdrive a line-level
 // loopback; every measurement assumes the input's level alone.
 void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName) {
@@ -198,11 +191,11 @@ void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName) {
     long minimum = 0, maximum = 0;
     if (snd_mixer_selem_has_playback_volume(boost)) {
         snd_mixer_selem_get_playback_volume_range(boost, &minimum, &maximum);
-        SetBoth(boost, false, minimum);
+        snd_mixer_selem_set_playback_volume_all(boost, minimum);
     }
     if (snd_mixer_selem_has_capture_volume(boost)) {
         snd_mixer_selem_get_capture_volume_range(boost, &minimum, &maximum);
-        SetBoth(boost, true, minimum);
+        snd_mixer_selem_set_capture_volume_all(boost, minimum);
     }
 }
 
