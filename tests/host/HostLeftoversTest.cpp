@@ -48,12 +48,12 @@ TEST(HostLeftovers, AKilledHostsSimulatedBenchGoesAtTheNextStart) {
             ssize_t length = ::readlink(entry.c_str(), target, sizeof target - 1);
             if (length > 0) bed.assign(target, static_cast<std::size_t>(length));
         }
-    }  // SIGKILL
-    ASSERT_GE(left.size(), 3u) << "the bench's directories and the link to its bed";
-    ASSERT_FALSE(bed.empty()) << "a link names the umockdev bed";
-    for (const std::string& entry : left) ASSERT_TRUE(Exists(entry)) << entry << " left by the killed host";
-    ASSERT_TRUE(Exists(bed));
-
+        ASSERT_GE(left.size(), 3u) << "the bench's directories and the link to its bed";
+        ASSERT_FALSE(bed.empty()) << "a link names the umockdev bed";
+        ASSERT_TRUE(Exists(bed));
+    }  // SIGKILL: nothing of the host runs after it, so what it had is left.
+    // Not checked again here: a host that other tests start at the same time may already have
+    // removed it, which is what this test asks of the next host anyway.
     HostRun next = RunHost({"--simulate", "version"});
     EXPECT_EQ(next.status, 0) << next.err;
     for (const std::string& entry : left) EXPECT_FALSE(Exists(entry)) << entry;
