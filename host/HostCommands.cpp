@@ -5,7 +5,7 @@
 
 #include "common/VokError.h"
 #include "common/xmldef.h"
-#include "host/ComponentReply.h"
+#include "host/report/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
 #include "host/SoundCardAbsence.h"

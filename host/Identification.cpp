@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "common/xmldef.h"
-#include "host/ComponentReply.h"
+#include "host/report/ComponentReply.h"
 #include "host/UsageError.h"
 
 Identification::Identification(const std::string& reply) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/xmldef.h"
-#include "host/ComponentReply.h"
+#include "host/report/ComponentReply.h"
 #include "host/TerminalText.h"
 #include "host/UnsentParameters.h"
 

@@ -8,7 +8,7 @@
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
-#include "host/RunOutcome.h"
+#include "host/report/RunOutcome.h"
 #include "host/RunRequest.h"
 #include "host/report/EvidenceCollector.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/XmlObject.h"
 #include "host/Identification.h"
-#include "host/RunSubject.h"
+#include "host/report/RunSubject.h"
 
 // The run-test command for one device and test of the identification, with the operator's
 // NAME=VALUE assignments as attributes. Raises UsageError for a device or test the

@@ -5,7 +5,7 @@
 
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 #include "tests/bench/SimulatedAudioPc.h"
 
 namespace {

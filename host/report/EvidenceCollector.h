@@ -7,7 +7,7 @@
 
 #include "common/RecordingFile.h"
 #include "host/EventObserver.h"
-#include "host/RunSubject.h"
+#include "host/report/RunSubject.h"
 #include "host/report/RecordingWatch.h"
 #include "host/report/RunJournal.h"
 

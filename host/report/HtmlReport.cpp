@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 #include "host/report/HtmlText.h"
 #include "host/report/MeasurementCharts.h"
 #include "host/report/RecordingCharts.h"

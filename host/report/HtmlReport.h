@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/RunOutcome.h"
-#include "host/RunSubject.h"
+#include "host/report/RunOutcome.h"
+#include "host/report/RunSubject.h"
 #include "host/report/RunJournal.h"
 
 // The evidence of a test's runs as one self-contained HTML page: no script, no style sheet,

@@ -3,7 +3,7 @@
 
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
-#include "host/JunitReport.h"
+#include "host/report/JunitReport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 
 namespace {
 

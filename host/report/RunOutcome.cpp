@@ -1,9 +1,9 @@
-#include "host/RunOutcome.h"
+#include "host/report/RunOutcome.h"
 
 #include <stdexcept>
 
 #include "common/xmldef.h"
-#include "host/ComponentReply.h"
+#include "host/report/ComponentReply.h"
 #include "host/ExitStatus.h"
 
 RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loop(loop), seconds(seconds) {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "host/RunFacts.h"
-#include "host/RunOutcome.h"
-#include "host/RunSubject.h"
+#include "host/report/RunFacts.h"
+#include "host/report/RunOutcome.h"
+#include "host/report/RunSubject.h"
 
 // A run's results as a JUnit XML "testsuite" with one "testcase" per run: a failure carries
 // the error's description as its message and the detail as its text; canceled and blocked

@@ -1,4 +1,4 @@
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "host/JsonReport.h"
+#include "host/report/JsonReport.h"
 
 #include "common/StringUtils.h"
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "host/RunFacts.h"
-#include "host/RunOutcome.h"
-#include "host/RunSubject.h"
+#include "host/report/RunFacts.h"
+#include "host/report/RunOutcome.h"
+#include "host/report/RunSubject.h"
 
 // The same facts as the JUnit report, as one JSON object: the component, device and test,
 // the parameters sent and used, the counts, and one entry per run with its state, times,

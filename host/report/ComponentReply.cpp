@@ -1,4 +1,4 @@
-#include "host/ComponentReply.h"
+#include "host/report/ComponentReply.h"
 
 #include <stdexcept>
 

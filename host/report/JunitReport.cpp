@@ -1,8 +1,8 @@
-#include "host/JunitReport.h"
+#include "host/report/JunitReport.h"
 
 #include "common/XmlObject.h"
 #include "common/StringUtils.h"
-#include "host/ReportText.h"
+#include "host/report/ReportText.h"
 
 namespace {
 
