@@ -10,8 +10,8 @@
 
 #include "bench/BenchHardware.h"
 #include "bench/LoadedComponent.h"
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

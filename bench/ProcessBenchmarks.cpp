@@ -14,7 +14,7 @@
 
 #include "bench/BenchHardware.h"
 #include "bench/ChildProcess.h"
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "host/Bench.h"
 #include "host/bench/SimulatedBench.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
 #include "host/report/ReportText.h"
-#include "tests/bench/SimulatedAudioPc.h"
+#include "tests/bench/machine/SimulatedAudioPc.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<
 
 void SimulatedBench::SetUpOss(const std::string& driverName, const StationFaults& faults) {
     mixer = std::make_unique<FakeMixer>(bed);
-    station = std::make_unique<StationBench>(bed, *mixer, ports, player);
+    station = std::make_unique<OssStationBench>(bed, *mixer, ports, player);
     station->SetFaults(faults);
     mixer->SetDriverName(driverName);
     // A card comes up with its levels somewhere in the middle, not silent.

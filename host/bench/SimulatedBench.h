@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "host/Bench.h"
-#include "tests/bench/AlsaBenchConfiguration.h"
-#include "tests/bench/AlsaBenchPcm.h"
-#include "tests/bench/AlsaStationBench.h"
-#include "tests/bench/BenchTestbed.h"
-#include "tests/bench/FakeAlsaControl.h"
-#include "tests/bench/FakeConsole.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/FakePlayer.h"
-#include "tests/bench/FakeSequencer.h"
-#include "tests/bench/PciDump.h"
-#include "tests/bench/SimulatedPorts.h"
-#include "tests/bench/StationBench.h"
+#include "tests/bench/alsa/AlsaBenchConfiguration.h"
+#include "tests/bench/alsa/AlsaBenchPcm.h"
+#include "tests/bench/alsa/AlsaStationBench.h"
+#include "tests/bench/machine/BenchTestbed.h"
+#include "tests/bench/alsa/FakeAlsaControl.h"
+#include "tests/bench/machine/FakeConsole.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/oss/FakeSequencer.h"
+#include "tests/bench/machine/PciDump.h"
+#include "tests/bench/machine/SimulatedPorts.h"
+#include "tests/bench/oss/OssStationBench.h"
 
 // The simulated machine of --simulate, set up in this process for the object's lifetime: an
 // OSS mixer that reports a driver name (or, as a machine of today, no OSS mixer but an ALSA
@@ -40,7 +40,7 @@ public:
                             Card card = Card::Oss, const std::string& pluginDirectory = "");
 
     // The OSS machine's recordings hear the external player's measured start-up gap (see
-    // StationBench); the ALSA machine has no player to start and is left as it is.
+    // OssStationBench); the ALSA machine has no player to start and is left as it is.
     void HearPlayerStartGap();
     // Before each command to the component: a run command cables the loopback station.
     void BeforeCommand(const std::string& commandXml) override;
@@ -74,6 +74,6 @@ private:
     PciDump pci;
     SimulatedPorts ports;
     FakePlayer player;
-    std::unique_ptr<StationBench> station;
+    std::unique_ptr<OssStationBench> station;
     std::unique_ptr<AlsaStationBench> alsaStation;
 };

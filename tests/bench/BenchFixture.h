@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
-#include "tests/bench/AlsaBenchConfiguration.h"
-#include "tests/bench/AlsaBenchPcm.h"
+#include "tests/bench/alsa/AlsaBenchConfiguration.h"
+#include "tests/bench/alsa/AlsaBenchPcm.h"
 #include "tests/bench/BenchDebugLog.h"
-#include "tests/bench/BenchTestbed.h"
-#include "tests/bench/FakeAlsaControl.h"
-#include "tests/bench/FakeAlsaSequencer.h"
-#include "tests/bench/FakeConsole.h"
-#include "tests/bench/FakeDsp.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/FakePlayer.h"
-#include "tests/bench/FakeSequencer.h"
-#include "tests/bench/FakeToneDevice.h"
-#include "tests/bench/SimulatedPorts.h"
+#include "tests/bench/machine/BenchTestbed.h"
+#include "tests/bench/alsa/FakeAlsaControl.h"
+#include "tests/bench/alsa/FakeAlsaSequencer.h"
+#include "tests/bench/machine/FakeConsole.h"
+#include "tests/bench/oss/FakeDsp.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/oss/FakeSequencer.h"
+#include "tests/bench/machine/FakeToneDevice.h"
+#include "tests/bench/machine/SimulatedPorts.h"
 
 // A test with the simulated machine at hand: a fresh umockdev bed, and whichever fake devices
 // the test adds. Nothing is there unless added, as on the machines here (no mixer, no

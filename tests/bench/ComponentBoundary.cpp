@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <stdexcept>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 ComponentBoundary::ComponentBoundary() {
     handle = dlopen(ComponentLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);

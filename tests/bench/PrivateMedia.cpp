@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 PrivateMedia::PrivateMedia() {
     namespace fs = std::filesystem;

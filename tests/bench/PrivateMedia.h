@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 // The build's sound files in a directory of this test's own: a link to each of them, and none of
 // the files runs leave behind ("tempfile.wav", the recorder's hidden file in the making). Tests

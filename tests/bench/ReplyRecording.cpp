@@ -4,11 +4,11 @@
 
 #include "common/Debug.h"
 #include "common/HardwareAccess.h"
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/PciDump.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/PciDump.h"
 #include "tests/bench/ScriptedHost.h"
 
 const char* const dumpPathPlaceholder = "@PCI_DUMP@";

@@ -11,7 +11,7 @@
 #include "common/XmlObject.h"
 #include "tests/bench/ComponentBoundary.h"
 #include "tests/bench/ScriptedHost.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

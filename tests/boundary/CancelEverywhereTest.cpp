@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/audio/tests/interactive/OperatorPrompts.h"
-#include "tests/bench/DspCaptureSource.h"
+#include "tests/bench/oss/DspCaptureSource.h"
 #include "tests/boundary/StationBoundary.h"
 
 namespace {
@@ -149,7 +149,7 @@ protected:
         StationBoundary::TearDown();
     }
 
-    StationBench* stationBench() const { return dynamic_cast<StationBench*>(station.get()); }
+    OssStationBench* stationBench() const { return dynamic_cast<OssStationBench*>(station.get()); }
 
     // The operator answers as the row says and the station follows; at the chosen prompt the
     // host cancels and abandons the question.

@@ -21,7 +21,7 @@
 #include "tests/bench/ComponentBoundary.h"
 #include "tests/bench/ScriptedHost.h"
 #include "tests/bench/EndedProcess.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

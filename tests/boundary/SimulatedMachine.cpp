@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "tests/bench/BenchTestbed.h"
-#include "tests/bench/FakeConsole.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/FakePlayer.h"
-#include "tests/bench/PciDump.h"
-#include "tests/bench/SimulatedAudioPc.h"
-#include "tests/bench/SimulatedPorts.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/BenchTestbed.h"
+#include "tests/bench/machine/FakeConsole.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/machine/PciDump.h"
+#include "tests/bench/machine/SimulatedAudioPc.h"
+#include "tests/bench/machine/SimulatedPorts.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

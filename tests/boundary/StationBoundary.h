@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/bench/AlsaBenchConfiguration.h"
-#include "tests/bench/AlsaBenchPcm.h"
-#include "tests/bench/AlsaStationBench.h"
-#include "tests/bench/FakeAlsaControl.h"
-#include "tests/bench/StationBench.h"
+#include "tests/bench/alsa/AlsaBenchConfiguration.h"
+#include "tests/bench/alsa/AlsaBenchPcm.h"
+#include "tests/bench/alsa/AlsaStationBench.h"
+#include "tests/bench/alsa/FakeAlsaControl.h"
+#include "tests/bench/oss/OssStationBench.h"
 #include "tests/boundary/LoopbackBoundary.h"
 
 // The sound interface the station's machine offers the component: the OSS mixer and
@@ -44,7 +44,7 @@ protected:
         LoopbackBoundary::SetUp();
         if (mixer) {
             for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
-            station = std::make_unique<StationBench>(bed, *mixer, ports, player);
+            station = std::make_unique<OssStationBench>(bed, *mixer, ports, player);
         } else {
             station = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
         }

@@ -113,11 +113,11 @@ TEST_P(StationHealthy, PassesShowingThePredictedLevels) {
                                          << testing::PrintToString(station->LogLines());
     const CaptionRule* rule = RuleFor(Param().test);
     if (!rule) return;
-    std::vector<StationDspSource::Facts> recordings = station->Recordings();
+    std::vector<FinishedRecording> recordings = station->Recordings();
     std::vector<double> shown = ShownLevels(*rule);
     std::size_t at = 0;
     int compared = 0;
-    for (const StationDspSource::Facts& recording : recordings) {
+    for (const FinishedRecording& recording : recordings) {
         const int channels = recording.paths.channels;
         const std::size_t frames = rule->firstBytesOnly ? rule->framesAnalysed / channels : rule->framesAnalysed;
         for (int c = 0; c < channels; ++c, ++at) {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Tests, StationHealthy, testing::Combine(testing::Values
 TEST_F(StationBoundary, TheWaveRecordTestPlaysItsRecordingBack) {
     XmlObject result = RunOnStation("waveRecordTest", "");
     ASSERT_EQ(StateOf(result), "passed") << ErrorOf(result);
-    std::vector<StationDspSource::Facts> recordings = station->Recordings();
+    std::vector<FinishedRecording> recordings = station->Recordings();
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings[0].reference, "<nothing plays>");
     EXPECT_EQ(recordings[0].paths.source, "mic");

@@ -42,7 +42,7 @@ protected:
         Bench().HearPlayerStartGap(true);
     }
 
-    StationBench& Bench() { return dynamic_cast<StationBench&>(*station); }
+    OssStationBench& Bench() { return dynamic_cast<OssStationBench&>(*station); }
 };
 
 TEST_P(StationPlayerGap, OnlyTheTestsJudgingTheFirstBytesFailOnTheHealthyStation) {
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Tests, StationPlayerGap, testing::ValuesIn(gapCases));
 // The headphone mute line test's last recording (the jack freed, line-out live): silence until
 // the player sounds, then the tone.
 TEST_F(StationBoundary, WithThePlayersGapARecordingHearsSilenceUntilThePlayerSounds) {
-    auto& bench = dynamic_cast<StationBench&>(*station);
+    auto& bench = dynamic_cast<OssStationBench&>(*station);
     bench.HearPlayerStartGap(true);
     RunOnStation("headphoneMuteLineTest", "retries=\"0\"");
     ASSERT_EQ(bench.Recordings().size(), 2u);
@@ -76,7 +76,7 @@ TEST_F(StationBoundary, WithThePlayersGapARecordingHearsSilenceUntilThePlayerSou
 
 TEST_F(StationBoundary, WithoutThePlayersGapTheToneSoundsFromTheFirstFrame) {
     RunOnStation("headphoneMuteLineTest", "retries=\"0\"");
-    const std::vector<unsigned char> served = dynamic_cast<StationBench&>(*station).Dsp().Served();
+    const std::vector<unsigned char> served = dynamic_cast<OssStationBench&>(*station).Dsp().Served();
     ASSERT_GT(served.size(), 441u);
     int loud = 0;
     for (std::size_t n = 0; n < 441; ++n) loud += std::abs(served[n] - 128) > 4;

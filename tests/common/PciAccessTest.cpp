@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/Debug.h"
-#include "tests/bench/PciDump.h"
-#include "tests/bench/SimulatedAudioPc.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/PciDump.h"
+#include "tests/bench/machine/SimulatedAudioPc.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

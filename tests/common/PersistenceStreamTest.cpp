@@ -8,7 +8,7 @@
 
 #include "common/Persist.h"
 #include "common/PersistentClassRegistry.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "common/StaleFiles.h"
 #include "tests/bench/EndedProcess.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

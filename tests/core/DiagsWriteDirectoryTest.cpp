@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/TestComponent.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

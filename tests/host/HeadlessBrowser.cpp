@@ -4,7 +4,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace headlessbrowser {
 namespace {

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 
 TEST(HostBackend, IdentifiesTheAlsaCardByItsMixerNameAndSaysHowItIsReached) {

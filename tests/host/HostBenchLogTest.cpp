@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/bench/BenchTestbed.h"
-#include "tests/bench/FakeConsole.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/FakePlayer.h"
+#include "tests/bench/machine/BenchTestbed.h"
+#include "tests/bench/machine/FakeConsole.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/FakePlayer.h"
 #include "tests/host/HostTerminal.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "tests/bench/EndedProcess.h"
 #include "tests/bench/PrivateMedia.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 #include "tests/host/HostTerminal.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/BenchTestbed.h"
-#include "tests/bench/FakeConsole.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/BenchTestbed.h"
+#include "tests/bench/machine/FakeConsole.h"
 #include "tests/host/HostProcess.h"
 
 namespace {

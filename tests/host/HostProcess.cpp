@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/PrivateMedia.h"
 
 extern char** environ;

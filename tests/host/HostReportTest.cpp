@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 #include "tests/host/report/ReportSamples.h"
 

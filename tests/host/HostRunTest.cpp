@@ -11,7 +11,7 @@
 
 #include "common/XmlObject.h"
 #include "tests/bench/PrivateMedia.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/HostProcess.h"
 #include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 #include "tests/host/HostProcess.h"
 
 namespace {

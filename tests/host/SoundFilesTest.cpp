@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include "common/FrontendError.h"
 #include "common/Persist.h"
 #include "parameter/BooleanParameter.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 class SoundServerStation;
 

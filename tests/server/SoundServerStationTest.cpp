@@ -10,7 +10,7 @@
 
 #include <sys/wait.h>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/server/SoundServerStation.h"
 #include "tests/server/PeerLoop.h"
 

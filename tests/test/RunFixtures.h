@@ -21,7 +21,7 @@
 #include "device/Device.h"
 #include "test/ConcurrentPrompt.h"
 #include "tests/bench/ScriptedHost.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 class FixtureDevice : public Device {
 public:

@@ -8,8 +8,8 @@
 #include "audio/hardware/SoundCard.h"
 #include "device/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
-#include "tests/bench/PciDump.h"
-#include "tests/bench/SimulatedAudioPc.h"
+#include "tests/bench/machine/PciDump.h"
+#include "tests/bench/machine/SimulatedAudioPc.h"
 
 using testing::Contains;
 using testing::HasSubstr;

@@ -9,7 +9,7 @@
 
 #include "common/HardwareAccess.h"
 #include "tests/bench/BenchDebugLog.h"
-#include "tests/bench/PciDump.h"
+#include "tests/bench/machine/PciDump.h"
 
 namespace {
 

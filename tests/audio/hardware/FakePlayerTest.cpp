@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "tests/bench/FakePlayer.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 extern char** environ;
 

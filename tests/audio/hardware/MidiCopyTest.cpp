@@ -5,7 +5,7 @@
 
 #include "audio/hardware/MidiCopy.h"
 #include "tests/bench/BenchFixture.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "test/RunCancelMark.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/DroppedFileOverride.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "audio/hardware/FileDescriptor.h"
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/StationBench.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/oss/OssStationBench.h"
 #include "tests/bench/PrivateMedia.h"
 
 namespace {
@@ -89,7 +89,7 @@ protected:
     FakePlayer player;
     PrivateMedia sounds;
     WorkingDirectory media{sounds.Path()};
-    StationBench station{bed, mixer, ports, player};
+    OssStationBench station{bed, mixer, ports, player};
 };
 
 TEST_P(StationDspSourceBench, HearsThePlayerOfThisRecording) {
@@ -112,7 +112,7 @@ TEST_P(StationDspSourceBench, HearsThePlayerOfThisRecording) {
     if (late.joinable()) late.join();
     EXPECT_GE(waited, row.shortestWaitMs);
     EXPECT_LE(waited, row.longestWaitMs);
-    std::vector<StationDspSource::Facts> recordings = station.Recordings();
+    std::vector<FinishedRecording> recordings = station.Recordings();
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings[0].reference.rfind(row.heard, 0), 0u) << recordings[0].reference;
     EXPECT_EQ(recordings[0].frames, 2205u);

@@ -15,7 +15,7 @@
 #include "audio/hardware/WaveFile.h"
 #include "common/VokError.h"
 #include "tests/bench/EndedProcess.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 using testing::IsEmpty;
 

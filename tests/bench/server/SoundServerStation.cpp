@@ -9,7 +9,7 @@
 
 #include <sys/wait.h>
 
-#include "tests/bench/BenchPaths.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/bench/AlsaStationState.h"
+#include "tests/bench/alsa/AlsaStationState.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/station/LoopbackStation.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/AlsaMachineLayout.h"
+#include "tests/bench/alsa/AlsaMachineLayout.h"
 #include "tests/bench/BenchFixture.h"
 
 using testing::ElementsAre;

@@ -7,7 +7,7 @@
 
 #include "host/report/Spectrum.h"
 #include "host/report/RecordedWave.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

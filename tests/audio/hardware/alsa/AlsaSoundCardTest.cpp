@@ -13,7 +13,7 @@
 #include "common/VokError.h"
 #include "test/RunCancelMark.h"
 #include "tests/bench/BenchFixture.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 
 using testing::AnyOf;
 using testing::Contains;

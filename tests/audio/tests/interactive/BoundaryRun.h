@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/BenchPaths.h"
-#include "tests/bench/BenchTestbed.h"
+#include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/FakeConsole.h"
-#include "tests/bench/FakeMixer.h"
-#include "tests/bench/FakePlayer.h"
+#include "tests/bench/machine/FakeConsole.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/machine/FakePlayer.h"
 #include "tests/bench/ScriptedHost.h"
-#include "tests/bench/TempDirectory.h"
+#include "tests/bench/machine/TempDirectory.h"
 #include "tests/bench/PrivateMedia.h"
 
 class BoundaryRun : public ::testing::Test {
