@@ -2,8 +2,8 @@
 #include <string>
 
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/PciDump.h"
+#include "tests/bench/oss/FakeMixer.h"
 
 // The simulated machine every benchmark shares: the bench's desktop PCI dump and a fake mixer
 // in one umockdev bed. Made once per process, since umockdev cannot make a node twice in a

@@ -26,7 +26,7 @@ extern "C" __attribute__((visibility("default"))) Bench* RodadevCreateBench(cons
     std::string driver = settings.driverName.value_or(settings.alsa ? SimulatedBench::defaultAlsaMixerName
                                                                     : SimulatedBench::defaultDriverName);
     auto bench = std::make_unique<SimulatedBench>(driver, settings.faults,
-                                                  settings.alsa ? SimulatedBench::Card::Alsa : SimulatedBench::Card::Oss,
+                                                  settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
                                                   PluginDirectory());
     if (settings.playerGap) bench->HearPlayerStartGap();
     return bench.release();

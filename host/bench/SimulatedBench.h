@@ -5,18 +5,13 @@
 #include <memory>
 
 #include "host/Bench.h"
-#include "tests/bench/alsa/AlsaBenchConfiguration.h"
-#include "tests/bench/alsa/AlsaBenchPcm.h"
-#include "tests/bench/alsa/AlsaStationBench.h"
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/alsa/FakeAlsaControl.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/oss/FakeSequencer.h"
 #include "tests/bench/machine/PciDump.h"
 #include "tests/bench/machine/SimulatedPorts.h"
-#include "tests/bench/oss/OssStationBench.h"
+#include "tests/bench/machine/SimulatedSoundCard.h"
+#include "tests/bench/oss/FakeSequencer.h"
 
 // The simulated machine of --simulate, set up in this process for the object's lifetime: an
 // OSS mixer that reports a driver name (or, as a machine of today, no OSS mixer but an ALSA
@@ -30,14 +25,12 @@ class SimulatedBench : public Bench {
 public:
     static constexpr const char* defaultDriverName = "Simulated OSS Mixer";
     static constexpr const char* defaultAlsaMixerName = "Simulated ALSA Codec";
-    enum class Card { Oss, Alsa };
-
     // Raises std::runtime_error when the bench cannot be set up; `faults` are names of the
     // station's faults (unknown names are left out). `driverName` is the OSS mixer's driver
     // name, or the ALSA card's mixer name. `pluginDirectory`: where the bench's ALSA PCM plugin
     // is; the build directory when empty.
     explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
-                            Card card = Card::Oss, const std::string& pluginDirectory = "");
+                            SoundPath path = SoundPath::Oss, const std::string& pluginDirectory = "");
 
     // The OSS machine's recordings hear the external player's measured start-up gap (see
     // OssStationBench); the ALSA machine has no player to start and is left as it is.
@@ -57,23 +50,15 @@ public:
 private:
     std::vector<std::string> PortLines() const;
     std::vector<std::string> PlayerLines() const;
-    std::vector<std::string> MixerLines() const;
-    std::vector<std::string> StationLines() const;
-    void SetUpOss(const std::string& driverName, const StationFaults& faults);
+    static SimulatedSoundCard::Options CardOptions(const std::string& driverName, const std::string& pluginDirectory);
     static std::vector<unsigned int> RatesFromEnvironment();
-    void SetUpAlsa(const std::string& mixerName, const StationFaults& faults, const std::string& pluginDirectory);
 
     BenchTestbed bed;
-    // The OSS machine's mixer, or the ALSA machine's card.
-    std::unique_ptr<FakeMixer> mixer;
-    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
-    std::unique_ptr<AlsaBenchPcm> alsaPcm;
-    std::unique_ptr<FakeAlsaControl> alsaCard;
     FakeConsole console;
     FakeSequencer sequencer;
     PciDump pci;
     SimulatedPorts ports;
     FakePlayer player;
-    std::unique_ptr<OssStationBench> station;
-    std::unique_ptr<AlsaStationBench> alsaStation;
+    SimulatedSoundCard card;
+    std::unique_ptr<BenchStation> station;
 };

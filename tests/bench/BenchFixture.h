@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "tests/bench/BenchDebugLog.h"
 #include "tests/bench/alsa/AlsaBenchConfiguration.h"
 #include "tests/bench/alsa/AlsaBenchPcm.h"
-#include "tests/bench/BenchDebugLog.h"
-#include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/alsa/FakeAlsaControl.h"
 #include "tests/bench/alsa/FakeAlsaSequencer.h"
+#include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeDsp.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/oss/FakeSequencer.h"
 #include "tests/bench/machine/FakeToneDevice.h"
 #include "tests/bench/machine/SimulatedPorts.h"
+#include "tests/bench/oss/FakeDsp.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/oss/FakeSequencer.h"
 
 // A test with the simulated machine at hand: a fresh umockdev bed, and whichever fake devices
 // the test adds. Nothing is there unless added, as on the machines here (no mixer, no

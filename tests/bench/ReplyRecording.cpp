@@ -4,12 +4,12 @@
 
 #include "common/Debug.h"
 #include "common/HardwareAccess.h"
+#include "tests/bench/ComponentBoundary.h"
+#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/PciDump.h"
-#include "tests/bench/ScriptedHost.h"
+#include "tests/bench/oss/FakeMixer.h"
 
 const char* const dumpPathPlaceholder = "@PCI_DUMP@";
 const char* const pciNamePlaceholder = "@PCI_NAME@";

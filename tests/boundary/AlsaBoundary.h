@@ -14,23 +14,19 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/alsa/AlsaBenchConfiguration.h"
-#include "tests/bench/alsa/AlsaBenchPcm.h"
+#include "tests/bench/ComponentBoundary.h"
+#include "tests/bench/PrivateMedia.h"
+#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/alsa/AlsaMachineLayout.h"
-#include "tests/bench/alsa/AlsaStationBench.h"
 #include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/alsa/FakeAlsaControl.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
 #include "tests/bench/machine/PciDump.h"
-#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/machine/SimulatedAudioPc.h"
 #include "tests/bench/machine/SimulatedPorts.h"
+#include "tests/bench/machine/SimulatedSoundCard.h"
 #include "tests/bench/machine/TempDirectory.h"
-#include "tests/bench/PrivateMedia.h"
 
 class AlsaBoundary : public ::testing::Test {
 protected:
@@ -50,13 +46,11 @@ protected:
         // The bed reserved the dump's variable before its thread started: this only replaces it.
         if (!machine.pciDumpFile.empty())
             machinePci.reset(new PciDump(PciDump::OfFile(PciDump::DataFile(machine.pciDumpFile))));
-        for (std::size_t number = 0; number < machine.cards.size(); ++number)
-            controls.push_back(std::make_unique<FakeAlsaControl>(bed, machine.cards[number].card,
-                                                                 static_cast<int>(number),
-                                                                 machine.cards[number].pciAddress));
-        control = controls.at(static_cast<std::size_t>(machine.stationCard)).get();
-        machine.ConfigurePcm(pcm);
-        station = std::make_unique<AlsaStationBench>(*control, ports, pcm);
+        SimulatedSoundCard::Options options;
+        options.alsaMachine = machine;
+        soundCard = std::make_unique<SimulatedSoundCard>(SoundPath::Alsa, bed, options);
+        control = soundCard->StationControl();
+        station = soundCard->MakeStation(bed, ports, player);
         host.OnEvent([this](const std::string& text) {
             station->OperatorSaw(text);
             return std::string();
@@ -67,6 +61,9 @@ protected:
     }
 
     void TearDown() override { component.reset(); }
+
+    AlsaBenchPcm& Pcm() const { return *soundCard->Pcm(); }
+    const std::vector<std::unique_ptr<FakeAlsaControl>>& Controls() const { return soundCard->Controls(); }
 
     // The run's result, with the station cabled for it.
     XmlObject RunOnStation(const std::string& test, const std::string& attributes) {
@@ -88,16 +85,15 @@ protected:
     PciDump pci{simulatedaudiopc::Functions()};
     FakePlayer player;
     BenchTestbed bed;
-    AlsaBenchConfiguration configuration;
-    AlsaBenchPcm pcm;
     FakeConsole console{bed};
     SimulatedPorts ports{SimulatedPorts::Fixture::Indirect};
     PrivateMedia sounds;
     WorkingDirectory media{sounds.Path()};
     ScriptedHost host;
     std::unique_ptr<PciDump> machinePci;
-    std::vector<std::unique_ptr<FakeAlsaControl>> controls;
+    std::unique_ptr<SimulatedSoundCard> soundCard;
+    // The card the station is cabled to.
     FakeAlsaControl* control = nullptr;
-    std::unique_ptr<AlsaStationBench> station;
+    std::unique_ptr<BenchStation> station;
     std::unique_ptr<ComponentBoundary> component;
 };

@@ -26,7 +26,7 @@ protected:
     Stream Logged(const char* direction) {
         Stream stream;
         const std::string format = std::string(direction) + " %*d ch %u Hz %*s %lu frames";
-        for (const std::string& line : pcm.Log())
+        for (const std::string& line : Pcm().Log())
             if (std::sscanf(line.c_str(), format.c_str(), &stream.rate, &stream.frames) == 2) return stream;
         return stream;
     }
@@ -45,7 +45,7 @@ TEST_F(AlsaMachine, TheComponentSeesTheLayoutsCardsOnItsPciBus) {
     Start(AlsaMachineLayout::AmdLaptop());
     EXPECT_TRUE(NodeExists("/dev/snd/controlC0"));
     EXPECT_TRUE(NodeExists("/dev/snd/controlC1"));
-    EXPECT_EQ(control, controls.at(1).get()) << "the station is cabled to the analog card";
+    EXPECT_EQ(control, Controls().at(1).get()) << "the station is cabled to the analog card";
     std::vector<XmlObject> devices = Devices(component->Execute("<id/>"));
     ASSERT_FALSE(devices.empty());
     EXPECT_EQ(devices[0].GetAttributeValue("class", ""), "soundCard");
@@ -64,7 +64,7 @@ TEST_F(AlsaMachine, APacedRunTakesItsSoundsTimeAtTheLayoutsRates) {
     const auto start = std::chrono::steady_clock::now();
     XmlObject result = RunOnStation("harmonicDistortionTest", "");
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(pcm.Log());
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(Pcm().Log());
     const Stream captured = Logged("capture");
     const Stream played = Logged("playback");
     EXPECT_THAT(machine.rates["0"], Contains(captured.rate));
@@ -83,6 +83,6 @@ TEST_F(AlsaMachine, ABusyCardOfTheLayoutIsRefused) {
     component->Execute("<id/>");
     XmlObject result = RunOnStation("harmonicDistortionTest", "");
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
-    EXPECT_THAT(pcm.Log(), Contains(AnyOf("open 0 playback: busy", "open 0 playback: waited busy")));
-    EXPECT_THAT(pcm.Log(), Contains(StartsWith("open default")));
+    EXPECT_THAT(Pcm().Log(), Contains(AnyOf("open 0 playback: busy", "open 0 playback: waited busy")));
+    EXPECT_THAT(Pcm().Log(), Contains(StartsWith("open default")));
 }

@@ -45,7 +45,7 @@ protected:
     std::vector<Stream> Streams() const {
         std::vector<Stream> streams;
         static const std::regex pattern(R"((?:playback|capture) \d ch (\d+) Hz .*buffer (\d+) period (\d+))");
-        for (const std::string& line : pcm.Log()) {
+        for (const std::string& line : Pcm().Log()) {
             std::smatch match;
             if (std::regex_search(line, match, pattern))
                 streams.push_back({std::stoi(match[1]), std::stol(match[2]), std::stol(match[3])});
@@ -79,9 +79,9 @@ TEST_F(AlsaRealMachine, ABusyCardIsNeverWaitedForAndGoesThroughTheSharedDevice) 
     XmlObject result = RunOnStation(frequencyResponse, mono);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
     // A blocking open of the busy card would have waited ("waited busy") as the kernel does.
-    EXPECT_THAT(pcm.Log(), Contains("open 0 capture: busy"));
-    EXPECT_THAT(pcm.Log(), Contains(HasSubstr("open default capture")));
-    EXPECT_THAT(pcm.Log(), Not(Contains(HasSubstr("waited"))));
+    EXPECT_THAT(Pcm().Log(), Contains("open 0 capture: busy"));
+    EXPECT_THAT(Pcm().Log(), Contains(HasSubstr("open default capture")));
+    EXPECT_THAT(Pcm().Log(), Not(Contains(HasSubstr("waited"))));
 }
 
 // A device the operator named has no fallback: its being busy is the test's error.
@@ -236,8 +236,8 @@ TEST_F(AlsaRealMachine, AnAmdLaptopIsTestedOnItsAnalogCard) {
     EXPECT_THAT(reply, AllOf(HasSubstr("value=\"4\""), HasSubstr("value=\"1\""))) << "bus 4, function 1";
     XmlObject result = RunOnStation(frequencyResponse, mono);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
-    EXPECT_THAT(pcm.Log(), Contains("open 1 capture"));
-    EXPECT_THAT(pcm.Log(), Not(Contains("open 0 capture")));
+    EXPECT_THAT(Pcm().Log(), Contains("open 1 capture"));
+    EXPECT_THAT(Pcm().Log(), Not(Contains("open 0 capture")));
 }
 
 // The operator names the device; its control describes the card, and sound goes nowhere else.
@@ -249,7 +249,7 @@ TEST_F(AlsaRealMachine, ANamedDeviceCarriesMixerAndSound) {
     EXPECT_THAT(reply, HasSubstr("value=\"hw:0\""));
     XmlObject result = RunOnStation(frequencyResponse, mono);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
-    for (const std::string& line : pcm.Log()) {
+    for (const std::string& line : Pcm().Log()) {
         if (line.rfind("open ", 0) != 0) continue;
         EXPECT_EQ(line.rfind("open 0 ", 0), 0u) << line;
     }

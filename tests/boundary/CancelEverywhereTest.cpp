@@ -17,6 +17,7 @@
 
 #include "tests/audio/tests/interactive/OperatorPrompts.h"
 #include "tests/bench/oss/DspCaptureSource.h"
+#include "tests/bench/oss/OssStationBench.h"
 #include "tests/boundary/StationBoundary.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "common/Debug.h"
 #include "common/XmlObject.h"
 #include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/EndedProcess.h"
+#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/machine/TempDirectory.h"
 
 namespace {

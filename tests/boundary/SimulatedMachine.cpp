@@ -4,12 +4,12 @@
 
 #include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
 #include "tests/bench/machine/PciDump.h"
 #include "tests/bench/machine/SimulatedAudioPc.h"
 #include "tests/bench/machine/SimulatedPorts.h"
 #include "tests/bench/machine/TempDirectory.h"
+#include "tests/bench/oss/FakeMixer.h"
 
 namespace {
 

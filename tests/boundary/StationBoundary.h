@@ -10,44 +10,29 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/bench/alsa/AlsaBenchConfiguration.h"
-#include "tests/bench/alsa/AlsaBenchPcm.h"
-#include "tests/bench/alsa/AlsaStationBench.h"
-#include "tests/bench/alsa/FakeAlsaControl.h"
-#include "tests/bench/oss/OssStationBench.h"
+#include "tests/bench/machine/SimulatedSoundCard.h"
 #include "tests/boundary/LoopbackBoundary.h"
-
-// The sound interface the station's machine offers the component: the OSS mixer and
-// "/dev/dsp", or no OSS mixer but an ALSA card (its control node and the bench's PCM).
-enum class BenchBackend { Oss, Alsa };
 
 // scripts/valgrind.sh tells a table's rows on the two machines apart by these names at the end
 // of their descriptions.
-inline void PrintTo(BenchBackend backend, std::ostream* out) { *out << (backend == BenchBackend::Oss ? "oss" : "alsa"); }
+inline void PrintTo(SoundPath path, std::ostream* out) { *out << SoundPathName(path); }
 
 class StationBoundary : public LoopbackBoundary {
 protected:
-    // 50 percent on both sides: where a card's levels come up.
-    static constexpr int restingLevel = 0x3232;
+    static constexpr int restingLevel = SimulatedSoundCard::restingLevel;
 
     // OSS unless a suite runs its rows on both.
-    virtual BenchBackend Backend() const { return BenchBackend::Oss; }
+    virtual SoundPath Path() const { return SoundPath::Oss; }
 
+    // The OSS mixer, or the ALSA card; the station comes once the component has found it.
     void AddSoundCard() override {
-        if (Backend() == BenchBackend::Oss) return LoopbackBoundary::AddSoundCard();
-        alsaConfiguration = std::make_unique<AlsaBenchConfiguration>();
-        alsaPcm = std::make_unique<AlsaBenchPcm>();
-        alsaCard = std::make_unique<FakeAlsaControl>(bed, FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches));
+        soundCard = std::make_unique<SimulatedSoundCard>(Path(), bed);
+        mixer = soundCard->Mixer();
     }
 
     void SetUp() override {
         LoopbackBoundary::SetUp();
-        if (mixer) {
-            for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
-            station = std::make_unique<OssStationBench>(bed, *mixer, ports, player);
-        } else {
-            station = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
-        }
+        station = soundCard->MakeStation(bed, ports, player);
         host.OnEvent([this](const std::string& text) {
             station->OperatorSaw(text);
             return std::string();
@@ -100,19 +85,16 @@ protected:
         return levels;
     }
 
-    std::unique_ptr<AlsaBenchConfiguration> alsaConfiguration;
-    std::unique_ptr<AlsaBenchPcm> alsaPcm;
-    std::unique_ptr<FakeAlsaControl> alsaCard;
     std::unique_ptr<BenchStation> station;
 };
 
 // A suite whose rows each run twice: on the OSS machine and on the ALSA machine, the same
 // station behind either.
 template <class Row>
-class OnBothBackends : public StationBoundary, public testing::WithParamInterface<std::tuple<Row, BenchBackend>> {
+class OnBothBackends : public StationBoundary, public testing::WithParamInterface<std::tuple<Row, SoundPath>> {
 protected:
-    BenchBackend Backend() const override { return std::get<1>(this->GetParam()); }
+    SoundPath Path() const override { return std::get<1>(this->GetParam()); }
     const Row& Param() const { return std::get<0>(this->GetParam()); }
 };
 
-inline auto BothBackends() { return testing::Values(BenchBackend::Oss, BenchBackend::Alsa); }
+inline auto BothBackends() { return testing::Values(SoundPath::Oss, SoundPath::Alsa); }

@@ -17,8 +17,8 @@
 
 #include "tests/bench/machine/BenchTestbed.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/oss/FakeMixer.h"
 #include "tests/host/HostTerminal.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/PrivateMedia.h"
+#include "tests/bench/machine/BenchPaths.h"
 
 extern char** environ;
 

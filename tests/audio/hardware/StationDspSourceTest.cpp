@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "audio/hardware/FileDescriptor.h"
+#include "tests/bench/PrivateMedia.h"
 #include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/oss/OssStationBench.h"
-#include "tests/bench/PrivateMedia.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "tests/bench/alsa/AlsaBenchPcm.h"
 #include "tests/bench/alsa/AlsaStationState.h"
-#include "tests/bench/machine/BenchStation.h"
 #include "tests/bench/alsa/FakeAlsaControl.h"
+#include "tests/bench/machine/BenchStation.h"
 #include "tests/bench/machine/SimulatedPorts.h"
 #include "tests/bench/machine/StationJournal.h"
 #include "tests/bench/station/LoopbackStation.h"

@@ -11,6 +11,9 @@ class BenchStation {
 public:
     virtual ~BenchStation() = default;
     virtual void SetFaults(const StationFaults& faults) = 0;
+    // Recordings hear the start-up gap of the external player that sounds the tone; a machine
+    // that starts no player for a sound has none, and is left as it is.
+    virtual void HearPlayerStartGap(bool /*heard*/) {}
     // Before each command the host sends: a run command cables the station for its test.
     virtual void BeforeCommand(const std::string& commandXml) = 0;
     // The operator answered the prompt that showed `message`.

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "tests/bench/machine/BenchStation.h"
-#include "tests/bench/oss/OssStationState.h"
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/oss/FakeDsp.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
 #include "tests/bench/machine/SimulatedPorts.h"
-#include "tests/bench/oss/StationDspSource.h"
 #include "tests/bench/machine/StationJournal.h"
+#include "tests/bench/oss/FakeDsp.h"
+#include "tests/bench/oss/FakeMixer.h"
+#include "tests/bench/oss/OssStationState.h"
+#include "tests/bench/oss/StationDspSource.h"
 #include "tests/bench/station/LoopbackStation.h"
 #include "tests/bench/station/StationOperator.h"
 
@@ -30,7 +30,7 @@ public:
     void SetFaults(const StationFaults& faults) override { station.SetFaults(faults); }
     // Recordings hear the external player's measured start-up gap (StationDspSource): off by
     // default, since the OSS path's mute tests judge only a recording's first 34 to 68 ms.
-    void HearPlayerStartGap(bool heard);
+    void HearPlayerStartGap(bool heard) override;
     // Before each command the host sends: a run command cables the station for its test.
     void BeforeCommand(const std::string& commandXml) override;
     // The operator answered the prompt that showed `message`.

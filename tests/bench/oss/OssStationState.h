@@ -1,6 +1,6 @@
 #pragma once
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/SimulatedPorts.h"
+#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/station/StationInputs.h"
 
 // The loopback station's view of the simulated machine: the fake mixer's levels and recording

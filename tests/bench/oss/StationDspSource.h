@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/oss/DspCaptureSource.h"
 #include "tests/bench/machine/FakePlayer.h"
+#include "tests/bench/oss/DspCaptureSource.h"
 #include "tests/bench/station/FinishedRecording.h"
 #include "tests/bench/station/LoopbackStation.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "tests/bench/alsa/AlsaStationState.h"
 #include "tests/bench/BenchFixture.h"
+#include "tests/bench/alsa/AlsaStationState.h"
 #include "tests/bench/station/LoopbackStation.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/alsa/AlsaMachineLayout.h"
 #include "tests/bench/BenchFixture.h"
+#include "tests/bench/alsa/AlsaMachineLayout.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/report/Spectrum.h"
 #include "host/report/RecordedWave.h"
+#include "host/report/Spectrum.h"
 #include "tests/bench/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 

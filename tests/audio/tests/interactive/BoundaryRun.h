@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "common/XmlObject.h"
+#include "tests/bench/ComponentBoundary.h"
+#include "tests/bench/PrivateMedia.h"
+#include "tests/bench/ScriptedHost.h"
 #include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/ComponentBoundary.h"
 #include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/oss/FakeMixer.h"
 #include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/ScriptedHost.h"
+#include "tests/bench/machine/SimulatedSoundCard.h"
 #include "tests/bench/machine/TempDirectory.h"
-#include "tests/bench/PrivateMedia.h"
+#include "tests/bench/oss/FakeMixer.h"
 
 class BoundaryRun : public ::testing::Test {
 protected:
@@ -36,7 +37,10 @@ protected:
     void TearDown() override { component.reset(); }
 
     // The machine's sound card as the component will find it: the OSS mixer here.
-    virtual void AddSoundCard() { mixer = std::make_unique<FakeMixer>(bed); }
+    virtual void AddSoundCard() {
+        soundCard = std::make_unique<SimulatedSoundCard>(SoundPath::Oss, bed);
+        mixer = soundCard->Mixer();
+    }
 
     // The result of one run; `attributes` are added to the run command as they are.
     XmlObject Run(const std::string& device, const std::string& test, const std::string& attributes = "") {
@@ -69,7 +73,9 @@ protected:
 
     // Declared in this order so that the component goes first and the bed last.
     BenchTestbed bed;
-    std::unique_ptr<FakeMixer> mixer;
+    std::unique_ptr<SimulatedSoundCard> soundCard;
+    // The card's OSS mixer; null on a machine whose card is an ALSA card.
+    FakeMixer* mixer = nullptr;
     std::unique_ptr<FakeConsole> console;
     FakePlayer player;
     PrivateMedia sounds;

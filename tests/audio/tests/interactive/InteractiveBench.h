@@ -11,8 +11,8 @@
 #include "common/XmlObject.h"
 #include "core/Exports.h"
 #include "tests/bench/BenchFixture.h"
-#include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/ScriptedHost.h"
+#include "tests/bench/machine/BenchPaths.h"
 #include "tests/bench/machine/TempDirectory.h"
 #include "tests/device/BenchComponent.h"
 
