@@ -57,10 +57,7 @@ protected:
         control = controls.at(static_cast<std::size_t>(machine.stationCard)).get();
         machine.ConfigurePcm(pcm);
         station = std::make_unique<AlsaStationBench>(*control, ports, pcm);
-        host.OnEvent([this](const std::string& text) {
-            station->OperatorSaw(text);
-            return std::string();
-        });
+        host.AddObserver(*station);
         component = std::make_unique<ComponentBoundary>();
         component->Initialize(configuration.c_str());
         component->Register(&ScriptedHost::Callback);

@@ -48,10 +48,7 @@ protected:
         } else {
             station = std::make_unique<AlsaStationBench>(*alsaCard, ports, *alsaPcm);
         }
-        host.OnEvent([this](const std::string& text) {
-            station->OperatorSaw(text);
-            return std::string();
-        });
+        host.AddObserver(*station);
     }
 
     void TearDown() override {
