@@ -3,15 +3,17 @@
 #include <string>
 #include <vector>
 
-// The simulated machine of --simulate as the host drives it. It lives in a plugin of its own,
-// rodadev-bench.so (see BenchPlugin), so that a host without the bench links nothing of it.
-class Bench {
+#include "host/PromptObserver.h"
+
+// The simulated machine of --simulate as the host drives it, observing the host's commands and
+// events. It lives in a plugin of its own, rodadev-bench.so (see BenchPlugin), so that a host
+// without the bench links nothing of it.
+class Bench : public PromptObserver {
 public:
-    virtual ~Bench() = default;
     // Before each command to the component: a run command cables the loopback station.
-    virtual void BeforeCommand(const std::string& commandXml) = 0;
-    // The operator answered the prompt that showed `message`.
-    virtual void PromptAnswered(const std::string& message) = 0;
+    void BeforeCommand(const std::string& commandXml) override = 0;
+    // The operator answered the prompt that showed `message`: the station's operator acts on it.
+    void PromptAnswered(const std::string& message) override = 0;
     // What the simulated hardware saw; raises std::runtime_error when the file cannot be written.
     virtual void WriteLog(const std::string& path) const = 0;
 };

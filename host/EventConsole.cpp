@@ -45,14 +45,13 @@ std::string EventConsole::Handle(const std::string& xml) {
     const std::string& tag = event.GetTag();
     std::string reply = emptyReply;
     ReleaseHeldEntry(event);
-    if (tag == xmldef::diagPrompt) {
+    if (tag == xmldef::diagPrompt)
         reply = answerer.Reply(event);
-        if (promptObserver) promptObserver(event.GetContent());
-    } else if (tag == xmldef::diagEvent) {
+    else if (tag == xmldef::diagEvent)
         ShowLogEntry(event);
-        if (logObserver) logObserver(event);
-    } else if (tag == xmldef::diagUpdate) ShowProgress(event);
-    if (EventObserver* watching = observer) watching->Seen(event, reply);
+    else if (tag == xmldef::diagUpdate)
+        ShowProgress(event);
+    observers.Seen(event, reply);
     return reply;
 }
 

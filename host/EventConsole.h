@@ -1,12 +1,11 @@
 #pragma once
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "common/XmlObject.h"
-#include "host/EventObserver.h"
+#include "host/EventObservers.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/report/MeasurementPlan.h"
@@ -31,8 +30,9 @@ public:
     void ShowEventLog(bool shown) { eventLogShown = shown; }
     // Every event, as the component sent it, is shown too.
     void ShowRawEvents(bool shown) { rawEventsShown = shown; }
-    // Every event also goes to `observer` (null: to none) until it is replaced.
-    void SetObserver(EventObserver* observer) { this->observer = observer; }
+    // Every event, once handled, also goes to these observers; so do the commands the session
+    // sends (HostSession).
+    EventObservers& Observers() { return observers; }
     // From now on a line "try N of M" tells when a later try of the test begins, where its
     // captions show it (`plan`'s tests), and the captions' levels are named as `plan` knows
     // them; `tries` is M. Follows one run; a new call starts again.
@@ -40,10 +40,6 @@ public:
     // The run followed since FollowTries has ended: shows an event-log entry still held back to
     // see whether its prompt follows, and stops following. Entries are held during runs only.
     void FlushHeldEntry();
-    // Called with a prompt's message once it is answered; set before the component runs.
-    void ObservePrompts(std::function<void(const std::string&)> observer) { promptObserver = std::move(observer); }
-    // Called with every event-log entry, shown or not; set before the component runs.
-    void ObserveLogEntries(std::function<void(const XmlObject&)> observer) { logObserver = std::move(observer); }
 
 private:
     std::string Handle(const std::string& xml);
@@ -61,9 +57,7 @@ private:
     PromptAnswerer& answerer;
     std::atomic<bool> eventLogShown{true};
     std::atomic<bool> rawEventsShown{false};
-    std::atomic<EventObserver*> observer{nullptr};
-    std::function<void(const std::string&)> promptObserver;
-    std::function<void(const XmlObject&)> logObserver;
+    EventObservers observers;
     std::mutex holding;
     std::string held;  // the line of an entry that may announce the next prompt
     std::mutex following;

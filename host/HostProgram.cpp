@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
+#include "common/xmldef.h"
 #include "host/BenchPlugin.h"
 #include "host/EventConsole.h"
 #include "host/ExitStatus.h"
@@ -38,6 +40,20 @@ bool RunsTests(const HostOptions& options) {
 }
 
 bool ShowsEventLog(const HostOptions& options) { return RunsTests(options); }
+
+// Warns of the component's event-log entry that says the --persist file is kept unread.
+class KeptFileWarning : public EventObserver {
+public:
+    explicit KeptFileWarning(const HostSession& session) : session(session) {}
+    void Seen(const XmlObject& event, const std::string& /*reply*/) override {
+        if (event.GetTag() != xmldef::diagEvent) return;
+        std::string warning = session.KeptFileWarning(event);
+        if (!warning.empty()) ReportError("warning: " + warning);
+    }
+
+private:
+    const HostSession& session;
+};
 
 }  // namespace
 
@@ -95,17 +111,15 @@ int HostProgram::WithComponent(Bench* bench) {
     EventConsole events(console, answerer);
     events.ShowEventLog(ShowsEventLog(options));
     events.ShowRawEvents(options.verbose);
-    HostSession session(options, &EventConsole::Callback);
+    // The station's operator cables it for each run and acts on the prompts' requests, until the
+    // component has gone.
+    std::optional<EventObservers::Registration> operated;
+    if (bench) operated.emplace(events.Observers(), *bench);
+    HostSession session(options, &EventConsole::Callback, events.Observers());
     if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
-    events.ObserveLogEntries([&session](const XmlObject& entry) {
-        std::string warning = session.KeptFileWarning(entry);
-        if (!warning.empty()) ReportError("warning: " + warning);
-    });
-    if (bench) {
-        // The station's operator cables it for each run and acts on the prompts' requests.
-        session.ObserveCommands([bench](const std::string& command) { bench->BeforeCommand(command); });
-        events.ObservePrompts([bench](const std::string& message) { bench->PromptAnswered(message); });
-    }
+    // The component tells of the kept file with its first command, not as it goes.
+    KeptFileWarning keptFileWarning(session);
+    EventObservers::Registration warned(events.Observers(), keptFileWarning);
     return HostCommands(options, session, console, events, answerer).Dispatch();
 }
 

@@ -20,8 +20,8 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 
 }  // namespace
 
-HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback callback)
-    : options(options), library(Load(options.library)) {
+HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback callback, EventObservers& observers)
+    : options(options), library(Load(options.library)), observers(observers) {
     if (!options.catalogDirectory.empty()) library->InitializeTranslator(options.catalogDirectory);
     std::optional<std::pair<dev_t, ino_t>> saved = FileIdentity(options.persistFile);
     library->Initialize(Configuration(true));
@@ -46,7 +46,7 @@ std::string HostSession::KeptFileWarning(const XmlObject& entry) const {
 HostSession::~HostSession() { library->Uninitialize(Configuration(false)); }
 
 std::string HostSession::Execute(const std::string& commandXml) {
-    if (commandObserver) commandObserver(commandXml);
+    observers.BeforeCommand(commandXml);
     return library->Execute(commandXml);
 }
 

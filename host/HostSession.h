@@ -1,10 +1,10 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "common/XmlObject.h"
 #include "host/ComponentLibrary.h"
+#include "host/EventObservers.h"
 #include "host/HostOptions.h"
 
 // The component loaded and initialised for one command, in the order a host follows: the
@@ -13,15 +13,15 @@
 class HostSession {
 public:
     // Raises UsageError when the library cannot be loaded or lacks a boundary function.
-    HostSession(const HostOptions& options, ComponentLibrary::Callback callback);
+    // `observers` are told of every command before the component gets it; they must outlive
+    // the session.
+    HostSession(const HostOptions& options, ComponentLibrary::Callback callback, EventObservers& observers);
     ~HostSession();
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
 
     // The reply text; safe to call from a second thread while a command runs.
     std::string Execute(const std::string& commandXml);
-    // Called with every command before the component gets it (not while a command runs).
-    void ObserveCommands(std::function<void(const std::string&)> observer) { commandObserver = std::move(observer); }
     // The library's file name, as the component's commands carry it.
     std::string ComponentName() const { return library->FileName(); }
     // What went wrong with the --persist file at the start; empty when it read back or was absent.
@@ -38,5 +38,5 @@ private:
     const HostOptions& options;
     std::unique_ptr<ComponentLibrary> library;
     std::string persistWarning;
-    std::function<void(const std::string&)> commandObserver;
+    EventObservers& observers;
 };

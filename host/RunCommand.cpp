@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "audio/hardware/Speaker.h"
 #include "common/XmlObject.h"
@@ -30,13 +31,6 @@ struct CancelHooks {
     PromptAnswerer& answerer;
 };
 
-// The collector sees the events for as long as the runs go on, and no longer.
-struct ObserverHook {
-    ObserverHook(EventConsole& events, EventObserver* observer) : events(events) { events.SetObserver(observer); }
-    ~ObserverHook() { events.SetObserver(nullptr); }
-    EventConsole& events;
-};
-
 // The console keeps sounding its last tone until it is told otherwise, so a tone test that the
 // program's end cuts off would leave the speaker on.
 void SilenceSpeaker() { beep(0); }
@@ -57,7 +51,9 @@ int RunCommand::Execute() {
     std::vector<RunOutcome> outcomes;
     auto start = std::chrono::steady_clock::now();
     {
-        ObserverHook hook(events, evidence.get());
+        // The collector sees the events for as long as the runs go on, and no longer.
+        std::optional<EventObservers::Registration> collecting;
+        if (evidence) collecting.emplace(events.Observers(), *evidence);
         outcomes = RunLoops(request);
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -1,6 +1,7 @@
 #include "tests/bench/ScriptedHost.h"
 
 #include <atomic>
+#include <exception>
 
 #include "common/StringUtils.h"
 #include "common/XmlObject.h"
@@ -28,6 +29,11 @@ void ScriptedHost::OnEvent(std::function<std::string(const std::string&)> newHan
     handler = std::move(newHandler);
 }
 
+void ScriptedHost::AddObserver(EventObserver& observer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    observers.push_back(&observer);
+}
+
 char* ScriptedHost::Handle(const char* xml) {
     std::string text = xml ? xml : "";
     std::function<std::string(const std::string&)> custom;
@@ -37,15 +43,35 @@ char* ScriptedHost::Handle(const char* xml) {
         custom = handler;
     }
     // The handler runs unlocked: it may call back into the component (a cancel, say).
-    if (custom) {
-        std::string reply = custom(text);
-        if (!reply.empty()) return stringdup(reply);
-    }
-    if (text.rfind("<diagPrompt", 0) != 0) return nullptr;
+    std::string reply = custom ? custom(text) : "";
+    if (reply.empty()) reply = ScriptedReply(text);
+    TellObservers(text, reply);
+    return reply.empty() ? nullptr : stringdup(reply);
+}
+
+std::string ScriptedHost::ScriptedReply(const std::string& text) {
+    if (text.rfind("<diagPrompt", 0) != 0) return "";
     std::lock_guard<std::mutex> lock(mutex);
     std::string answer = answers.empty() ? "0" : answers.front();
     if (!answers.empty()) answers.pop_front();
-    return stringdup("<reply value=\"" + answer + "\"/>");
+    return "<reply value=\"" + answer + "\"/>";
+}
+
+// Unlocked, as the handler: an observer may act on the component's devices.
+void ScriptedHost::TellObservers(const std::string& text, const std::string& reply) {
+    std::vector<EventObserver*> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        told = observers;
+    }
+    if (told.empty()) return;
+    XmlObject event;
+    try {
+        event = XmlObject(text);
+    } catch (const std::exception&) {
+        return;  // a malformed event is the test's to see in Events()
+    }
+    for (EventObserver* observer : told) observer->Seen(event, reply);
 }
 
 std::vector<std::string> ScriptedHost::Events() const {

@@ -51,10 +51,7 @@ protected:
         soundCard = std::make_unique<SimulatedSoundCard>(SoundPath::Alsa, bed, options);
         control = soundCard->StationControl();
         station = soundCard->MakeStation(bed, ports, player);
-        host.OnEvent([this](const std::string& text) {
-            station->OperatorSaw(text);
-            return std::string();
-        });
+        host.AddObserver(*station);
         component = std::make_unique<ComponentBoundary>();
         component->Initialize(configuration.c_str());
         component->Register(&ScriptedHost::Callback);

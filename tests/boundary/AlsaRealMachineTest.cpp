@@ -23,10 +23,9 @@ const char mono[] = "TestRecordingFormat=\"SelectMono\"";
 
 class AlsaRealMachine : public AlsaBoundary {
 protected:
-    // Every event the host was sent during the runs, the station seeing them as before.
+    // Every event the host was sent during the runs.
     void KeepEvents() {
         host.OnEvent([this](const std::string& text) {
-            station->OperatorSaw(text);
             events.push_back(text);
             return std::string();
         });

@@ -156,7 +156,6 @@ protected:
     // host cancels and abandons the question.
     void ScriptHost(const CancelRow& row) {
         host.OnEvent([this, row](const std::string& event) -> std::string {
-            station->OperatorSaw(event);
             if (!IsPrompt(event)) return "";
             int promptTry = TryOf(ReadPrompt(event).message);
             if (cancelled && promptTry > tryAtCancel) ++promptsOfLaterTries;

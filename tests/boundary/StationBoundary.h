@@ -33,10 +33,7 @@ protected:
     void SetUp() override {
         LoopbackBoundary::SetUp();
         station = soundCard->MakeStation(bed, ports, player);
-        host.OnEvent([this](const std::string& text) {
-            station->OperatorSaw(text);
-            return std::string();
-        });
+        host.AddObserver(*station);
     }
 
     void TearDown() override {
