@@ -17,6 +17,7 @@
 #include "audio/hardware/FileDescriptor.h"
 #include "tests/bench/PrivateMedia.h"
 #include "tests/bench/machine/BenchPaths.h"
+#include "tests/bench/machine/SimulatedSoundCard.h"
 #include "tests/bench/oss/OssStationBench.h"
 
 namespace {
@@ -55,7 +56,7 @@ const ReferenceCase referenceCases[] = {
 class StationDspSourceBench : public ::testing::TestWithParam<ReferenceCase> {
 protected:
     void SetUp() override {
-        for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, 0x3232);
+        for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, SimulatedSoundCard::restingLevel);
     }
 
     static void Play(const std::string& file) {
