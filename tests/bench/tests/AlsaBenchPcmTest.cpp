@@ -166,13 +166,14 @@ TEST_P(AlsaBenchPcmBusy, ABusyCardAnswersAsTheKernelWould) {
     const BusyRow& row = GetParam();
     pcm->SetBusy("0", true);
     pcm->SetBusyWait(row.wait);
+    // Taken before the holder starts counting, so that the open cannot seem to beat its release.
+    const Clock::time_point start = Clock::now();
     std::thread holder;
     if (row.releaseAfter.count() > 0)
         holder = std::thread([this, &row] {
             std::this_thread::sleep_for(row.releaseAfter);
             pcm->SetBusy("0", false);
         });
-    const Clock::time_point start = Clock::now();
     {
         Pcm device(row.device, SND_PCM_STREAM_PLAYBACK, row.mode);
         EXPECT_EQ(device.error, row.result) << snd_strerror(device.error);
