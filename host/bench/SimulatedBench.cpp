@@ -26,7 +26,7 @@ SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<
       sequencer(bed),
       pci(simulatedaudiopc::Functions()),
       card(path, bed, CardOptions(driverName, pluginDirectory)),
-      station(card.MakeStation(bed, ports, player)) {
+      station(card.MakeStation(ports, player)) {
     StationFaults chosen;
     for (const std::string& name : faults)
         if (std::optional<StationFault> fault = StationFaultNamed(name)) chosen.insert(*fault);

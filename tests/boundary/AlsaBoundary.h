@@ -50,7 +50,7 @@ protected:
         options.alsaMachine = machine;
         soundCard = std::make_unique<SimulatedSoundCard>(SoundPath::Alsa, bed, options);
         control = soundCard->StationControl();
-        station = soundCard->MakeStation(bed, ports, player);
+        station = soundCard->MakeStation(ports, player);
         host.AddObserver(*station);
         component = std::make_unique<ComponentBoundary>();
         component->Initialize(configuration.c_str());

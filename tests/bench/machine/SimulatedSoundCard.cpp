@@ -6,16 +6,17 @@
 
 const char* SoundPathName(SoundPath path) { return path == SoundPath::Oss ? "oss" : "alsa"; }
 
-SimulatedSoundCard::SimulatedSoundCard(SoundPath path, BenchTestbed& bed, const Options& options) : path(path) {
+SimulatedSoundCard::SimulatedSoundCard(SoundPath path, BenchTestbed& bed, const Options& options)
+    : path(path), bed(bed) {
     if (path == SoundPath::Alsa) {
-        SetUpAlsa(bed, options);
+        SetUpAlsa(options);
         return;
     }
     mixer = std::make_unique<FakeMixer>(bed);
     if (options.name) mixer->SetDriverName(*options.name);
 }
 
-void SimulatedSoundCard::SetUpAlsa(BenchTestbed& bed, const Options& options) {
+void SimulatedSoundCard::SetUpAlsa(const Options& options) {
     configuration = std::make_unique<AlsaBenchConfiguration>(options.pluginDirectory);
     pcm = std::make_unique<AlsaBenchPcm>();
     const AlsaMachineLayout& machine = options.alsaMachine;
@@ -31,8 +32,7 @@ void SimulatedSoundCard::SetUpAlsa(BenchTestbed& bed, const Options& options) {
     }
 }
 
-std::unique_ptr<BenchStation> SimulatedSoundCard::MakeStation(BenchTestbed& bed, const SimulatedPorts& ports,
-                                                              const FakePlayer& player) {
+std::unique_ptr<BenchStation> SimulatedSoundCard::MakeStation(const SimulatedPorts& ports, const FakePlayer& player) {
     if (path == SoundPath::Alsa) return std::make_unique<AlsaStationBench>(*stationControl, ports, *pcm);
     for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer->SetLevel(channel, restingLevel);
     return std::make_unique<OssStationBench>(bed, *mixer, ports, player);

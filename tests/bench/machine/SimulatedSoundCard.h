@@ -49,7 +49,7 @@ public:
     SoundPath Path() const { return path; }
     // The loopback station for this card's path; the OSS card's levels come up at rest. The card,
     // ports and player must outlive it.
-    std::unique_ptr<BenchStation> MakeStation(BenchTestbed& bed, const SimulatedPorts& ports, const FakePlayer& player);
+    std::unique_ptr<BenchStation> MakeStation(const SimulatedPorts& ports, const FakePlayer& player);
 
     // The OSS mixer; null on the ALSA path.
     FakeMixer* Mixer() const { return mixer.get(); }
@@ -65,9 +65,10 @@ public:
     std::vector<std::string> LogLines() const;
 
 private:
-    void SetUpAlsa(BenchTestbed& bed, const Options& options);
+    void SetUpAlsa(const Options& options);
 
     SoundPath path;
+    BenchTestbed& bed;
     std::unique_ptr<FakeMixer> mixer;
     std::unique_ptr<AlsaBenchConfiguration> configuration;
     std::unique_ptr<AlsaBenchPcm> pcm;
