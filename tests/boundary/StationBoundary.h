@@ -19,8 +19,6 @@ inline void PrintTo(SoundPath path, std::ostream* out) { *out << SoundPathName(p
 
 class StationBoundary : public LoopbackBoundary {
 protected:
-    static constexpr int restingLevel = SimulatedSoundCard::restingLevel;
-
     // OSS unless a suite runs its rows on both.
     virtual SoundPath Path() const { return SoundPath::Oss; }
 
@@ -32,7 +30,7 @@ protected:
 
     void SetUp() override {
         LoopbackBoundary::SetUp();
-        station = soundCard->MakeStation(bed, ports, player);
+        station = soundCard->MakeStation(ports, player);
         host.AddObserver(*station);
     }
 
