@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PromptObserver.h"
+#include "host/observers/PromptObserver.h"
 
 // The simulated machine of --simulate as the host drives it, observing the host's commands and
 // events. It lives in a plugin of its own, rodadev-bench.so (see BenchPlugin), so that a host

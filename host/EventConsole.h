@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/XmlObject.h"
-#include "host/EventObservers.h"
+#include "host/observers/EventObservers.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/report/MeasurementPlan.h"

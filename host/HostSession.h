@@ -4,7 +4,7 @@
 
 #include "common/XmlObject.h"
 #include "host/ComponentLibrary.h"
-#include "host/EventObservers.h"
+#include "host/observers/EventObservers.h"
 #include "host/HostOptions.h"
 
 // The component loaded and initialised for one command, in the order a host follows: the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/RecordingFile.h"
-#include "host/EventObserver.h"
+#include "host/observers/EventObserver.h"
 #include "host/report/RunSubject.h"
 #include "host/report/RecordingWatch.h"
 #include "host/report/RunJournal.h"

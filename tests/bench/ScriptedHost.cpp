@@ -29,10 +29,7 @@ void ScriptedHost::OnEvent(std::function<std::string(const std::string&)> newHan
     handler = std::move(newHandler);
 }
 
-void ScriptedHost::AddObserver(EventObserver& observer) {
-    std::lock_guard<std::mutex> lock(mutex);
-    observers.push_back(&observer);
-}
+void ScriptedHost::AddObserver(EventObserver& observer) { observers.Add(observer); }
 
 char* ScriptedHost::Handle(const char* xml) {
     std::string text = xml ? xml : "";
@@ -59,19 +56,13 @@ std::string ScriptedHost::ScriptedReply(const std::string& text) {
 
 // Unlocked, as the handler: an observer may act on the component's devices.
 void ScriptedHost::TellObservers(const std::string& text, const std::string& reply) {
-    std::vector<EventObserver*> told;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        told = observers;
-    }
-    if (told.empty()) return;
     XmlObject event;
     try {
         event = XmlObject(text);
     } catch (const std::exception&) {
         return;  // a malformed event is the test's to see in Events()
     }
-    for (EventObserver* observer : told) observer->Seen(event, reply);
+    observers.Seen(event, reply);
 }
 
 std::vector<std::string> ScriptedHost::Events() const {

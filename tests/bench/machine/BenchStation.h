@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PromptObserver.h"
+#include "host/observers/PromptObserver.h"
 #include "tests/bench/station/FinishedRecording.h"
 #include "tests/bench/station/LoopbackStation.h"
 

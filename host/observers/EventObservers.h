@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "host/EventObserver.h"
+#include "host/observers/EventObserver.h"
 
 // The observers of what passes between the host and the component, told in the order they were
 // added. Events arrive on the component's threads while the main thread adds and removes

@@ -3,7 +3,7 @@
 
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
-#include "host/EventObserver.h"
+#include "host/observers/EventObserver.h"
 
 // An observer that follows the operator: of the events it sees only the prompts, as answered
 // (whatever the answer, even none), by the message they showed.

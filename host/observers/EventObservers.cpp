@@ -1,4 +1,4 @@
-#include "host/EventObservers.h"
+#include "host/observers/EventObservers.h"
 
 #include <algorithm>
 
