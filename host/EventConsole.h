@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/XmlObject.h"
-#include "host/observers/EventObservers.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/observers/EventObservers.h"
 #include "host/report/MeasurementPlan.h"
 
 // The host's side of the component's event callback: event-log entries become lines,

@@ -5,14 +5,14 @@
 
 #include "common/VokError.h"
 #include "common/xmldef.h"
-#include "host/report/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
-#include "host/SoundCardAbsence.h"
 #include "host/ListingPrinter.h"
 #include "host/RunCommand.h"
+#include "host/SoundCardAbsence.h"
 #include "host/TerminalText.h"
 #include "host/UsageError.h"
+#include "host/report/ComponentReply.h"
 
 namespace {
 

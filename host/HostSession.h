@@ -4,8 +4,8 @@
 
 #include "common/XmlObject.h"
 #include "host/ComponentLibrary.h"
-#include "host/observers/EventObservers.h"
 #include "host/HostOptions.h"
+#include "host/observers/EventObservers.h"
 
 // The component loaded and initialised for one command, in the order a host follows: the
 // translator, Initialize with the configuration, the callback; Uninitialize when it goes,

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "common/xmldef.h"
-#include "host/report/ComponentReply.h"
 #include "host/UsageError.h"
+#include "host/report/ComponentReply.h"
 
 Identification::Identification(const std::string& reply) {
     XmlObject root = ParseReply(reply);

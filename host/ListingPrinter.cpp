@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/xmldef.h"
-#include "host/report/ComponentReply.h"
 #include "host/TerminalText.h"
 #include "host/UnsentParameters.h"
+#include "host/report/ComponentReply.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/CancelWatcher.h"
-#include "host/report/ComponentReply.h"
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
+#include "host/ReadableDetail.h"
 #include "host/SoundCardAbsence.h"
+#include "host/report/ComponentReply.h"
+#include "host/report/HtmlReport.h"
 #include "host/report/JsonReport.h"
 #include "host/report/JunitReport.h"
-#include "host/report/RunFacts.h"
-#include "host/ReadableDetail.h"
 #include "host/report/ReportText.h"
-#include "host/report/HtmlReport.h"
+#include "host/report/RunFacts.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
-#include "host/report/RunOutcome.h"
 #include "host/RunRequest.h"
 #include "host/report/EvidenceCollector.h"
+#include "host/report/RunOutcome.h"
 
 // `run DEVICE TEST [NAME=VALUE ...]`: identifies the devices, checks the request against what
 // was found, runs the test (--loop times) with Ctrl-C sending the cancel command, tells the

@@ -7,9 +7,9 @@
 
 #include "common/RecordingFile.h"
 #include "host/observers/EventObserver.h"
-#include "host/report/RunSubject.h"
 #include "host/report/RecordingWatch.h"
 #include "host/report/RunJournal.h"
+#include "host/report/RunSubject.h"
 
 // Gathers the evidence of a test's runs from the events the host sees: a journal per run and
 // the recordings. Whenever the component hands the host an event it is waiting inside the

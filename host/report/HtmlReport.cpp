@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "host/report/ReportText.h"
 #include "host/report/HtmlText.h"
 #include "host/report/MeasurementCharts.h"
 #include "host/report/RecordingCharts.h"
+#include "host/report/ReportText.h"
 
 namespace {
 

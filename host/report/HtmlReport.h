@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/report/RunJournal.h"
 #include "host/report/RunOutcome.h"
 #include "host/report/RunSubject.h"
-#include "host/report/RunJournal.h"
 
 // The evidence of a test's runs as one self-contained HTML page: no script, no style sheet,
 // picture or font fetched from anywhere, every chart an inline SVG. Per run: device, test,

@@ -1,7 +1,7 @@
 #include "host/report/JunitReport.h"
 
-#include "common/XmlObject.h"
 #include "common/StringUtils.h"
+#include "common/XmlObject.h"
 #include "host/report/ReportText.h"
 
 namespace {

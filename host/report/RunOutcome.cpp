@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "common/xmldef.h"
-#include "host/report/ComponentReply.h"
 #include "host/ExitStatus.h"
+#include "host/report/ComponentReply.h"
 
 RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loop(loop), seconds(seconds) {
     XmlObject result = ParseReply(reply);

@@ -2,9 +2,9 @@
 // report still shows each run with its error, and nothing is kept that was never recorded.
 #include <gtest/gtest.h>
 
-#include "host/report/RunOutcome.h"
 #include "host/report/EvidenceCollector.h"
 #include "host/report/HtmlReport.h"
+#include "host/report/RunOutcome.h"
 #include "tests/boundary/LoopbackBoundary.h"
 
 namespace {
