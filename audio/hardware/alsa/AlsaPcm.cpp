@@ -137,49 +137,48 @@ bool WaitForStream(snd_pcm_t* pcm) {
 
 }  // namespace
 
-bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure) {
-    const char* at = static_cast<const char*>(data);
+// Moves `frames` through `transfer` (snd_pcm_writei or snd_pcm_readi on this stream), waiting
+// for the stream between calls and recovering from under- and overruns. Returns 0 when all went
+// through, else alsa-lib's error, or timedOut when the stream moved nothing for the deadline;
+// `frames` is then what is left.
+template <class Byte, class Transfer>
+int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer) {
     TransferDeadline deadline;
     while (frames > 0) {
-        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm))) {
-            failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
-            return false;
-        }
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, frames);
-        if (written == -EAGAIN || written == -EINTR || written == 0) continue;
-        if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) >= 0) continue;
-        if (written < 0) {
-            failure = name + ": " + snd_strerror(static_cast<int>(written));
-            return false;
-        }
+        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm))) return timedOut;
+        snd_pcm_sframes_t moved = transfer(at, frames);
+        if (moved == -EAGAIN || moved == -EINTR || moved == 0) continue;
+        if (moved < 0 && snd_pcm_recover(pcm, static_cast<int>(moved), 1) >= 0) continue;
+        if (moved < 0) return static_cast<int>(moved);
         deadline.Progressed();
-        at += written * bytesPerFrame;
-        frames -= static_cast<snd_pcm_uframes_t>(written);
+        at += moved * bytesPerFrame;
+        frames -= static_cast<snd_pcm_uframes_t>(moved);
     }
-    return true;
+    return 0;
+}
+
+bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure) {
+    int error = TransferAll(static_cast<const char*>(data), frames, bytesPerFrame,
+                            [this](const char* at, snd_pcm_uframes_t count) { return snd_pcm_writei(pcm, at, count); });
+    if (error == timedOut)
+        failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
+    else if (error < 0)
+        failure = name + ": " + snd_strerror(error);
+    return error == 0;
 }
 
 void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
-    char* at = static_cast<char*>(data);
     const snd_pcm_uframes_t asked = frames;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
-    TransferDeadline deadline;
-    while (frames > 0) {
-        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm)))
-            throw VokError("Recording failed", name,
-                           strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
-                                     transferTimeoutMilliseconds, asked - frames, asked));
-        snd_pcm_sframes_t read = snd_pcm_readi(pcm, at, frames);
-        if (read == -EAGAIN || read == -EINTR || read == 0) continue;
-        if (read < 0 && snd_pcm_recover(pcm, static_cast<int>(read), 1) >= 0) continue;
-        if (read < 0)
-            throw VokError("Recording failed", name,
-                           strprintf("%s (%lu of %lu frames read)", snd_strerror(static_cast<int>(read)),
-                                     asked - frames, asked));
-        deadline.Progressed();
-        at += read * bytesPerFrame;
-        frames -= static_cast<snd_pcm_uframes_t>(read);
-    }
+    int error = TransferAll(static_cast<char*>(data), frames, bytesPerFrame,
+                            [this](char* at, snd_pcm_uframes_t count) { return snd_pcm_readi(pcm, at, count); });
+    if (error == timedOut)
+        throw VokError("Recording failed", name,
+                       strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
+                                 transferTimeoutMilliseconds, asked - frames, asked));
+    if (error < 0)
+        throw VokError("Recording failed", name,
+                       strprintf("%s (%lu of %lu frames read)", snd_strerror(error), asked - frames, asked));
 }
 
 snd_pcm_uframes_t AlsaPcm::Queued() const {

@@ -40,7 +40,12 @@ public:
     void Drop();
 
 private:
+    // Not an alsa-lib error: what TransferAll returns when the stream stopped moving.
+    static constexpr int timedOut = 1;
+
     void Open(const std::string& pcmName, snd_pcm_stream_t stream, int& error);
+    template <class Byte, class Transfer>
+    int TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer);
     unsigned int ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate);
 
     snd_pcm_t* pcm = nullptr;
