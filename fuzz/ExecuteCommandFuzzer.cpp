@@ -18,8 +18,8 @@
 #include "fuzz/FuzzBench.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/boundary/QuickTests.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/QuickTests.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "fuzz/FuzzBench.h"
 
 #include "fuzz/FuzzHost.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/boundary/SimulatedMachine.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/SimulatedMachine.h"
 
 FuzzBench::FuzzBench()
     : machine(std::make_unique<SimulatedMachine>()), component(std::make_unique<ComponentBoundary>()) {}

@@ -14,8 +14,8 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "fuzz/FuzzBench.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/boundary/QuickTests.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/QuickTests.h"
 
 namespace {
 

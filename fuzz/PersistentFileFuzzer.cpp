@@ -12,7 +12,7 @@
 #include "fuzz/FuzzBench.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
-#include "tests/bench/ComponentBoundary.h"
+#include "tests/harness/ComponentBoundary.h"
 
 namespace {
 

@@ -30,7 +30,17 @@ struct BenchSettings {
     bool playerGap = false;
 };
 
-// The plugin's one entry point, by this name: sets the bench up in the calling process and gives
-// it to the caller to delete; raises std::runtime_error when the bench cannot be set up.
+// A fault the loopback station can be given: its --bench-fault name and a one-line description.
+struct BenchFault {
+    std::string name;
+    std::string description;
+};
+
+// The plugin's entry points, by these names. The first sets the bench up in the calling process
+// and gives it to the caller to delete; it raises std::runtime_error when the bench cannot be set
+// up. The second lists the station's faults, in the order --bench-fault help shows them; it
+// never raises.
 using CreateBenchFunction = Bench* (*)(const BenchSettings& settings);
 inline constexpr const char createBenchSymbol[] = "RodadevCreateBench";
+using ListBenchFaultsFunction = std::vector<BenchFault> (*)();
+inline constexpr const char listBenchFaultsSymbol[] = "RodadevBenchFaults";

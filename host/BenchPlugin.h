@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "host/Bench.h"
 
@@ -9,3 +10,6 @@
 // Raises std::runtime_error when the plugin cannot be loaded or its bench cannot be set up
 // (whether it is installed at all is checked with the command line, a usage error).
 std::unique_ptr<Bench> StartBenchPlugin(const BenchSettings& settings);
+// The loopback station's faults, as the installed plugin names them; raises std::runtime_error
+// when the plugin cannot be loaded.
+std::vector<BenchFault> BenchPluginFaults();

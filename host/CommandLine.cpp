@@ -1,14 +1,15 @@
 #include "host/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
 
+#include "host/BenchPlugin.h"
 #include "host/HostPaths.h"
 #include "host/OutputPaths.h"
 #include "host/UsageError.h"
-#include "tests/bench/station/StationFaults.h"
 
 namespace {
 
@@ -134,8 +135,6 @@ void CommandLine::TakeBenchFault(const std::string& name) {
         options.benchFaultHelp = true;
         return;
     }
-    if (!StationFaultNamed(name))
-        throw UsageError("unknown bench fault '" + name + "' (--bench-fault help lists them)");
     options.benchFaults.push_back(name);
 }
 
@@ -155,7 +154,19 @@ void CommandLine::Check() const {
     if (options.simulate && !IsRegularFile(BenchPluginPath()))
         throw UsageError("--simulate needs the simulated bench, which is not installed (" + BenchPluginPath() +
                          ": the rodadev-bench package)");
+    if (options.simulate) CheckBenchFaults();
     CheckOutputPaths();
+}
+
+// The station's faults are the installed bench's, so they are checked once it is known to be there.
+void CommandLine::CheckBenchFaults() const {
+    if (options.benchFaults.empty()) return;
+    std::vector<BenchFault> known = BenchPluginFaults();
+    for (const std::string& name : options.benchFaults) {
+        auto named = [&name](const BenchFault& fault) { return fault.name == name; };
+        if (std::none_of(known.begin(), known.end(), named))
+            throw UsageError("unknown bench fault '" + name + "' (--bench-fault help lists them)");
+    }
 }
 
 void CommandLine::CheckOutputPaths() const {

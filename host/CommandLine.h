@@ -24,6 +24,7 @@ private:
     void CheckCommand() const;
     void CheckOptionsFit(const std::string& command) const;
     // The files and the directory a run writes can be written, before anything runs.
+    void CheckBenchFaults() const;
     void CheckOutputPaths() const;
 
     std::vector<std::string> arguments;

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <optional>
 
-#include "audio/hardware/Speaker.h"
+#include "audio/hardware/probe/Speaker.h"
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/CancelWatcher.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "audio/hardware/FileDescriptor.h"
-#include "audio/hardware/oss/OssMixerInfo.h"
+#include "audio/hardware/probe/OssMixerInfo.h"
 #include "common/xmldef.h"
 
 namespace {

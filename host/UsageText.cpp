@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "tests/bench/station/StationFaults.h"
+#include "host/BenchPlugin.h"
+#include "host/HostPaths.h"
+#include "host/UsageError.h"
 
 namespace {
 
@@ -74,9 +76,12 @@ void PrintOptions(std::ostream& out) {
 
 void PrintBenchFaults(std::ostream& out) {
     out << "faults of the simulated loopback station (--simulate --bench-fault NAME):\n";
-    for (const StationFaultInfo& info : StationFaultTable()) {
-        std::string name = info.name;
-        out << "  " << name << std::string(name.size() < 19 ? 19 - name.size() : 1, ' ') << info.description << "\n";
+    if (!IsRegularFile(BenchPluginPath()))
+        throw UsageError("--bench-fault help needs the simulated bench, which is not installed (" + BenchPluginPath() +
+                         ": the rodadev-bench package)");
+    for (const BenchFault& fault : BenchPluginFaults()) {
+        const std::string& name = fault.name;
+        out << "  " << name << std::string(name.size() < 19 ? 19 - name.size() : 1, ' ') << fault.description << "\n";
     }
 }
 

@@ -19,7 +19,7 @@ HEADERS = "#include <alsa/asoundlib.h>\n#include <samplerate.h>\n"
 
 
 def used_functions(build_dir):
-    objects = [o for o in glob.glob(f"{build_dir}/component/CMakeFiles/rodadev_objects.dir/**/*.o", recursive=True)
+    objects = [o for o in glob.glob(f"{build_dir}/CMakeFiles/rodadev_objects.dir/**/*.o", recursive=True)
                if not o.endswith("AlsaEntryPoints.cpp.o")]
     if not objects:
         sys.exit(f"no component objects under {build_dir}")

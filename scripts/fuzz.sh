@@ -15,7 +15,7 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 compiler=${FUZZ_CXX:-clang++-14}
 
 if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRODADEV_FUZZ=ON \
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRODADEV_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_C_COMPILER="${compiler/++/}"
 fi
 cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"

@@ -9,7 +9,7 @@ build=${PACKAGE_BUILD_DIR:-$top/build-package}
 dist=${DIST_DIR:-$top/dist}
 "$top/scripts/setup.sh"
 # The packages hold no tests; a build of their own keeps the developer's build as it is.
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF "$@" >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
 cmake --build "$build" --parallel
 rm -rf "$dist"
 mkdir -p "$dist"

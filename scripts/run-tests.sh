@@ -26,6 +26,8 @@ suite() { (cd "$build" && ctest --output-on-failure --timeout 600 -j"$(nproc)");
 stage setup "$top/scripts/setup.sh"
 stage build "$top/scripts/build.sh"
 stage suite suite
+# The product alone, configured as on a machine without umockdev.
+stage product-alone "$top/scripts/build-product-alone.sh"
 # Both Debian packages built, installed into a scratch root, run there and removed again.
 stage packages "$top/scripts/package-check.sh"
 stage sanitizers "$top/scripts/sanitize.sh"

@@ -33,7 +33,7 @@ build() {
   local dir=$1 sanitizers=$2
   [[ -f $dir/build.ninja ]] ||
     cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-      -DRODADEV_SANITIZE="$sanitizers"
+      -DRODADEV_SANITIZE="$sanitizers" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
   timed "build with $sanitizers" cmake --build "$dir" --parallel "$jobs"
 }
 

@@ -4,7 +4,7 @@
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/SoundCard.h"
 #include "audio/hardware/SoundCardBackendChoice.h"
-#include "audio/hardware/oss/OssMixerInfo.h"
+#include "audio/hardware/probe/OssMixerInfo.h"
 #include "common/Debug.h"
 #include "common/HardwareAccess.h"
 #include "common/StringUtils.h"

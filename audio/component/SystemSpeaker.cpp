@@ -2,7 +2,7 @@
 
 #include "audio/component/TestCatalog.h"
 #include "audio/component/audioxml.h"
-#include "audio/hardware/Speaker.h"
+#include "audio/hardware/probe/Speaker.h"
 #include "common/Translator.h"
 #include "common/xmldef.h"
 #include "core/ClassRegistrar.h"

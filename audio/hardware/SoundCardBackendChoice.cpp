@@ -10,7 +10,7 @@
 #include "audio/hardware/alsa/AlsaCards.h"
 #include "audio/hardware/alsa/AlsaLibrary.h"
 #include "audio/hardware/oss/OssBackend.h"
-#include "audio/hardware/oss/OssMixerInfo.h"
+#include "audio/hardware/probe/OssMixerInfo.h"
 #include "common/Debug.h"
 #include "core/InitializeConfiguration.h"
 

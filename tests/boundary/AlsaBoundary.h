@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/alsa/AlsaMachineLayout.h"
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/machine/PciDump.h"
-#include "tests/bench/machine/SimulatedAudioPc.h"
-#include "tests/bench/machine/SimulatedPorts.h"
-#include "tests/bench/machine/SimulatedSoundCard.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/PrivateMedia.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/alsa/AlsaMachineLayout.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/BenchTestbed.h"
+#include "simulator/machine/FakeConsole.h"
+#include "simulator/machine/FakePlayer.h"
+#include "simulator/machine/PciDump.h"
+#include "simulator/machine/SimulatedAudioPc.h"
+#include "simulator/machine/SimulatedPorts.h"
+#include "simulator/machine/SimulatedSoundCard.h"
+#include "simulator/machine/TempDirectory.h"
 
 class AlsaBoundary : public ::testing::Test {
 protected:

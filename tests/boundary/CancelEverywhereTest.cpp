@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "tests/audio/tests/interactive/OperatorPrompts.h"
-#include "tests/bench/oss/DspCaptureSource.h"
-#include "tests/bench/oss/OssStationBench.h"
+#include "simulator/oss/DspCaptureSource.h"
+#include "simulator/oss/OssStationBench.h"
 #include "tests/boundary/StationBoundary.h"
 
 namespace {

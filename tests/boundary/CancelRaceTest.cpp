@@ -19,10 +19,10 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "core/Exports.h"
-#include "tests/bench/ComponentBoundary.h"
+#include "tests/harness/ComponentBoundary.h"
 #include "tests/boundary/LoadScale.h"
-#include "tests/boundary/QuickTests.h"
-#include "tests/boundary/SimulatedMachine.h"
+#include "tests/harness/QuickTests.h"
+#include "tests/harness/SimulatedMachine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/ScriptedHost.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/ScriptedHost.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "common/HardwareAccess.h"
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/machine/PciDump.h"
-#include "tests/bench/machine/SimulatedAudioPc.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/bench/oss/FakeMixer.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/BenchTestbed.h"
+#include "simulator/machine/PciDump.h"
+#include "simulator/machine/SimulatedAudioPc.h"
+#include "simulator/machine/TempDirectory.h"
+#include "simulator/oss/FakeMixer.h"
 #include "tests/boundary/IdentifyReply.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

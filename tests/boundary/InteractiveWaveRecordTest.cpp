@@ -16,7 +16,7 @@
 
 #include "tests/audio/tests/interactive/BoundaryRun.h"
 #include "tests/audio/tests/interactive/OperatorPrompts.h"
-#include "tests/bench/oss/FakeDsp.h"
+#include "simulator/oss/FakeDsp.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/audio/tests/interactive/BoundaryRun.h"
-#include "tests/bench/machine/SimulatedPorts.h"
+#include "simulator/machine/SimulatedPorts.h"
 
 // One row of a loopback run table: the run's extra attributes, and the mixer writes and relay
 // register values the bench must see, in order.

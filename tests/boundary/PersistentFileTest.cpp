@@ -18,10 +18,10 @@
 
 #include "common/Debug.h"
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/EndedProcess.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/EndedProcess.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/bench/ReplyRecording.h"
+#include "tests/harness/ReplyRecording.h"
 
 // Found by GoogleTest next to the type, so it must not sit in the unnamed namespace.
 void PrintTo(const ReplyScenario& scenario, std::ostream* out) { *out << scenario.label; }

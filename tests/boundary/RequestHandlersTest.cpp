@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/boundary/SimulatedMachine.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/ScriptedHost.h"
+#include "tests/harness/SimulatedMachine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/bench/machine/SimulatedSoundCard.h"
+#include "simulator/machine/SimulatedSoundCard.h"
 #include "tests/boundary/LoopbackBoundary.h"
 
 // scripts/valgrind.sh tells a table's rows on the two machines apart by these names at the end

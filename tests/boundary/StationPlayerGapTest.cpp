@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/oss/OssStationBench.h"
+#include "simulator/oss/OssStationBench.h"
 #include "tests/boundary/StationBoundary.h"
 
 namespace {

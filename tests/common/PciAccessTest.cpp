@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/Debug.h"
-#include "tests/bench/machine/PciDump.h"
-#include "tests/bench/machine/SimulatedAudioPc.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/PciDump.h"
+#include "simulator/machine/SimulatedAudioPc.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

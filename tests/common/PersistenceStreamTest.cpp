@@ -8,7 +8,7 @@
 
 #include "common/Persist.h"
 #include "common/PersistentClassRegistry.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

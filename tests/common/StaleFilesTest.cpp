@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/StaleFiles.h"
-#include "tests/bench/EndedProcess.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/EndedProcess.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

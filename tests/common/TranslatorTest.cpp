@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/WaveLayout.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "audio/hardware/SoundCard.h"
 #include "common/Persist.h"
 #include "device/SearchDevice.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

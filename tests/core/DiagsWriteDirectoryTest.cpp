@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/TestComponent.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/XmlObject.h"
 #include "core/Exports.h"
 #include "core/TestComponent.h"
-#include "tests/bench/ScriptedHost.h"
+#include "tests/harness/ScriptedHost.h"
 
 class BenchComponent : public TestComponent {
 public:

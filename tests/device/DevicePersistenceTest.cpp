@@ -8,7 +8,7 @@
 #include "common/PersistentClassRegistry.h"
 #include "device/Property.h"
 #include "device/SearchDevice.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/device/FakeDevices.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 // A gettext catalog of the given translations, compiled in a scratch directory and made the
 // only one Translate searches, under a German message locale built there too. Everything is

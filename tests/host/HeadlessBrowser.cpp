@@ -4,7 +4,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace headlessbrowser {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tests/host/HostProcess.h"
+#include "tests/harness/HostProcess.h"
 
 // Debian's Chromium looking at a local page the way a person would open it, without a
 // display, a network, a profile of its own or anything it fetches in the background.

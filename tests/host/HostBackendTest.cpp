@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 
 TEST(HostBackend, IdentifiesTheAlsaCardByItsMixerNameAndSaysHowItIsReached) {
     HostRun run = RunHost({"--simulate", "--backend", "alsa", "--debug", "identify"});

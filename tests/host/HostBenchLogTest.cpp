@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/oss/FakeMixer.h"
+#include "simulator/machine/BenchTestbed.h"
+#include "simulator/machine/FakeConsole.h"
+#include "simulator/machine/FakePlayer.h"
+#include "simulator/oss/FakeMixer.h"
 #include "tests/host/HostTerminal.h"
 
 namespace {

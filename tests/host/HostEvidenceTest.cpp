@@ -8,10 +8,10 @@
 #include "common/XmlObject.h"
 #include "host/report/RecordedWave.h"
 #include "host/report/Spectrum.h"
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
-#include "tests/host/HostProcess.h"
+#include "tests/harness/HostProcess.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/EndedProcess.h"
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "tests/harness/EndedProcess.h"
+#include "tests/harness/PrivateMedia.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 #include "tests/host/HostTerminal.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/machine/FakeConsole.h"
-#include "tests/host/HostProcess.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/BenchTestbed.h"
+#include "simulator/machine/FakeConsole.h"
+#include "tests/harness/HostProcess.h"
 
 namespace {
 

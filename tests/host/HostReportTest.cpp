@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/host/HostProcess.h"
+#include "tests/harness/PrivateMedia.h"
+#include "simulator/machine/TempDirectory.h"
+#include "tests/harness/HostProcess.h"
 #include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 

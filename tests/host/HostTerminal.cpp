@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "tests/host/HostProcess.h"
+#include "tests/harness/HostProcess.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

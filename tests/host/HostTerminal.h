@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/PrivateMedia.h"
+#include "tests/harness/PrivateMedia.h"
 
 // rodadev-host on a pseudo-terminal of its own, as an operator at a terminal sees it: what it
 // writes is collected, what is typed goes through the terminal's line discipline (so Ctrl-C,

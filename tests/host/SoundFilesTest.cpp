@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/machine/BenchPaths.h"
+#include "simulator/machine/BenchPaths.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/TerminalText.h"
-#include "tests/host/HostProcess.h"
+#include "tests/harness/HostProcess.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/FrontendError.h"
 #include "common/Persist.h"
 #include "parameter/BooleanParameter.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

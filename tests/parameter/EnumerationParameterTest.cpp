@@ -7,7 +7,7 @@
 #include "common/FrontendError.h"
 #include "common/Persist.h"
 #include "parameter/EnumerationParameter.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

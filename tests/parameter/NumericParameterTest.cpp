@@ -10,7 +10,7 @@
 #include "common/FrontendError.h"
 #include "common/Persist.h"
 #include "parameter/NumericParameter.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "parameter/NumericParameter.h"
 #include "parameter/ParameterList.h"
 #include "parameter/StringParameter.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/bench/server/SoundServerStation.h"
+#include "tests/harness/server/SoundServerStation.h"
 
 namespace {
 

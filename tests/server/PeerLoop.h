@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 class SoundServerStation;
 

@@ -10,8 +10,8 @@
 
 #include <sys/wait.h>
 
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/server/SoundServerStation.h"
+#include "simulator/machine/BenchPaths.h"
+#include "tests/harness/server/SoundServerStation.h"
 #include "tests/server/PeerLoop.h"
 
 namespace {

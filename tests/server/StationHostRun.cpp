@@ -1,7 +1,7 @@
 #include "tests/server/StationHostRun.h"
 
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/server/SoundServerStation.h"
+#include "tests/harness/PrivateMedia.h"
+#include "tests/harness/server/SoundServerStation.h"
 
 namespace {
 

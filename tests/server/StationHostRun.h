@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/HostProcess.h"
+#include "tests/harness/HostProcess.h"
 
 class SoundServerStation;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bench/server/SoundServerStation.h"
+#include "tests/harness/server/SoundServerStation.h"
 #include "tests/server/StationHostRun.h"
 
 namespace {

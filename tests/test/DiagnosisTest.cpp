@@ -10,7 +10,7 @@
 
 #include "common/Persist.h"
 #include "common/xmldef.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/device/BenchComponent.h"
 #include "tests/device/FakeDevices.h"
 #include "tests/device/GermanCatalog.h"

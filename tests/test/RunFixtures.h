@@ -20,8 +20,8 @@
 #include "core/TestComponent.h"
 #include "device/Device.h"
 #include "test/ConcurrentPrompt.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/TempDirectory.h"
 
 class FixtureDevice : public Device {
 public:

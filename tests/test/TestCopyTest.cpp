@@ -7,7 +7,7 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "test/ConcurrentPrompt.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/test/RunFixtures.h"
 #include "tests/test/ScriptedTest.h"
 

@@ -7,7 +7,7 @@
 #include "audio/hardware/SoundCard.h"
 #include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackSteps.h"
-#include "audio/tests/loopback/SignalPower.h"
+#include "audio/tests/loopback/signal/SignalPower.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
 #include "common/Translator.h"

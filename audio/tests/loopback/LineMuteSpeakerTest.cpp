@@ -5,7 +5,7 @@
 #include "audio/tests/TestDevice.h"
 #include "audio/tests/loopback/LoopbackSteps.h"
 #include "audio/tests/loopback/MuteVerdict.h"
-#include "audio/tests/loopback/SignalPower.h"
+#include "audio/tests/loopback/signal/SignalPower.h"
 #include "common/Translator.h"
 #include "core/ClassRegistrar.h"
 

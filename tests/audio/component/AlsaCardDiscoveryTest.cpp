@@ -7,9 +7,9 @@
 #include "audio/component/SoundCardDiscovery.h"
 #include "audio/hardware/SoundCard.h"
 #include "device/DeviceSet.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/machine/PciDump.h"
-#include "tests/bench/machine/SimulatedAudioPc.h"
+#include "tests/harness/BenchFixture.h"
+#include "simulator/machine/PciDump.h"
+#include "simulator/machine/SimulatedAudioPc.h"
 
 using testing::Contains;
 using testing::HasSubstr;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/HardwareAccess.h"
-#include "tests/bench/BenchDebugLog.h"
-#include "tests/bench/machine/PciDump.h"
+#include "tests/harness/BenchDebugLog.h"
+#include "simulator/machine/PciDump.h"
 
 namespace {
 

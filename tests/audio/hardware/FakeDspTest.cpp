@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "audio/hardware/FileDescriptor.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/DroppedFileOverride.h"
+#include "tests/harness/BenchFixture.h"
+#include "tests/harness/DroppedFileOverride.h"
 
 using testing::ElementsAre;
 using testing::Each;

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/FakePlayer.h"
+#include "simulator/machine/TempDirectory.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "audio/hardware/MidiCopy.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/BenchFixture.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

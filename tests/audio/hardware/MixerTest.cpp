@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/hardware/Mixer.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/harness/BenchFixture.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

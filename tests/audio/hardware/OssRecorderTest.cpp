@@ -20,9 +20,9 @@
 #include "audio/hardware/WaveFile.h"
 #include "common/VokError.h"
 #include "test/RunCancelMark.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/DroppedFileOverride.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/BenchFixture.h"
+#include "tests/harness/DroppedFileOverride.h"
+#include "simulator/machine/TempDirectory.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "audio/hardware/PlayerProcess.h"
-#include "tests/bench/machine/FakePlayer.h"
+#include "simulator/machine/FakePlayer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "audio/hardware/SoundCard.h"
 #include "audio/hardware/WavePlayer.h"
-#include "tests/bench/machine/FakePlayer.h"
+#include "simulator/machine/FakePlayer.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

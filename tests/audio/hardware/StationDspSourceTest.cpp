@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "audio/hardware/FileDescriptor.h"
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/SimulatedSoundCard.h"
-#include "tests/bench/oss/OssStationBench.h"
+#include "tests/harness/PrivateMedia.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/SimulatedSoundCard.h"
+#include "simulator/oss/OssStationBench.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "audio/hardware/Ted1998.h"
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
-#include "tests/bench/machine/SimulatedPorts.h"
+#include "simulator/machine/SimulatedPorts.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -14,8 +14,8 @@
 #include "audio/hardware/AtomicFile.h"
 #include "audio/hardware/WaveFile.h"
 #include "common/VokError.h"
-#include "tests/bench/EndedProcess.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/EndedProcess.h"
+#include "simulator/machine/TempDirectory.h"
 
 using testing::IsEmpty;
 

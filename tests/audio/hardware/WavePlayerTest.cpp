@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/hardware/WavePlayer.h"
-#include "tests/bench/machine/FakePlayer.h"
+#include "simulator/machine/FakePlayer.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

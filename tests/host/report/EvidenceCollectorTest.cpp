@@ -8,7 +8,7 @@
 
 #include "host/report/EvidenceCollector.h"
 #include "host/report/EvidenceFiles.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/xmldef.h"
 #include "host/report/HtmlReport.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

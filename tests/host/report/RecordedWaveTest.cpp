@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "host/report/RecordedWave.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/report/RecordedWave.h"
 #include "host/report/Spectrum.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

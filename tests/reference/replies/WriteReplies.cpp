@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/bench/ReplyRecording.h"
+#include "tests/harness/ReplyRecording.h"
 
 namespace {
 

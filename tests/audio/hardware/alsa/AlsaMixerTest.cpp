@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/hardware/alsa/AlsaMixer.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/harness/BenchFixture.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

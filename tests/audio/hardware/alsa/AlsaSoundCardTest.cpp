@@ -9,11 +9,11 @@
 
 #include "audio/hardware/SoundCard.h"
 #include "audio/hardware/WaveFile.h"
-#include "audio/tests/loopback/SignalPower.h"
+#include "audio/tests/loopback/signal/SignalPower.h"
 #include "common/VokError.h"
 #include "test/RunCancelMark.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/BenchFixture.h"
+#include "simulator/machine/TempDirectory.h"
 
 using testing::AnyOf;
 using testing::Contains;

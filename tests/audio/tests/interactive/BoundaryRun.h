@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/ComponentBoundary.h"
-#include "tests/bench/PrivateMedia.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/BenchTestbed.h"
-#include "tests/bench/machine/FakeConsole.h"
-#include "tests/bench/machine/FakePlayer.h"
-#include "tests/bench/machine/SimulatedSoundCard.h"
-#include "tests/bench/machine/TempDirectory.h"
-#include "tests/bench/oss/FakeMixer.h"
+#include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/PrivateMedia.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/BenchTestbed.h"
+#include "simulator/machine/FakeConsole.h"
+#include "simulator/machine/FakePlayer.h"
+#include "simulator/machine/SimulatedSoundCard.h"
+#include "simulator/machine/TempDirectory.h"
+#include "simulator/oss/FakeMixer.h"
 
 class BoundaryRun : public ::testing::Test {
 protected:

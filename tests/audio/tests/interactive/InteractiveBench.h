@@ -10,10 +10,10 @@
 #include "common/Persist.h"
 #include "common/XmlObject.h"
 #include "core/Exports.h"
-#include "tests/bench/BenchFixture.h"
-#include "tests/bench/ScriptedHost.h"
-#include "tests/bench/machine/BenchPaths.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "tests/harness/BenchFixture.h"
+#include "tests/harness/ScriptedHost.h"
+#include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/device/BenchComponent.h"
 
 class InteractiveBench : public BenchFixture {

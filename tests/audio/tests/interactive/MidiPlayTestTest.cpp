@@ -1,5 +1,5 @@
 #include <gmock/gmock.h>
-#include "tests/bench/PrivateMedia.h"
+#include "tests/harness/PrivateMedia.h"
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/XmlObject.h"
-#include "tests/bench/ScriptedHost.h"
+#include "tests/harness/ScriptedHost.h"
 
 struct OperatorPrompt {
     std::string test;

@@ -16,7 +16,7 @@
 #include "common/xmldef.h"
 #include "test/Test.h"
 #include "tests/audio/tests/loopback/SynthesizedRecorder.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/harness/BenchFixture.h"
 #include "tests/device/BenchComponent.h"
 
 // Mixer channel numbers the component reaches (OSS order) and the percent of each volume step.

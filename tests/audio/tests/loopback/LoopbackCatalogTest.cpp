@@ -20,7 +20,7 @@
 #include "common/iptstream.h"
 #include "common/optstream.h"
 #include "common/xmldef.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "common/Persist.h"
 #include "common/PersistentClassRegistry.h"
 #include "tests/audio/tests/loopback/LoopbackBench.h"
-#include "tests/bench/machine/TempDirectory.h"
+#include "simulator/machine/TempDirectory.h"
 
 namespace {
 

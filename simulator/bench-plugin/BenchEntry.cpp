@@ -1,0 +1,41 @@
+// The entry point of rodadev-bench.so, the simulated bench the host loads for --simulate.
+#include <dlfcn.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Bench.h"
+#include "simulator/bench-plugin/SimulatedBench.h"
+#include "simulator/machine/TempDirectory.h"
+#include "simulator/station/StationFaults.h"
+
+namespace {
+
+// The bench's ALSA PCM plugin is installed beside this plugin, as the build puts it beside it.
+std::string PluginDirectory() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&PluginDirectory), &info) || !info.dli_fname) return "";
+    std::string path = info.dli_fname;
+    std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) Bench* RodadevCreateBench(const BenchSettings& settings) {
+    // A host killed while simulating had no time to put its bench away.
+    TempDirectory::RemoveLeftovers();
+    std::string driver = settings.driverName.value_or(settings.alsa ? SimulatedBench::defaultAlsaMixerName
+                                                                    : SimulatedBench::defaultDriverName);
+    auto bench = std::make_unique<SimulatedBench>(driver, settings.faults,
+                                                  settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
+                                                  PluginDirectory());
+    if (settings.playerGap) bench->HearPlayerStartGap();
+    return bench.release();
+}
+
+extern "C" __attribute__((visibility("default"))) std::vector<BenchFault> RodadevBenchFaults() {
+    std::vector<BenchFault> faults;
+    for (const StationFaultInfo& info : StationFaultTable()) faults.push_back({info.name, info.description});
+    return faults;
+}

@@ -1,0 +1,114 @@
+#include "simulator/oss/StationDspSource.h"
+
+#include <linux/soundcard.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "simulator/station/WavReader.h"
+
+namespace {
+
+double PeakOf(const ReferenceSignal* reference) {
+    double peak = 0;
+    if (reference)
+        for (float sample : reference->samples) peak = std::max(peak, std::fabs(static_cast<double>(sample)));
+    return peak;
+}
+
+RecordingFormat RecordingFormatOf(const DspFormat& format) {
+    RecordingFormat recording;
+    recording.encoding = format.sampleFormat == AFMT_S16_LE ? RecordingFormat::Encoding::S16LE
+                                                            : RecordingFormat::Encoding::U8;
+    recording.channels = format.channels;
+    recording.rate = format.rate;
+    return recording;
+}
+
+std::string PathOf(const FakePlayer::StartedRun& run) {
+    const std::string file = run.arguments.empty() ? "" : run.arguments.front();
+    return file.empty() || file[0] == '/' ? file : run.workingDirectory + "/" + file;
+}
+
+}  // namespace
+
+StationDspSource::StationDspSource(LoopbackStation& station, const FakePlayer& player, Note note)
+    : station(station), player(player), playersSeen(player.StartedRuns().size()), note(std::move(note)) {}
+
+void StationDspSource::NewRun(std::optional<bool> runPlays) {
+    std::size_t started = player.StartedRuns().size();
+    std::lock_guard<std::mutex> lock(mutex);
+    playersSeen = started;
+    plays = runPlays;
+}
+
+void StationDspSource::HearPlayerStartGap(bool heard) {
+    std::lock_guard<std::mutex> lock(mutex);
+    startGapHeard = heard;
+}
+
+std::shared_ptr<const ReferenceSignal> StationDspSource::ReferenceOfThisRecording(std::string& name) {
+    std::size_t seen;
+    std::chrono::milliseconds bound;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen = playersSeen;
+        bound = !plays ? unknownBound : *plays ? playerBound : noPlayerBound;
+    }
+    name = "<nothing plays>";
+    if (!player.WaitForStarts(seen + 1, bound)) return nullptr;
+    std::vector<FakePlayer::StartedRun> runs = player.StartedRuns();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        playersSeen = runs.size();
+    }
+    const FakePlayer::StartedRun& run = runs.back();
+    name = run.arguments.empty() ? "" : run.arguments.front();
+    std::string error;
+    std::optional<ReferenceSignal> signal = ReadWavFile(PathOf(run), &error);
+    if (!signal) {
+        name += " (" + error + ")";
+        return nullptr;
+    }
+    return std::make_shared<const ReferenceSignal>(std::move(*signal));
+}
+
+void StationDspSource::BeginRecording(const DspFormat& format) {
+    std::string name;
+    std::shared_ptr<const ReferenceSignal> reference = ReferenceOfThisRecording(name);
+    double referenceStart = -StationRecording::playbackLeadSeconds;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (startGapHeard) referenceStart = playerStartGapSeconds;
+    }
+    std::unique_ptr<StationRecording> started =
+        station.StartRecording(reference, RecordingFormatOf(format), referenceStart);
+    std::lock_guard<std::mutex> lock(mutex);
+    recording = std::move(started);
+    referenceName = name;
+    referencePeak = PeakOf(reference.get());
+}
+
+std::size_t StationDspSource::Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    // A read without an open recording (a format the node changed under it) starts afresh.
+    if (!recording) recording = station.StartRecording(nullptr, RecordingFormatOf(format));
+    return recording->Read(buffer, bytes);
+}
+
+void StationDspSource::EndRecording() {
+    std::unique_ptr<StationRecording> ended;
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = std::move(recording);
+        name = referenceName;
+        if (ended) finished.push_back(FinishedRecording{name, referencePeak, ended->Paths(), ended->FramesRead()});
+    }
+    if (ended && note) note("recording " + name + ": " + ended->Summary());
+}
+
+std::vector<FinishedRecording> StationDspSource::Recordings() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
+}
