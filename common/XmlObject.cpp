@@ -72,7 +72,7 @@ class EscapeTable {
 public:
     explicit EscapeTable(EscapeFor place) {
         for (int c = 0; c < 256; ++c) special[c] = Escape(static_cast<char>(c), place) != nullptr;
-        if (place == EscapeFor::Content) special['\n'] = special['\t'] = false;
+        if (place == EscapeFor::Content) special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('\t')] = false;
     }
     bool IsSpecial(char c) const { return special[static_cast<unsigned char>(c)]; }
 

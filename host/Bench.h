@@ -28,6 +28,9 @@ struct BenchSettings {
     bool alsa = false;
     // The OSS machine's recordings hear the external player's measured start-up gap.
     bool playerGap = false;
+    // With `alsa`: the machine's cards as an amixer dump of a real machine describes them
+    // (the mixer layouts' format); empty: the bench's own card.
+    std::string layoutFile;
 };
 
 // A fault the loopback station can be given: its --bench-fault name and a one-line description.

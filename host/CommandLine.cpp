@@ -16,7 +16,7 @@ namespace {
 const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
                                     "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
                                     "--junit",        "--json",        "--backend",  "--keep-recordings", "--report",
-                                    "--device"};
+                                    "--device",         "--bench-layout"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -124,6 +124,7 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--json") options.jsonFile = AbsolutePath(value);
     else if (name == "--keep-recordings") options.keepRecordingsDirectory = AbsolutePath(value);
     else if (name == "--report") options.reportFile = AbsolutePath(value);
+    else if (name == "--bench-layout") options.benchLayout = AbsolutePath(value);
     else if (name == "--answer") options.answers.push_back(Number(name, value, 1, INT_MAX));
     else if (name == "--retries") options.retries = Number(name, value, 0, 5);
     else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
@@ -202,8 +203,13 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
     if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty() ||
-                              options.benchPlayerGap))
-        throw UsageError("--bench-log, --bench-driver, --bench-fault and --bench-player-gap go with --simulate only");
+                              options.benchPlayerGap || !options.benchLayout.empty()))
+        throw UsageError(
+            "--bench-log, --bench-driver, --bench-fault, --bench-player-gap and --bench-layout go with --simulate only");
+    if (!options.benchLayout.empty() && options.backend != "alsa")
+        throw UsageError("--bench-layout goes with --backend alsa only: the layout is an ALSA card's");
+    if (!options.benchLayout.empty() && !IsRegularFile(options.benchLayout))
+        throw UsageError("--bench-layout " + options.benchLayout + " is not a readable file");
     // On the ALSA machine the component plays through its own PCM, with no player to start.
     if (options.benchPlayerGap && options.backend == "alsa")
         throw UsageError("--bench-player-gap goes with the OSS machine only, not with --backend alsa");

@@ -27,6 +27,8 @@ struct HostOptions {
     bool benchFaultHelp = false;
     // The simulated OSS machine's recordings hear the external player's measured start-up gap.
     bool benchPlayerGap = false;
+    // The simulated ALSA machine's cards from a real machine's amixer dump.
+    std::string benchLayout;
     bool xml = false;
     bool brief = false;
     bool verbose = false;

@@ -97,6 +97,7 @@ std::unique_ptr<Bench> HostProgram::StartBench() const {
     // A machine of today has no OSS mixer but an ALSA card; --backend alsa simulates one.
     settings.alsa = options.backend == "alsa";
     settings.playerGap = options.benchPlayerGap;
+    settings.layoutFile = options.benchLayout;
     try {
         return StartBenchPlugin(settings);
     } catch (const std::exception& error) {

@@ -55,6 +55,8 @@ void PrintOptions(std::ostream& out) {
            "                           (repeatable; --bench-fault help lists them)\n"
            "  --bench-player-gap       with --simulate on the OSS machine: recordings hear the\n"
            "                           player's measured start-up gap, silence before its tone\n"
+           "  --bench-layout FILE      with --simulate --backend alsa: the card is a real machine's,\n"
+           "                           from its amixer dump (a mixer layout file)\n"
            "  -h, --help               this text\n"
            "\n"
            "run options:\n"

@@ -1,5 +1,7 @@
 #include "simulator/alsa/AlsaMachineLayout.h"
 
+#include "simulator/alsa/AmixerLayout.h"
+
 AlsaMachineLayout AlsaMachineLayout::Desktop(FakeCaptureLayout layout) { return OneCard(FakeAlsaCard::Typical(layout)); }
 
 AlsaMachineLayout AlsaMachineLayout::OneCard(const FakeAlsaCard& card, const std::string& pciAddress) {
@@ -25,6 +27,15 @@ AlsaMachineLayout AlsaMachineLayout::AmdLaptop() {
     machine.cards.push_back({analog, "0000:04:00.6"});
     machine.pciDumpFile = "amd-laptop.dump";
     machine.stationCard = 1;
+    return machine;
+}
+
+AlsaMachineLayout AlsaMachineLayout::OfAmixerLayout(const std::string& file) {
+    AlsaMachineLayout machine;
+    for (FakeAlsaCard& card : AmixerLayout::OfFile(file).cards) {
+        card.pcmDevices = {{0, card.mixerName + " Analog", true, true}};
+        machine.cards.push_back({card, machine.cards.empty() ? "0000:00:1f.3" : ""});
+    }
     return machine;
 }
 

@@ -37,6 +37,10 @@ struct AlsaMachineLayout {
     // which a scan for multimedia functions meets first, card 1 the analog codec at 04:00.6,
     // where the station is cabled; the ACP at 04:00.5 has no card.
     static AlsaMachineLayout AmdLaptop();
+    // A real machine's cards from its amixer dump (AmixerLayout): the first, where the station is
+    // cabled, at 00:1f.3 of the simulated audio PC, any other on no PCI bus. Raises
+    // std::runtime_error when the file cannot be read.
+    static AlsaMachineLayout OfAmixerLayout(const std::string& file);
 
     // Hands the PCM side its settings: pacing, busy cards, rates, each card's PCM devices and
     // the station's card.

@@ -159,7 +159,7 @@ const FakeAlsaPcmDevice* FakeAlsaCard::FindPcm(int device) const {
 
 FakeAlsaElement* FakeAlsaCard::Find(const std::string& elementName) {
     for (FakeAlsaElement& element : elements)
-        if (element.name == elementName) return &element;
+        if (element.name == elementName && element.index == 0) return &element;
     return nullptr;
 }
 
@@ -324,6 +324,7 @@ void FillId(snd_ctl_elem_id& id, const FakeAlsaElement& element, int number) {
     std::memset(&id, 0, sizeof id);
     id.numid = static_cast<unsigned int>(number);
     id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
+    id.index = static_cast<unsigned int>(element.index);
     CopyText(id.name, sizeof id.name, element.name);
 }
 
@@ -363,10 +364,11 @@ int FakeAlsaControl::FindNumber(const unsigned char* record) const {
     snd_ctl_elem_id id;
     std::memcpy(&id, record, sizeof id);
     if (id.numid != 0) return id.numid <= card.elements.size() ? static_cast<int>(id.numid) : 0;
-    if (id.iface != SNDRV_CTL_ELEM_IFACE_MIXER || id.index != 0) return 0;
+    if (id.iface != SNDRV_CTL_ELEM_IFACE_MIXER) return 0;
     std::string name(reinterpret_cast<const char*>(id.name), strnlen(reinterpret_cast<const char*>(id.name), sizeof id.name));
     for (std::size_t i = 0; i < card.elements.size(); ++i)
-        if (card.elements[i].name == name) return static_cast<int>(i + 1);
+        if (card.elements[i].name == name && card.elements[i].index == static_cast<int>(id.index))
+            return static_cast<int>(i + 1);
     return 0;
 }
 

@@ -14,6 +14,7 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
 struct FakeAlsaElement {
     enum class Kind { Integer, Boolean, Enumerated };
     std::string name;  // the full control name, "Master Playback Volume"
+    int index = 0;     // a second element of the same name ("Capture Volume",1) has index 1
     Kind kind = Kind::Integer;
     int channels = 2;
     long minimum = 0;
@@ -70,7 +71,7 @@ struct FakeAlsaCard {
     // A graphics card's HDMI audio function: "IEC958 Playback Switch" only, playback on PCM
     // device 3 only, no capture. Codec gain model.
     static FakeAlsaCard HdmiAudio();
-    // The element of that name, or null.
+    // The element of that name (and index 0), or null.
     FakeAlsaElement* Find(const std::string& elementName);
     const FakeAlsaElement* Find(const std::string& elementName) const;
     // The PCM device of that number, or null.

@@ -1,6 +1,7 @@
 // The entry point of rodadev-bench.so, the simulated bench the host loads for --simulate.
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,13 @@ std::string PluginDirectory() {
 extern "C" __attribute__((visibility("default"))) Bench* RodadevCreateBench(const BenchSettings& settings) {
     // A host killed while simulating had no time to put its bench away.
     TempDirectory::RemoveLeftovers();
-    std::string driver = settings.driverName.value_or(settings.alsa ? SimulatedBench::defaultAlsaMixerName
-                                                                    : SimulatedBench::defaultDriverName);
+    // A real machine's layout names its card by its codec, unless the line names another.
+    std::optional<std::string> driver = settings.driverName;
+    if (!driver && settings.layoutFile.empty())
+        driver = settings.alsa ? SimulatedBench::defaultAlsaMixerName : SimulatedBench::defaultDriverName;
     auto bench = std::make_unique<SimulatedBench>(driver, settings.faults,
                                                   settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
-                                                  PluginDirectory());
+                                                  PluginDirectory(), settings.layoutFile);
     if (settings.playerGap) bench->HearPlayerStartGap();
     return bench.release();
 }

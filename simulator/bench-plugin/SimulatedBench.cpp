@@ -20,12 +20,12 @@ std::string ShellWord(const std::string& argument) {
 
 }  // namespace
 
-SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults, SoundPath path,
-                               const std::string& pluginDirectory)
+SimulatedBench::SimulatedBench(const std::optional<std::string>& driverName, const std::vector<std::string>& faults,
+                               SoundPath path, const std::string& pluginDirectory, const std::string& layoutFile)
     : console(bed),
       sequencer(bed),
       pci(simulatedaudiopc::Functions()),
-      card(path, bed, CardOptions(driverName, pluginDirectory)),
+      card(path, bed, CardOptions(driverName, pluginDirectory, layoutFile)),
       station(card.MakeStation(ports, player)) {
     StationFaults chosen;
     for (const std::string& name : faults)
@@ -35,10 +35,12 @@ SimulatedBench::SimulatedBench(const std::string& driverName, const std::vector<
     bed.AddEmptyDirectory("/dev/input");
 }
 
-SimulatedSoundCard::Options SimulatedBench::CardOptions(const std::string& driverName,
-                                                        const std::string& pluginDirectory) {
+SimulatedSoundCard::Options SimulatedBench::CardOptions(const std::optional<std::string>& driverName,
+                                                        const std::string& pluginDirectory,
+                                                        const std::string& layoutFile) {
     SimulatedSoundCard::Options options;
     options.name = driverName;
+    if (!layoutFile.empty()) options.alsaMachine = AlsaMachineLayout::OfAmixerLayout(layoutFile);
     options.rates = RatesFromEnvironment();
     options.pluginDirectory = pluginDirectory;
     return options;

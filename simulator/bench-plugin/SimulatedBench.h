@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ public:
     // station's faults (unknown names are left out). `driverName` is the OSS mixer's driver
     // name, or the ALSA card's mixer name. `pluginDirectory`: where the bench's ALSA PCM plugin
     // is; the build directory when empty.
-    explicit SimulatedBench(const std::string& driverName, const std::vector<std::string>& faults = {},
-                            SoundPath path = SoundPath::Oss, const std::string& pluginDirectory = "");
+    // `layoutFile`: on the ALSA path, the machine's cards from a real machine's amixer dump
+    // (AlsaMachineLayout::OfAmixerLayout); a `driverName` not given keeps its codec's name.
+    explicit SimulatedBench(const std::optional<std::string>& driverName, const std::vector<std::string>& faults = {},
+                            SoundPath path = SoundPath::Oss, const std::string& pluginDirectory = "",
+                            const std::string& layoutFile = "");
 
     // The OSS machine's recordings hear the external player's measured start-up gap (see
     // OssStationBench); the ALSA machine has no player to start and is left as it is.
@@ -50,7 +54,8 @@ public:
 private:
     std::vector<std::string> PortLines() const;
     std::vector<std::string> PlayerLines() const;
-    static SimulatedSoundCard::Options CardOptions(const std::string& driverName, const std::string& pluginDirectory);
+    static SimulatedSoundCard::Options CardOptions(const std::optional<std::string>& driverName,
+                                                   const std::string& pluginDirectory, const std::string& layoutFile);
     static std::vector<unsigned int> RatesFromEnvironment();
 
     BenchTestbed bed;
