@@ -9,6 +9,7 @@ dist=${DIST_DIR:-$top/dist}
 [[ ${PACKAGE_CHECK_NO_BUILD:-} == 1 ]] || "$top/scripts/package.sh"
 main=$(ls "$dist"/rodadev_*.deb)
 bench=$(ls "$dist"/rodadev-bench_*.deb)
+dev=$(ls "$dist"/rodadev-dev_*.deb)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -32,8 +33,8 @@ in_root() { dpkg "${dpkg_options[@]}" "$@" >"$scratch/dpkg.txt" 2>&1 \
 host=$root/usr/bin/rodadev-host
 run_host() { (cd "$work" && env -i PATH=/usr/bin:/bin TMPDIR="$tmp" "$host" "$@"); }
 
-apt_check "$main" "$bench"
-say "apt resolves the Depends of both packages"
+apt_check "$main" "$bench" "$dev"
+say "apt resolves the Depends of the packages"
 
 in_root -i "$main"
 run_host version >"$scratch/out.txt" || fail "version: $(cat "$scratch/out.txt")"
@@ -57,6 +58,19 @@ run_host --simulate run Audio0 internalLoopbackToLineTest >"$scratch/out.txt" 2>
 grep -q '^result: passed' "$scratch/out.txt" || fail "the simulated loopback test did not pass: $(cat "$scratch/out.txt")"
 say "with rodadev-bench a simulated loopback test passes"
 
+in_root -i "$dev"
+export PKG_CONFIG_PATH=$root/usr/lib/pkgconfig
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Werror $(pkg-config --cflags rodadev) "$top/examples/host/rodadev-example-host.c" \
+  -o "$scratch/example-host" $(pkg-config --libs rodadev) || fail "no host builds from rodadev-dev's header"
+(cd "$work" && "$scratch/example-host" "$(pkg-config --variable=componentdir rodadev)/vudozeraze.so") \
+  >"$scratch/out.txt" 2>&1 || fail "the example host on the installed component: $(cat "$scratch/out.txt")"
+grep -q '^reply <idResult>' "$scratch/out.txt" || fail "the example host identified nothing: $(cat "$scratch/out.txt")"
+rm -f "$scratch/example-host"
+unset PKG_CONFIG_PATH
+say "with rodadev-dev a host builds from the installed header and runs the installed component"
+
+in_root --purge rodadev-dev
 in_root --purge rodadev-bench
 in_root --purge rodadev
 left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | grep -v '^\.$\|^\./var$\|^\./var/lib$' || true)

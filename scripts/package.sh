@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages into dist/: rodadev (the component, libvokcommon, the host, the
-# sound files, the manual page and the shell completion) and rodadev-bench (the simulated bench
-# of --simulate). Their Depends come from dpkg-shlibdeps; lintian checks both and fails on errors.
+# sound files, the manual page and the shell completion), rodadev-bench (the simulated bench
+# of --simulate) and rodadev-dev (the C header and pkg-config file for hosts). Their Depends come
+# from dpkg-shlibdeps; lintian checks each and fails on errors. They are built with Debian's
+# hardening flags (dpkg-buildflags, all of them: fortified functions, relro and bind-now): the
+# host runs as root and touches I/O ports.
 # Extra arguments go to cmake's configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +12,12 @@ build=${PACKAGE_BUILD_DIR:-$top/build-package}
 dist=${DIST_DIR:-$top/dist}
 "$top/scripts/setup.sh"
 # The packages hold no tests; a build of their own keeps the developer's build as it is.
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
 cmake --build "$build" --parallel
 rm -rf "$dist"
 mkdir -p "$dist"
