@@ -16,7 +16,7 @@ namespace {
 const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
                                     "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
                                     "--junit",        "--json",        "--backend",  "--keep-recordings", "--report",
-                                    "--device",         "--bench-layout"};
+                                    "--device",         "--bench-layout",  "--frequency"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -33,6 +33,16 @@ int Number(const std::string& option, const std::string& text, int minimum, int 
         throw UsageError(option + " takes a number from " + std::to_string(minimum) +
                          (maximum == INT_MAX ? " up" : " to " + std::to_string(maximum)) + ", not '" + text + "'");
     return static_cast<int>(value);
+}
+
+// A tone's frequency in Hz: a number above 0, fractions allowed.
+double Frequency(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !(value > 0 && value < 1e6))
+        throw UsageError("--frequency takes a frequency in Hz above 0, not '" + text + "'");
+    return value;
 }
 
 std::string Backend(const std::string& value) {
@@ -55,6 +65,7 @@ const std::map<std::string, CommandShape>& Commands() {
         {"diagnose", {1, false, "diagnose DEVICE"}},
         {"send", {1, true, "send XML [XML ...]"}},
         {"version", {0, false, "version"}},
+        {"analyse", {1, false, "analyse FILE.wav [--frequency F] [--json FILE]"}},
     };
     return commands;
 }
@@ -121,7 +132,8 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--device") options.device = value;
     else if (name == "--bench-fault") TakeBenchFault(value);
     else if (name == "--junit") options.junitFile = AbsolutePath(value);
-    else if (name == "--json") options.jsonFile = AbsolutePath(value);
+    else if (name == "--json") options.jsonFile = value == "-" ? value : AbsolutePath(value);
+    else if (name == "--frequency") options.analyseFrequency = Frequency(value);
     else if (name == "--keep-recordings") options.keepRecordingsDirectory = AbsolutePath(value);
     else if (name == "--report") options.reportFile = AbsolutePath(value);
     else if (name == "--bench-layout") options.benchLayout = AbsolutePath(value);
@@ -175,7 +187,7 @@ void CommandLine::CheckOutputPaths() const {
         {"--junit", &options.junitFile}, {"--json", &options.jsonFile}, {"--report", &options.reportFile},
         {"--bench-log", &options.benchLog}};
     for (const auto& [option, path] : files) {
-        if (path->empty()) continue;
+        if (path->empty() || *path == "-") continue;
         std::string why = WhyFileCannotBeWritten(*path);
         if (!why.empty()) throw UsageError(std::string(option) + " " + *path + " cannot be written: " + why);
     }
@@ -197,8 +209,12 @@ void CommandLine::CheckCommand() const {
 
 void CommandLine::CheckOptionsFit(const std::string& command) const {
     bool run = command == "run";
-    if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() || !options.jsonFile.empty() ||
-                 !options.keepRecordingsDirectory.empty() || !options.reportFile.empty()))
+    bool analyse = command == "analyse";
+    if (options.analyseFrequency && !analyse) throw UsageError("--frequency goes with the analyse command only");
+    if (options.jsonFile == "-" && !analyse) throw UsageError("--json - (standard output) goes with the analyse command only");
+    if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() ||
+                 (!analyse && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
+                 !options.reportFile.empty()))
         throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");

@@ -38,7 +38,11 @@ struct HostOptions {
     std::optional<int> retries;
     int loops = 1;
     std::string junitFile;
+    // With run: the result file; with analyse: where the analysis goes as JSON ("-": standard
+    // output).
     std::string jsonFile;
+    // analyse --frequency: the tone the recording holds; not given: its strongest.
+    std::optional<double> analyseFrequency;
     // Empty: recordings are not kept on disk.
     std::string keepRecordingsDirectory;
     std::string reportFile;

@@ -20,7 +20,10 @@ void PrintCommands(std::ostream& out) {
            "                           identify, then run TEST on DEVICE with those parameters\n"
            "  diagnose DEVICE          identify, then run the device's diagnoses\n"
            "  send XML [XML ...]       send commands as they are and print the raw replies\n"
-           "  version                  the component's diagnostics version\n";
+           "  version                  the component's diagnostics version\n"
+           "  analyse FILE.wav         a recording's tone per channel: frequency, level (dBFS),\n"
+           "                           THD+N, SNR and noise floor, balance, and each glitch\n"
+           "                           (dropout, click, burst, discontinuity) with its time\n";
 }
 
 void PrintOptions(std::ostream& out) {
@@ -69,6 +72,11 @@ void PrintOptions(std::ostream& out) {
            "  --keep-recordings DIR    copy each recording into DIR as DEVICE-TEST-LOOP-TRY-N.wav\n"
            "  --report FILE            write the runs, their levels against the limits and the\n"
            "                           recordings' waveforms and spectra as one HTML page\n"
+           "\n"
+           "analyse options:\n"
+           "  --frequency F            the tone's frequency in Hz (default: the strongest tone)\n"
+           "  --json FILE              write the analysis as JSON into FILE (- for standard output)\n"
+           "                           instead of printing it as text\n"
            "\n"
            "Ctrl-C during a run cancels the test; a second Ctrl-C quits at once.\n"
            "exit status: 0 passed, 1 failed, 2 canceled or blocked, 64 usage error\n";

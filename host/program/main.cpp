@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 
+#include "host/AnalyseCommand.h"
 #include "host/CommandLine.h"
 #include "host/ExitStatus.h"
 #include "host/HostProgram.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
             PrintBenchFaults(std::cout);
             return exitstatus::passed;
         }
+        // A recording's analysis needs no component, bench or sound files.
+        if (options.words.at(0) == "analyse") return AnalyseCommand(options);
         if (options.simulate) RelaunchUnderPreload(argv);
     } catch (const UsageError& error) {
         std::cerr << "rodadev-host: " << error.what() << std::endl;
