@@ -2,9 +2,10 @@
 # Installs the build into a scratch prefix, as `cmake --install` does for a package, and runs the
 # installed host from another directory with no option and no variable: it must find its
 # component, libvokcommon and sound files by its own location, and list what the build's host lists.
-# usage: installed-host-test.sh BUILD_DIR
+# usage: installed-host-test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
+sources=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -17,8 +18,9 @@ for file in lib/rodadev/vudozeraze.so lib/rodadev/libvokcommon.so share/rodadev/
             share/rodadev/media/tones.wav share/doc/rodadev/rodadev-host.md; do
   [[ -f $prefix/$file ]] || fail "$file not installed"
 done
-grep -q '^## Using rodadev-host' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide lacks its heading"
-! grep -q '^## Testing' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide runs past its section"
+# The installed guide is the sources' host guide as it is.
+cmp -s "$sources/docs/rodadev-host.md" "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the installed host guide is not docs/rodadev-host.md"
+grep -q '^# Using rodadev-host' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide lacks its heading"
 
 # The manual page is the host's --help: every option of it is in the page man shows.
 if command -v man >/dev/null; then
