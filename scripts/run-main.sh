@@ -47,4 +47,4 @@ heading "The same test with the station's left output channel dead (--bench-faul
 show 1 --simulate --bench-fault dead-left run Audio0 fidelityCrosstalkTest FBTRelay=SelectHpLoCombo --retries 0
 
 heading "Done: exit status 0 passed, 1 failed, 2 canceled or blocked, 64 usage error"
-echo "Next: $host --help, or see README.md (Using rodadev-host)."
+echo "Next: $host --help, or see docs/rodadev-host.md."

@@ -5,8 +5,8 @@
 #   peer-loop-test.sh LOOP MEDIA_DIR     LOOP: healthy, dead-right or treble-loss
 #
 # Exit 77 (skipped) when the sound server's packages are missing. PEER_LOOP_FULL=1 measures
-# every tone, playback and rate and runs alsabat at both rates on any loop (for the README's
-# tables); the checks stay the same. The measurements are printed either way.
+# every tone, playback and rate and runs alsabat at both rates on any loop (for the tables
+# of docs/stations.md); the checks stay the same. The measurements are printed either way.
 set -euo pipefail
 
 loop=${1:?LOOP}
@@ -18,8 +18,8 @@ top=$(cd "$here/../.." && pwd)
 readonly reference_rms_db=-9.03
 readonly flat_db=1
 # The server's conversions between 22050 and 48000 Hz lose the 10 kHz tone by tens of dB each
-# way (about 20 measured); less than this would mean they no longer do, and the README's
-# advice needs measuring again.
+# way (about 20 measured); less than this would mean they no longer do, and the advice in
+# docs/stations.md needs measuring again.
 readonly conversion_loss_db=15
 readonly round_trip_loss_db=30
 readonly dead_channel_db=-60

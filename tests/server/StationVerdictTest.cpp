@@ -1,6 +1,7 @@
 // Every loopback test and the wave record test of the built component, run by rodadev-host on
 // the sound-server station in real time, healthy and with each of the station's faults: the
-// verdict each gives is the table below (README "The sound-server station" says why for each).
+// verdict each gives is the table below (docs/stations.md, "Verdicts, test × fault", says why
+// for each).
 #include <gtest/gtest.h>
 
 #include <iterator>

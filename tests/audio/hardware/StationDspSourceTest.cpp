@@ -140,7 +140,8 @@ TEST_F(StationDspSourceBench, RendersTheReferenceThroughTheStation) {
         c += (bytes[n] - 128) * std::cos(2 * M_PI * 1000 * n / 22050);
         s += (bytes[n] - 128) * std::sin(2 * M_PI * 1000 * n / 22050);
     }
-    // Half-scale tone x pcm, vol and line-in at 50 percent over half a second (README.md).
+    // Half-scale tone x pcm, vol and line-in at 50 percent over half a second
+    // (simulator/station/README.md).
     EXPECT_NEAR(static_cast<double>(10 * std::log10(c * c + s * s)), 92.86, 0.1);
     std::vector<std::string> log = station.LogLines();
     ASSERT_GE(log.size(), 3u);

@@ -28,7 +28,8 @@ double LevelInTheMiddle(const ReferenceSignal& signal, int channel, double frequ
     return 20 * std::log10(std::max(2 * std::abs(sum) / weights, 1e-15) / 0.5);
 }
 
-// The levels measured on the real loop (README.md), typed again here from the measurement.
+// The levels measured on the real loop (simulator/station/README.md), typed again here from the
+// measurement.
 struct MeasuredTone {
     double hertz;
     double decibels;

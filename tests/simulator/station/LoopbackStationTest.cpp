@@ -17,7 +17,8 @@ constexpr std::size_t halfSecond = 11025;
 double Decibels(double ratio) { return 20 * std::log10(ratio); }
 
 // The table is exact up to the 8-bit rounding of the recording, which bends the level of a
-// tone below about six steps of amplitude by up to a few tenths of a dB (README.md).
+// tone below about six steps of amplitude by up to a few tenths of a dB
+// (simulator/station/README.md).
 double RoundingTolerance(double amplitude, double gain) { return 128 * amplitude * gain >= 6 ? 0.1 : 0.3; }
 
 StationCabling LineLoopback(StationInput input, bool bridged = false) {
@@ -53,8 +54,9 @@ struct Card {
     }
 };
 
-// One row of the level table: the station as set, the gain the routing table in README.md
-// gives for a tone on both output channels into each recorded channel.
+// One row of the level table: the station as set, the gain the routing table in
+// simulator/station/README.md gives for a tone on both output channels into each recorded
+// channel.
 struct LevelCase {
     const char* label;
     StationCabling cabling;
