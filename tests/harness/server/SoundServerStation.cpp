@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/ShellWord.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds killWait{2000};
 
 std::string ScriptPath() { return SourceDirectory() + "/scripts/sound-server-station.sh"; }
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Runs a shell command line, its output and errors together; the exit status or -1.
 int RunShell(const std::string& command, std::string& output) {
@@ -40,7 +35,7 @@ int RunShell(const std::string& command, std::string& output) {
 // The environment the tests run the script in, without the bench's preload: the server and its
 // tools are the machine's own, not umockdev's.
 std::string ScriptCommand(const std::string& arguments) {
-    return "env -u LD_PRELOAD " + Quoted(ScriptPath()) + " " + arguments;
+    return "env -u LD_PRELOAD " + ShellWord(ScriptPath()) + " " + arguments;
 }
 
 struct ProcessStatus {
@@ -141,7 +136,7 @@ void SoundServerStation::Start(const Options& options) {
 void SoundServerStation::Stop() {
     if (directory.empty()) return;
     std::string output;
-    RunShell(ScriptCommand("stop " + Quoted(directory)), output);
+    RunShell(ScriptCommand("stop " + ShellWord(directory)), output);
     // Whatever the script left (it failed, or was given no time) goes the hard way.
     if (group > 0 && GroupHasLiveMembers(group)) {
         kill(-group, SIGKILL);
@@ -166,7 +161,7 @@ bool SoundServerStation::GroupRuns(pid_t group) { return group > 0 && GroupHasLi
 void SoundServerStation::KillServer() {
     if (group <= 0) return;
     std::string output;
-    RunShell(ScriptCommand("kill " + Quoted(directory)), output);
+    RunShell(ScriptCommand("kill " + ShellWord(directory)), output);
     WaitForGroupEnd(group, killWait);
 }
 
@@ -182,6 +177,6 @@ void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) {
 
 int SoundServerStation::RunClient(const std::string& command, std::string& output) const {
     std::string line = "env -u LD_PRELOAD";
-    for (const std::string& variable : environment) line += " " + Quoted(variable);
-    return RunShell(line + " /bin/sh -c " + Quoted(command), output);
+    for (const std::string& variable : environment) line += " " + ShellWord(variable);
+    return RunShell(line + " /bin/sh -c " + ShellWord(command), output);
 }
