@@ -1,6 +1,5 @@
 #include "tests/harness/server/SoundServerStation.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The script bounds its own start; this is only for a stop that the script could not finish.
+// The script bounds its own start and stop; this bounds the wait for a killed server to be gone.
 constexpr std::chrono::milliseconds killWait{2000};
 
 std::string ScriptPath() { return SourceDirectory() + "/scripts/sound-server-station.sh"; }
@@ -133,15 +132,14 @@ void SoundServerStation::Start(const Options& options) {
     pidFile >> group;
 }
 
+// The script ends the station's process group (SIGTERM, then SIGKILL, each waited for) and
+// removes its directory, for a person and for the tests alike.
 void SoundServerStation::Stop() {
     if (directory.empty()) return;
     std::string output;
-    RunShell(ScriptCommand("stop " + ShellWord(directory)), output);
-    // Whatever the script left (it failed, or was given no time) goes the hard way.
-    if (group > 0 && GroupHasLiveMembers(group)) {
-        kill(-group, SIGKILL);
-        WaitForGroupEnd(group, killWait);
-    }
+    if (RunShell(ScriptCommand("stop " + ShellWord(directory)), output) == 0) return;
+    std::fprintf(stderr, "the sound-server station did not stop: %s", output.c_str());
+    // Gone, the directory lets server_leaves_nothing_running name whatever outlived the stop.
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }
