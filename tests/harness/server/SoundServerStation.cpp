@@ -98,6 +98,22 @@ const char* ServerFaultName(ServerFault fault) {
     return "unknown";
 }
 
+// Each line of the list is a name and what it does; an option the script takes beside the
+// faults says "(not a fault)".
+std::vector<std::string> SoundServerStation::Faults() {
+    std::string output;
+    if (RunShell(ScriptCommand("faults"), output) != 0)
+        throw std::runtime_error("the sound-server station lists no faults: " + output);
+    std::vector<std::string> faults;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name && line.find("(not a fault)") == std::string::npos) faults.push_back(name);
+    }
+    return faults;
+}
+
 SoundServerStation::SoundServerStation(const Options& options) { Start(options); }
 
 SoundServerStation::SoundServerStation(ServerFault fault) : SoundServerStation(Options{fault, true}) {}
