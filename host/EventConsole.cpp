@@ -86,7 +86,7 @@ void EventConsole::ReleaseHeldEntry(const XmlObject& next) {
 void EventConsole::FlushHeldEntry() {
     {
         std::lock_guard<std::mutex> lock(following);
-        tryPlan.reset();
+        runTry.reset();
     }
     std::lock_guard<std::mutex> lock(holding);
     if (!held.empty()) console.Line(held);
@@ -95,7 +95,7 @@ void EventConsole::FlushHeldEntry() {
 
 bool EventConsole::RunUnderWay() {
     std::lock_guard<std::mutex> lock(following);
-    return tryPlan.has_value();
+    return runTry.has_value();
 }
 
 void EventConsole::ShowProgress(const XmlObject& update) {
@@ -107,23 +107,22 @@ void EventConsole::ShowProgress(const XmlObject& update) {
 
 std::string EventConsole::ReadableCaption(const std::string& caption) {
     std::lock_guard<std::mutex> lock(following);
-    return tryPlan ? ReadableLevels(caption, *tryPlan) : caption;
+    return runTry ? ReadableLevels(caption, runTry->Plan()) : caption;
 }
 
 void EventConsole::FollowTries(const MeasurementPlan& plan, int tries) {
     std::lock_guard<std::mutex> lock(following);
-    tryPlan = plan;
+    runTry.emplace(plan);
     triesAllowed = tries;
-    triesSeen = 0;
     lastCaption.clear();
 }
 
 // A caption repeats on every progress step; only a new one can open a try.
 void EventConsole::NoteTry(const std::string& caption) {
     std::lock_guard<std::mutex> lock(following);
-    if (!tryPlan || caption == lastCaption) return;
+    if (!runTry || caption == lastCaption) return;
     lastCaption = caption;
-    if (!tryPlan->Read(caption).startsTry || ++triesSeen < 2) return;
+    if (!runTry->ReadCaption(caption).laterTry) return;
     std::string of = triesAllowed > 0 ? " of " + std::to_string(triesAllowed) : "";
-    console.Line("try " + std::to_string(triesSeen) + of);
+    console.Line("try " + std::to_string(runTry->Number()) + of);
 }

@@ -9,6 +9,7 @@
 #include "host/PromptAnswerer.h"
 #include "host/observers/EventObservers.h"
 #include "host/report/MeasurementPlan.h"
+#include "host/report/PromptTry.h"
 
 // The host's side of the component's event callback: event-log entries become lines,
 // progress events move the progress bar, prompts go to the answerer; the entry the component
@@ -61,8 +62,7 @@ private:
     std::mutex holding;
     std::string held;  // the line of an entry that may announce the next prompt
     std::mutex following;
-    std::optional<MeasurementPlan> tryPlan;
+    std::optional<PromptTry> runTry;  // the try the captions show, during a run
     int triesAllowed = 0;
-    int triesSeen = 0;
     std::string lastCaption;
 };

@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <regex>
-
 #include "common/xmldef.h"
 #include "host/OperatorMenu.h"
+#include "host/report/PromptTry.h"
 
 namespace {
 
@@ -47,13 +46,13 @@ std::string PromptAnswerer::Reply(const XmlObject& prompt) {
     return reply.GetXmlString();
 }
 
-// From the second try on the component ends its question with " (try #N)", its word for try
-// translated; the operator also learns how many tries there are.
+// The component's try mark, in its own word for try, also tells the operator how many tries
+// there are.
 std::string PromptAnswerer::ShownMessage(const std::string& message) const {
-    static const std::regex trySuffix(R"(^([\s\S]*) \(([^()#]+) #(\d+)\)$)");
-    std::smatch parts;
-    if (tries < 1 || !std::regex_match(message, parts, trySuffix)) return message;
-    return parts[1].str() + "  (" + parts[2].str() + " " + parts[3].str() + " of " + std::to_string(tries) + ")";
+    std::optional<PromptTry::Mark> mark = PromptTry::MarkOf(message);
+    if (tries < 1 || !mark) return message;
+    return mark->question + "  (" + mark->word + " " + std::to_string(mark->number) + " of " + std::to_string(tries) +
+           ")";
 }
 
 int PromptAnswerer::Answer(const std::vector<std::string>& choices) {

@@ -3,19 +3,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/report/ReportText.h"
+
 std::string HtmlText(const std::string& text) {
     std::string safe;
     safe.reserve(text.size());
     for (char c : text) {
-        unsigned char code = static_cast<unsigned char>(c);
         if (c == '&') safe += "&amp;";
         else if (c == '<') safe += "&lt;";
         else if (c == '>') safe += "&gt;";
         else if (c == '"') safe += "&quot;";
         else if (c == '\'') safe += "&#39;";
-        // XML 1.0 cannot carry the other control characters, and an inline SVG is XML.
-        else if (code < 0x20 && c != '\n' && c != '\t' && c != '\r') safe += '?';
-        else safe += c;
+        // An inline SVG is XML.
+        else safe += XmlCharacter(c);
     }
     return safe;
 }

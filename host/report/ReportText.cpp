@@ -52,18 +52,22 @@ std::string ValidUtf8(const std::string& text) {
     return valid;
 }
 
+char XmlCharacter(char c) {
+    unsigned char code = static_cast<unsigned char>(c);
+    return code < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : c;
+}
+
 std::string XmlSafe(const std::string& text) {
     std::string safe;
     std::string valid = ValidUtf8(text);
     for (std::size_t at = 0; at < valid.size(); ++at) {
-        unsigned char code = static_cast<unsigned char>(valid[at]);
         // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
         if (valid.compare(at, 2, "\xef\xbf") == 0 && at + 2 < valid.size() &&
             (valid[at + 2] == '\xbe' || valid[at + 2] == '\xbf')) {
             safe += replacement;
             at += 2;
         } else {
-            safe += code < 0x20 && code != '\t' && code != '\n' && code != '\r' ? '?' : valid[at];
+            safe += XmlCharacter(valid[at]);
         }
     }
     return safe;

@@ -9,9 +9,11 @@ std::string SecondsText(double seconds);
 // continuation byte, a sequence cut short, an overlong form, a surrogate, beyond U+10FFFF)
 // replaced by U+FFFD, as a reader of UTF-8 shows it.
 std::string ValidUtf8(const std::string& text);
-// ValidUtf8(`text`) with the characters XML 1.0 cannot carry (the controls below a blank
-// except tab, line feed and carriage return; U+FFFE and U+FFFF) replaced: the controls by '?',
-// the two others by U+FFFD.
+// `c`, or '?' for a control XML 1.0 cannot carry, not even as a character reference: those
+// below a blank except tab, line feed and carriage return.
+char XmlCharacter(char c);
+// ValidUtf8(`text`) with the characters XML 1.0 cannot carry replaced: the controls as
+// XmlCharacter replaces them, U+FFFE and U+FFFF by U+FFFD.
 std::string XmlSafe(const std::string& text);
 // ValidUtf8(`text`) as a JSON string literal, quotes included.
 std::string JsonString(const std::string& text);

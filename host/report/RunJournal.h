@@ -5,12 +5,11 @@
 #include "common/XmlObject.h"
 #include "host/report/KeptRecording.h"
 #include "host/report/MeasurementPlan.h"
+#include "host/report/PromptTry.h"
 
 // What one run of a test showed the host, in order: the operation captions with the levels
 // they announce, the prompts with the answers given, and the recordings taken, each with the
-// try it belongs to. The component does not say which try runs, so the journal follows it
-// from what it sees: a prompt's "(try #N)" suffix, or the caption that opens a try of a test
-// the measurement plan knows.
+// try it belongs to, as PromptTry reads it from the prompts and captions.
 class RunJournal {
 public:
     struct Announcement {
@@ -36,25 +35,21 @@ public:
     void AddProblem(const std::string& text) { problems.push_back(text); }
 
     int Loop() const { return loop; }
-    int Attempt() const { return attempt; }
+    int Attempt() const { return tries.Number(); }
     // The number the next recording of the current try gets.
     int NextRecordingNumber() const { return recordingsThisTry + 1; }
     // Leaves out numbers of recordings the host could not take.
     void SkipRecordings(int count) { recordingsThisTry += count; }
-    const MeasurementPlan& Plan() const { return plan; }
+    const MeasurementPlan& Plan() const { return tries.Plan(); }
     const std::vector<Announcement>& Announcements() const { return announcements; }
     const std::vector<PromptExchange>& Prompts() const { return prompts; }
     const std::vector<KeptRecording>& Recordings() const { return recordings; }
     const std::vector<std::string>& Problems() const { return problems; }
 
 private:
-    void BeginTry(int number);
-
     int loop;
-    MeasurementPlan plan;
-    int attempt = 1;
+    PromptTry tries;
     int recordingsThisTry = 0;
-    bool readingsThisTry = false;
     std::string lastCaption;
     std::string lastPercent;
     std::vector<Announcement> announcements;

@@ -6,16 +6,16 @@
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
 #include "host/report/ReportText.h"
+#include "simulator/machine/ShellWord.h"
 #include "simulator/machine/SimulatedAudioPc.h"
 
 namespace {
 
-// One argument as a shell would need it, so that a line shows blanks inside arguments.
-std::string ShellWord(const std::string& argument) {
+// An argument quoted only where a reader could not tell where it ends (blanks, quotes), so
+// that the usual arguments of a line read bare.
+std::string ShownArgument(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t'\"\\$") == std::string::npos) return argument;
-    std::string quoted = "'";
-    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    return ShellWord(argument);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ std::vector<std::string> SimulatedBench::PlayerLines() const {
     std::vector<std::string> lines;
     for (const std::vector<std::string>& run : player.Runs()) {
         std::string line = "player play";
-        for (const std::string& argument : run) line += " " + ShellWord(argument);
+        for (const std::string& argument : run) line += " " + ShownArgument(argument);
         lines.push_back(line);
     }
     return lines;

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
 #include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/ShellWord.h"
 #include "tests/harness/server/SoundServerStation.h"
 #include "tests/server/PeerLoop.h"
 
@@ -169,15 +171,25 @@ TEST(SoundServerStation, StoppingEndsEveryProcessAndRemovesItsDirectory) {
 
 TEST(SoundServerStationScript, RefusesAnUnknownFaultAndNamesTheKnownOnes) {
     std::string output;
-    FILE* pipe = popen(("'" + SourceDirectory() + "/scripts/sound-server-station.sh' start dead-centre 2>&1").c_str(), "r");
+    const std::string script = ShellWord(SourceDirectory() + "/scripts/sound-server-station.sh");
+    FILE* pipe = popen((script + " start dead-centre 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char chunk[4096];
     for (std::size_t count; (count = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, count);
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
     EXPECT_NE(output.find("unknown fault 'dead-centre'"), std::string::npos) << output;
-    for (ServerFault fault : {ServerFault::DeadLeft, ServerFault::DeadRight, ServerFault::MutedLoop, ServerFault::TrebleLoss,
-                              ServerFault::Distortion, ServerFault::Hum, ServerFault::NoServer})
-        EXPECT_NE(output.find(ServerFaultName(fault)), std::string::npos) << output;
+    const std::vector<std::string> faults = SoundServerStation::Faults();
+    EXPECT_FALSE(faults.empty());
+    for (const std::string& fault : faults) EXPECT_NE(output.find(fault), std::string::npos) << output;
     EXPECT_EQ(output.find("export "), std::string::npos) << "nothing to export from a station that did not start";
+}
+
+// The tests name the script's faults through ServerFault: one of its own for each, in the same
+// order, and none the script does not know.
+TEST(SoundServerStationScript, ListsTheFaultsTheTestsName) {
+    std::vector<std::string> named;
+    for (int fault = static_cast<int>(ServerFault::None) + 1; fault <= static_cast<int>(ServerFault::NoServer); ++fault)
+        named.push_back(ServerFaultName(static_cast<ServerFault>(fault)));
+    EXPECT_EQ(SoundServerStation::Faults(), named);
 }

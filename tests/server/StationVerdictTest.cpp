@@ -4,10 +4,13 @@
 // for each).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "simulator/machine/BenchPaths.h"
 #include "tests/harness/server/SoundServerStation.h"
 #include "tests/server/StationHostRun.h"
 
@@ -115,3 +118,50 @@ TEST_P(StationVerdict, IsTheTablesVerdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StationVerdict, ::testing::ValuesIn(VerdictCases()), CaseName);
+
+namespace {
+
+// The columns a verdict table has: the healthy station, then every fault the script lists but
+// no-server, which leaves nothing to judge (StationWithoutServer runs it).
+std::vector<std::string> StationColumns() {
+    std::vector<std::string> columns = {ServerFaultName(ServerFault::None)};
+    for (const std::string& fault : SoundServerStation::Faults())
+        if (fault != ServerFaultName(ServerFault::NoServer)) columns.push_back(fault);
+    return columns;
+}
+
+// Where a person reads the table, under this heading.
+const char guide[] = "README.md";
+const char guideHeading[] = "### Verdicts, test \xc3\x97 fault";
+
+// The header cells of the first table under `heading` in `document` but its first ("test");
+// empty when the document has no such table.
+std::vector<std::string> DocumentedColumns(const std::string& document, const std::string& heading) {
+    std::ifstream file(SourceDirectory() + "/" + document);
+    std::string line;
+    while (std::getline(file, line) && line != heading) {}
+    while (std::getline(file, line) && line.rfind("|", 0) != 0) {}
+    if (!file) return {};
+    std::vector<std::string> cells;
+    std::istringstream row(line.substr(1));
+    for (std::string cell; std::getline(row, cell, '|');) {
+        const std::string::size_type first = cell.find_first_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    if (!cells.empty()) cells.erase(cells.begin());
+    return cells;
+}
+
+}  // namespace
+
+TEST(StationVerdictTable, HasAColumnForEveryFaultOfTheStation) {
+    std::vector<std::string> columns;
+    for (ServerFault fault : faults) columns.push_back(ServerFaultName(fault));
+    EXPECT_EQ(columns, StationColumns());
+}
+
+// The guide shows the same table to a person: its columns are the station's too.
+TEST(StationVerdictTable, IsTheTableTheGuideShows) {
+    EXPECT_EQ(DocumentedColumns(guide, guideHeading), StationColumns())
+        << "the table under \"" << guideHeading << "\" in " << guide;
+}

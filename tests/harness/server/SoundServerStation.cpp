@@ -1,6 +1,5 @@
 #include "tests/harness/server/SoundServerStation.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,21 +9,16 @@
 #include <sys/wait.h>
 
 #include "simulator/machine/BenchPaths.h"
+#include "simulator/machine/ShellWord.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The script bounds its own start; this is only for a stop that the script could not finish.
+// The script bounds its own start and stop; this bounds the wait for a killed server to be gone.
 constexpr std::chrono::milliseconds killWait{2000};
 
 std::string ScriptPath() { return SourceDirectory() + "/scripts/sound-server-station.sh"; }
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Runs a shell command line, its output and errors together; the exit status or -1.
 int RunShell(const std::string& command, std::string& output) {
@@ -40,7 +34,7 @@ int RunShell(const std::string& command, std::string& output) {
 // The environment the tests run the script in, without the bench's preload: the server and its
 // tools are the machine's own, not umockdev's.
 std::string ScriptCommand(const std::string& arguments) {
-    return "env -u LD_PRELOAD " + Quoted(ScriptPath()) + " " + arguments;
+    return "env -u LD_PRELOAD " + ShellWord(ScriptPath()) + " " + arguments;
 }
 
 struct ProcessStatus {
@@ -104,6 +98,22 @@ const char* ServerFaultName(ServerFault fault) {
     return "unknown";
 }
 
+// Each line of the list is a name and what it does; an option the script takes beside the
+// faults says "(not a fault)".
+std::vector<std::string> SoundServerStation::Faults() {
+    std::string output;
+    if (RunShell(ScriptCommand("faults"), output) != 0)
+        throw std::runtime_error("the sound-server station lists no faults: " + output);
+    std::vector<std::string> faults;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name && line.find("(not a fault)") == std::string::npos) faults.push_back(name);
+    }
+    return faults;
+}
+
 SoundServerStation::SoundServerStation(const Options& options) { Start(options); }
 
 SoundServerStation::SoundServerStation(ServerFault fault) : SoundServerStation(Options{fault, true}) {}
@@ -138,15 +148,14 @@ void SoundServerStation::Start(const Options& options) {
     pidFile >> group;
 }
 
+// The script ends the station's process group (SIGTERM, then SIGKILL, each waited for) and
+// removes its directory, for a person and for the tests alike.
 void SoundServerStation::Stop() {
     if (directory.empty()) return;
     std::string output;
-    RunShell(ScriptCommand("stop " + Quoted(directory)), output);
-    // Whatever the script left (it failed, or was given no time) goes the hard way.
-    if (group > 0 && GroupHasLiveMembers(group)) {
-        kill(-group, SIGKILL);
-        WaitForGroupEnd(group, killWait);
-    }
+    if (RunShell(ScriptCommand("stop " + ShellWord(directory)), output) == 0) return;
+    std::fprintf(stderr, "the sound-server station did not stop: %s", output.c_str());
+    // Gone, the directory lets server_leaves_nothing_running name whatever outlived the stop.
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }
@@ -166,7 +175,7 @@ bool SoundServerStation::GroupRuns(pid_t group) { return group > 0 && GroupHasLi
 void SoundServerStation::KillServer() {
     if (group <= 0) return;
     std::string output;
-    RunShell(ScriptCommand("kill " + Quoted(directory)), output);
+    RunShell(ScriptCommand("kill " + ShellWord(directory)), output);
     WaitForGroupEnd(group, killWait);
 }
 
@@ -182,6 +191,6 @@ void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) {
 
 int SoundServerStation::RunClient(const std::string& command, std::string& output) const {
     std::string line = "env -u LD_PRELOAD";
-    for (const std::string& variable : environment) line += " " + Quoted(variable);
-    return RunShell(line + " /bin/sh -c " + Quoted(command), output);
+    for (const std::string& variable : environment) line += " " + ShellWord(variable);
+    return RunShell(line + " /bin/sh -c " + ShellWord(command), output);
 }

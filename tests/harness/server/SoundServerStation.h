@@ -10,7 +10,8 @@
 
 // What the sound-server station puts into its loop, each by the server's own means (see
 // scripts/sound-server-station.sh, which does the work: the station exists once, for a person
-// and for the tests alike).
+// and for the tests alike). The script's `faults` is the list; these name its faults for the
+// tests' tables, in its order, and SoundServerStationScript checks that the two agree.
 enum class ServerFault {
     None,
     DeadLeft,
@@ -19,7 +20,7 @@ enum class ServerFault {
     TrebleLoss,
     Distortion,
     Hum,
-    // Directories and variables for a client, but no server at all.
+    // Directories and variables for a client, but no server at all. The last.
     NoServer,
 };
 
@@ -37,6 +38,10 @@ public:
         // The loop hisses at about -30 dBFS as a live input does; false: digital silence.
         bool hiss = true;
     };
+
+    // The faults the script lists (`sound-server-station.sh faults`), by name and in its order;
+    // not its options, such as "silent". Throws std::runtime_error when the script cannot say.
+    static std::vector<std::string> Faults();
 
     // Throws std::runtime_error with the script's own words when the station does not start.
     explicit SoundServerStation(const Options& options);
