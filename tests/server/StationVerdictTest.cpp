@@ -131,7 +131,7 @@ std::vector<std::string> StationColumns() {
 }
 
 // Where a person reads the table, under this heading.
-const char guide[] = "README.md";
+const char guide[] = "docs/stations.md";
 const char guideHeading[] = "### Verdicts, test \xc3\x97 fault";
 
 // The header cells of the first table under `heading` in `document` but its first ("test");
