@@ -9,6 +9,7 @@
 #include "audio/hardware/LevelWord.h"
 #include "audio/hardware/OperatorNotice.h"
 #include "audio/hardware/alsa/AlsaChannelTable.h"
+#include "audio/hardware/alsa/AlsaDirection.h"
 #include "audio/hardware/alsa/AlsaMixerHandle.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
@@ -65,43 +66,26 @@ void SkipLine(const std::string& device, const std::string& ossName, const std::
               ossName.c_str());
 }
 
-RawLevel WritePlayback(snd_mixer_elem_t* elem, int left, int right) {
+RawLevel WriteLevel(const AlsaDirection& direction, snd_mixer_elem_t* elem, int left, int right) {
     long minimum = 0, maximum = 0;
-    snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+    direction.getVolumeRange(elem, &minimum, &maximum);
     RawLevel raw{PercentToRaw(left, minimum, maximum), PercentToRaw(right, minimum, maximum)};
-    snd_mixer_selem_set_playback_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, raw.left);
-    if (!snd_mixer_selem_is_playback_mono(elem))
-        snd_mixer_selem_set_playback_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, raw.right);
+    direction.setVolume(elem, SND_MIXER_SCHN_FRONT_LEFT, raw.left);
+    if (!direction.isMono(elem)) direction.setVolume(elem, SND_MIXER_SCHN_FRONT_RIGHT, raw.right);
     return raw;
 }
 
-RawLevel WriteCapture(snd_mixer_elem_t* elem, int left, int right) {
-    long minimum = 0, maximum = 0;
-    snd_mixer_selem_get_capture_volume_range(elem, &minimum, &maximum);
-    RawLevel raw{PercentToRaw(left, minimum, maximum), PercentToRaw(right, minimum, maximum)};
-    snd_mixer_selem_set_capture_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, raw.left);
-    if (!snd_mixer_selem_is_capture_mono(elem))
-        snd_mixer_selem_set_capture_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, raw.right);
-    return raw;
-}
-
-// The volume GetVolume reports: playback where the element has one, else capture.
+// The volume GetVolume reports: that of the first direction the element has one in.
 bool ReadLevel(snd_mixer_elem_t* elem, RawLevel& raw, long& minimum, long& maximum) {
-    if (snd_mixer_selem_has_playback_volume(elem)) {
-        snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
-        snd_mixer_selem_get_playback_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, &raw.left);
+    for (const AlsaDirection& direction : alsaDirections) {
+        if (!direction.hasVolume(elem)) continue;
+        direction.getVolumeRange(elem, &minimum, &maximum);
+        direction.getVolume(elem, SND_MIXER_SCHN_FRONT_LEFT, &raw.left);
         raw.right = raw.left;
-        if (!snd_mixer_selem_is_playback_mono(elem))
-            snd_mixer_selem_get_playback_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, &raw.right);
+        if (!direction.isMono(elem)) direction.getVolume(elem, SND_MIXER_SCHN_FRONT_RIGHT, &raw.right);
         return true;
     }
-    if (!snd_mixer_selem_has_capture_volume(elem)) return false;
-    snd_mixer_selem_get_capture_volume_range(elem, &minimum, &maximum);
-    snd_mixer_selem_get_capture_volume(elem, SND_MIXER_SCHN_FRONT_LEFT, &raw.left);
-    raw.right = raw.left;
-    if (!snd_mixer_selem_is_capture_mono(elem))
-        snd_mixer_selem_get_capture_volume(elem, SND_MIXER_SCHN_FRONT_RIGHT, &raw.right);
-    return true;
+    return false;
 }
 
 std::string Lower(std::string text) {
@@ -140,13 +124,13 @@ constexpr const char* captureMaster = "Capture";
 void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen) {
     if (!snd_mixer_selem_has_capture_switch_exclusive(chosen)) {
         for (snd_mixer_elem_t* elem = mixer.First(); elem; elem = snd_mixer_elem_next(elem)) {
-            if (elem == chosen || !snd_mixer_selem_has_capture_switch(elem)) continue;
+            if (elem == chosen || !AlsaCapture().hasSwitch(elem)) continue;
             if (snd_mixer_selem_has_capture_switch_exclusive(elem)) continue;
             if (std::string(snd_mixer_selem_get_name(elem)) == captureMaster) continue;
-            snd_mixer_selem_set_capture_switch_all(elem, 0);
+            AlsaCapture().setSwitchAll(elem, 0);
         }
     }
-    snd_mixer_selem_set_capture_switch_all(chosen, 1);
+    AlsaCapture().setSwitchAll(chosen, 1);
 }
 
 bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName) {
@@ -188,14 +172,11 @@ void TellOnce(const std::string& device, const std::string& what) {
 void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName) {
     snd_mixer_elem_t* boost = mixer.Find(elementName + " Boost");
     if (!boost) return;
-    long minimum = 0, maximum = 0;
-    if (snd_mixer_selem_has_playback_volume(boost)) {
-        snd_mixer_selem_get_playback_volume_range(boost, &minimum, &maximum);
-        snd_mixer_selem_set_playback_volume_all(boost, minimum);
-    }
-    if (snd_mixer_selem_has_capture_volume(boost)) {
-        snd_mixer_selem_get_capture_volume_range(boost, &minimum, &maximum);
-        snd_mixer_selem_set_capture_volume_all(boost, minimum);
+    for (const AlsaDirection& direction : alsaDirections) {
+        if (!direction.hasVolume(boost)) continue;
+        long minimum = 0, maximum = 0;
+        direction.getVolumeRange(boost, &minimum, &maximum);
+        direction.setVolumeAll(boost, minimum);
     }
 }
 
@@ -208,30 +189,37 @@ AlsaMixer::AlsaMixer(const std::string& control) : device(control) {}
 void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     left = std::clamp(left, 0, fullPercent);
     right = std::clamp(right, 0, fullPercent);
-    const int word = levelword::Of(left, right);
-    bool selected = false;
-    if (IsInput(ossName)) {
-        std::lock_guard<std::mutex> lock(mutex);
-        requestedInputLevels[ossName] = word;
-        selected = ossName == selectedInput;
-    }
     AlsaMixerHandle mixer(device);
+    if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, ossName, left, right);
+    SetElementVolume(mixer, ossName, left, right);
+}
+
+bool AlsaMixer::NoteInputLevel(const std::string& ossName, int word) {
+    if (!IsInput(ossName)) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    requestedInputLevels[ossName] = word;
+    return ossName == selectedInput;
+}
+
+void AlsaMixer::SetElementVolume(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right) {
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (selected && (!elem || !snd_mixer_selem_has_capture_volume(elem))) {
-        if (snd_mixer_elem_t* adc = mixer.Find(captureMaster))
-            if (snd_mixer_selem_has_capture_volume(adc)) WriteCapture(adc, left, right);
-    }
     if (!elem) return SkipLine(device, ossName, name);
     bool reported = false;
-    if (snd_mixer_selem_has_playback_volume(elem)) {
-        Written().Remember(device + "/" + name, WritePlayback(elem, left, right), word);
+    for (const AlsaDirection& direction : alsaDirections) {
+        if (!direction.hasVolume(elem)) continue;
+        RawLevel raw = WriteLevel(direction, elem, left, right);
+        // GetVolume reads the first direction back (ReadLevel), so that is the one to recall.
+        if (!reported) Written().Remember(device + "/" + name, raw, levelword::Of(left, right));
         reported = true;
     }
-    if (snd_mixer_selem_has_capture_volume(elem)) {
-        RawLevel raw = WriteCapture(elem, left, right);
-        if (!reported) Written().Remember(device + "/" + name, raw, word);
-    }
+}
+
+void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right) {
+    snd_mixer_elem_t* input = mixer.Find(AlsaElementName(ossName));
+    if (input && AlsaCapture().hasVolume(input)) return;
+    snd_mixer_elem_t* adc = mixer.Find(captureMaster);
+    if (adc && AlsaCapture().hasVolume(adc)) WriteLevel(AlsaCapture(), adc, left, right);
 }
 
 int AlsaMixer::GetVolume(const std::string& ossName) {
@@ -255,7 +243,7 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     bool chosen = false;
-    if (elem && snd_mixer_selem_has_capture_switch(elem) && name != captureMaster) {
+    if (elem && AlsaCapture().hasSwitch(elem) && name != captureMaster) {
         SelectBySwitches(mixer, elem);
         chosen = true;
     } else if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name)) {
@@ -270,7 +258,6 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
 }
 
 void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName) {
-    const std::string name = AlsaElementName(ossName);
     int level = -1;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -278,22 +265,19 @@ void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::strin
         auto requested = requestedInputLevels.find(ossName);
         if (requested != requestedInputLevels.end()) level = requested->second;
     }
-    BoostOff(mixer, name);
+    BoostOff(mixer, AlsaElementName(ossName));
     snd_mixer_elem_t* adc = mixer.Find(captureMaster);
     if (!adc) return;
-    if (snd_mixer_selem_has_capture_switch(adc)) snd_mixer_selem_set_capture_switch_all(adc, 1);
-    snd_mixer_elem_t* input = mixer.Find(name);
-    const bool ownLevel = input && snd_mixer_selem_has_capture_volume(input);
-    if (level >= 0 && !ownLevel && snd_mixer_selem_has_capture_volume(adc))
-        WriteCapture(adc, levelword::Left(level), levelword::Right(level));
+    if (AlsaCapture().hasSwitch(adc)) AlsaCapture().setSwitchAll(adc, 1);
+    if (level >= 0) SetRecordingGain(mixer, ossName, levelword::Left(level), levelword::Right(level));
 }
 
 void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (!elem || !snd_mixer_selem_has_playback_switch(elem)) return SkipLine(device, ossName, name + " (switch)");
-    snd_mixer_selem_set_playback_switch_all(elem, mute ? 0 : 1);
+    if (!elem || !AlsaPlayback().hasSwitch(elem)) return SkipLine(device, ossName, name + " (switch)");
+    AlsaPlayback().setSwitchAll(elem, mute ? 0 : 1);
 }
 
 void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
@@ -306,9 +290,9 @@ void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
         std::lock_guard<std::mutex> lock(mutex);
         selected = ossName == selectedInput;
     }
-    const bool ownSwitch = snd_mixer_selem_has_capture_switch(elem) && !snd_mixer_selem_has_capture_switch_exclusive(elem);
-    if (mute && snd_mixer_selem_has_playback_switch(elem)) snd_mixer_selem_set_playback_switch_all(elem, 0);
+    const bool ownSwitch = AlsaCapture().hasSwitch(elem) && !snd_mixer_selem_has_capture_switch_exclusive(elem);
+    if (mute && AlsaPlayback().hasSwitch(elem)) AlsaPlayback().setSwitchAll(elem, 0);
     if (!ownSwitch) return;
-    if (mute && !selected) snd_mixer_selem_set_capture_switch_all(elem, 0);
-    if (!mute && selected) snd_mixer_selem_set_capture_switch_all(elem, 1);
+    if (mute && !selected) AlsaCapture().setSwitchAll(elem, 0);
+    if (!mute && selected) AlsaCapture().setSwitchAll(elem, 1);
 }

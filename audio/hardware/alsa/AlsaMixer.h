@@ -15,9 +15,9 @@ public:
     // The mixer behind control device `control` ("hw:1", "default").
     explicit AlsaMixer(const std::string& control);
 
-    // Sets the element's playback and capture volumes (whichever it has) to the percentages;
-    // for the input last selected, whose element has no capture volume of its own, the card's
-    // recording level ("Capture") too, as the recording gain of an OSS input would.
+    // Sets the element's playback and capture volumes (whichever it has) to the percentages
+    // (SetElementVolume); for the input last selected, the card's recording level too
+    // (SetRecordingGain).
     void SetVolume(const std::string& ossName, int left, int right);
     // The element's playback volume (else its capture volume) as a level word; a level this
     // process set reads back as the word it wrote; 0 when the card or element is missing.
@@ -41,7 +41,14 @@ public:
     const std::string& Device() const { return device; }
 
 private:
-    void EnableCapturePath(const class AlsaMixerHandle& mixer, const std::string& ossName);
+    // Keeps the level asked of an input for its selection; whether it is the selected input.
+    bool NoteInputLevel(const std::string& ossName, int word);
+    // The element's own volumes, each direction it has one in; one debug line when it is missing.
+    void SetElementVolume(const class AlsaMixerHandle& mixer, const std::string& ossName, int left, int right);
+    // For an input whose element has no capture volume of its own, the card's recording level
+    // ("Capture"), as the recording gain of an OSS input would be; nothing otherwise.
+    void SetRecordingGain(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right);
+    void EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName);
 
     std::string device;
     std::mutex mutex;  // tests may come from more than one host thread
