@@ -32,7 +32,10 @@ struct CancelHooks {
 };
 
 // The console keeps sounding its last tone until it is told otherwise, so a tone test that the
-// program's end cuts off would leave the speaker on.
+// program's end cuts off would leave the speaker on. The ALSA mixer is put back by the component
+// itself when a run ends; a quitting signal that ends the program mid-run leaves it as the test
+// set it: the component has no command to put it back, and one sent from this thread would race
+// the test still changing the mixer on the main one.
 void SilenceSpeaker() { beep(0); }
 
 std::string Named(const std::string& name, const std::string& caption) {

@@ -40,6 +40,10 @@ void SoundCard::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(thi
 
 std::string SoundCard::GetClassName() const { return audioxml::soundCard; }
 
+void SoundCard::Initialize() { Backend().BeginRun(); }
+
+void SoundCard::Uninitialize() { Backend().EndRun(); }
+
 void SoundCard::SetBusDevFn(int busNumber, int deviceNumber, int functionNumber) {
     bus = busNumber;
     device = deviceNumber;

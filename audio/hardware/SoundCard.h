@@ -32,6 +32,12 @@ public:
     // Category, the PCI location only when known, and every registered test.
     void DoID(XmlObject& element, bool catalog) override;
 
+    // Bracket each test run and identification: the interface is told, so that the user's
+    // mixer is left as the run found it (SoundCardBackend::BeginRun). The interface is chosen
+    // once, before any run, so both reach the same one.
+    void Initialize() override;
+    void Uninitialize() override;
+
     // PCI location found by discovery; the caller sets whether it is known.
     void SetBusDevFn(int busNumber, int deviceNumber, int functionNumber);
     // Unknown (false) until discovery sets it; then the location is left out of the element.

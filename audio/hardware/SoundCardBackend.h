@@ -26,6 +26,13 @@ public:
     // An input's mute, which may mean more than its switch (AlsaMixer::SetInputMute).
     virtual void SetInputMute(const std::string& channel, bool mute) { SetMute(channel, mute); }
 
+    // A run on the card begins and ends (SoundCard::Initialize and Uninitialize, which bracket
+    // every test run and identification): what the mixer operations change in between is put
+    // back at its end where the interface does so. Nothing by default: through OSS the levels
+    // stay as the run leaves them.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
+
     // Plays a WAV file (stopping what still plays first): with `wait` to its end, without
     // until it sounds; a player that fails is not reported.
     virtual void PlayWave(const std::string& file, bool wait) = 0;

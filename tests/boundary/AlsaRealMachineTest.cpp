@@ -204,16 +204,21 @@ bool Wrote(const FakeAlsaControl& control, const std::string& element, const std
 }  // namespace
 
 // A laptop codec comes up recording its internal microphone with the ADC switched off and the
-// jack's boost at +20 dB; the test's own input is selected and its path switched on.
+// jack's boost at +20 dB; the test's own input is selected and its path switched on for the
+// run, and the codec is left as it came up afterwards.
 TEST_F(AlsaRealMachine, ALaptopCodecsCapturePathIsSwitchedOnForTheJacksMicrophone) {
     Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
     component->Execute("<id/>");
     XmlObject result = RunOnStation(frequencyResponse, mono);
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-    EXPECT_EQ(control->Values("Input Source"), (std::vector<long>{1})) << "\"Mic\", not \"Internal Mic\"";
-    EXPECT_EQ(control->Values("Capture Switch"), (std::vector<long>{1, 1}));
-    EXPECT_EQ(control->Values("Mic Boost Volume"), (std::vector<long>{0, 0}));
+    const std::string writes = testing::PrintToString(control->Writes());
+    EXPECT_TRUE(Wrote(*control, "Input Source", "1")) << "\"Mic\", not \"Internal Mic\": " << writes;
+    EXPECT_TRUE(Wrote(*control, "Capture Switch", "1,1")) << writes;
+    EXPECT_TRUE(Wrote(*control, "Mic Boost Volume", "0,0")) << writes;
     EXPECT_FALSE(Wrote(*control, "Mic Playback Switch", "1,1")) << "the analog loopback stays muted";
+    EXPECT_EQ(control->Values("Input Source"), (std::vector<long>{0}));
+    EXPECT_EQ(control->Values("Capture Switch"), (std::vector<long>{0, 0}));
+    EXPECT_EQ(control->Values("Mic Boost Volume"), (std::vector<long>{2, 2}));
 }
 
 TEST_F(AlsaRealMachine, AHeadsetsSidetoneIsNeverSwitchedOn) {

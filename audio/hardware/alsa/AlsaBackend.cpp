@@ -16,6 +16,10 @@ void AlsaBackend::SetMute(const std::string& channel, bool mute) { mixer.SetMute
 
 void AlsaBackend::SetInputMute(const std::string& channel, bool mute) { mixer.SetInputMute(channel, mute); }
 
+void AlsaBackend::BeginRun() { mixer.BeginRun(); }
+
+void AlsaBackend::EndRun() { mixer.EndRun(); }
+
 void AlsaBackend::PlayWave(const std::string& file, bool wait) { player.Play(file, wait); }
 
 void AlsaBackend::StopWave() { player.Stop(); }

@@ -20,6 +20,9 @@ public:
     void SelectLine(const std::string& channel) override;
     void SetMute(const std::string& channel, bool mute) override;
     void SetInputMute(const std::string& channel, bool mute) override;
+    // The user's mixer as the run found it afterwards (AlsaMixer::EndRun).
+    void BeginRun() override;
+    void EndRun() override;
     void PlayWave(const std::string& file, bool wait) override;
     void StopWave() override;
     // Null when a discovered card is not there, so that it records as a card without a

@@ -13,6 +13,9 @@ struct AlsaDirection {
     int (*setVolume)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long);
     int (*setVolumeAll)(snd_mixer_elem_t*, long);
     int (*setSwitchAll)(snd_mixer_elem_t*, int);
+    int (*hasChannel)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t);
+    int (*getSwitch)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, int*);
+    int (*setSwitch)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, int);
 };
 
 // Playback, then capture: an element with both volumes reports its playback one, as the

@@ -114,6 +114,11 @@ int snd_mixer_open(snd_mixer_t ** a0, int a1) {
     return entry ? entry(a0, a1) : -ENOSYS;
 }
 
+int snd_mixer_selem_get_capture_switch(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, int * a2) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_get_capture_switch)>("snd_mixer_selem_get_capture_switch");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
 int snd_mixer_selem_get_capture_volume(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, long * a2) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_get_capture_volume)>("snd_mixer_selem_get_capture_volume");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
@@ -121,6 +126,11 @@ int snd_mixer_selem_get_capture_volume(snd_mixer_elem_t * a0, snd_mixer_selem_ch
 
 int snd_mixer_selem_get_capture_volume_range(snd_mixer_elem_t * a0, long * a1, long * a2) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_get_capture_volume_range)>("snd_mixer_selem_get_capture_volume_range");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_mixer_selem_get_enum_item(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, unsigned int * a2) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_get_enum_item)>("snd_mixer_selem_get_enum_item");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
@@ -134,9 +144,19 @@ int snd_mixer_selem_get_enum_items(snd_mixer_elem_t * a0) {
     return entry ? entry(a0) : -ENOSYS;
 }
 
+unsigned int snd_mixer_selem_get_index(snd_mixer_elem_t * a0) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_get_index)>("snd_mixer_selem_get_index");
+    return entry ? entry(a0) : 0;
+}
+
 const char * snd_mixer_selem_get_name(snd_mixer_elem_t * a0) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_get_name)>("snd_mixer_selem_get_name");
     return entry ? entry(a0) : unavailableText;
+}
+
+int snd_mixer_selem_get_playback_switch(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, int * a2) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_get_playback_switch)>("snd_mixer_selem_get_playback_switch");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
 int snd_mixer_selem_get_playback_volume(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, long * a2) {
@@ -147,6 +167,11 @@ int snd_mixer_selem_get_playback_volume(snd_mixer_elem_t * a0, snd_mixer_selem_c
 int snd_mixer_selem_get_playback_volume_range(snd_mixer_elem_t * a0, long * a1, long * a2) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_get_playback_volume_range)>("snd_mixer_selem_get_playback_volume_range");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_mixer_selem_has_capture_channel(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_has_capture_channel)>("snd_mixer_selem_has_capture_channel");
+    return entry ? entry(a0, a1) : -ENOSYS;
 }
 
 int snd_mixer_selem_has_capture_switch(snd_mixer_elem_t * a0) {
@@ -162,6 +187,11 @@ int snd_mixer_selem_has_capture_switch_exclusive(snd_mixer_elem_t * a0) {
 int snd_mixer_selem_has_capture_volume(snd_mixer_elem_t * a0) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_has_capture_volume)>("snd_mixer_selem_has_capture_volume");
     return entry ? entry(a0) : -ENOSYS;
+}
+
+int snd_mixer_selem_has_playback_channel(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_has_playback_channel)>("snd_mixer_selem_has_playback_channel");
+    return entry ? entry(a0, a1) : -ENOSYS;
 }
 
 int snd_mixer_selem_has_playback_switch(snd_mixer_elem_t * a0) {
@@ -209,6 +239,11 @@ int snd_mixer_selem_register(snd_mixer_t * a0, struct snd_mixer_selem_regopt * a
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
+int snd_mixer_selem_set_capture_switch(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, int a2) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_set_capture_switch)>("snd_mixer_selem_set_capture_switch");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
 int snd_mixer_selem_set_capture_switch_all(snd_mixer_elem_t * a0, int a1) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_set_capture_switch_all)>("snd_mixer_selem_set_capture_switch_all");
     return entry ? entry(a0, a1) : -ENOSYS;
@@ -226,6 +261,11 @@ int snd_mixer_selem_set_capture_volume_all(snd_mixer_elem_t * a0, long a1) {
 
 int snd_mixer_selem_set_enum_item(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, unsigned int a2) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_set_enum_item)>("snd_mixer_selem_set_enum_item");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_mixer_selem_set_playback_switch(snd_mixer_elem_t * a0, snd_mixer_selem_channel_id_t a1, int a2) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_set_playback_switch)>("snd_mixer_selem_set_playback_switch");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 

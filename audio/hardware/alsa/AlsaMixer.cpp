@@ -120,8 +120,11 @@ int MatchingItem(snd_mixer_elem_t* list, const std::string& elementName) {
 // The card's recording master: its switch gates every input, so choosing an input leaves it on.
 constexpr const char* captureMaster = "Capture";
 
-// Turns the chosen element's capture switch on and every other input's off.
-void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen) {
+// Turns the chosen element's capture switch on and every other input's off. Every input's
+// switch is saved first: where they exclude each other, the card turns the others off itself.
+void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen, AlsaSavedElements& saved) {
+    for (snd_mixer_elem_t* elem = mixer.First(); elem; elem = snd_mixer_elem_next(elem))
+        if (AlsaCapture().hasSwitch(elem)) saved.Keep(elem);
     if (!snd_mixer_selem_has_capture_switch_exclusive(chosen)) {
         for (snd_mixer_elem_t* elem = mixer.First(); elem; elem = snd_mixer_elem_next(elem)) {
             if (elem == chosen || !AlsaCapture().hasSwitch(elem)) continue;
@@ -133,12 +136,13 @@ void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen) {
     AlsaCapture().setSwitchAll(chosen, 1);
 }
 
-bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName) {
+bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName, AlsaSavedElements& saved) {
     for (const char* listName : {"Input Source", "Capture Source"}) {
         snd_mixer_elem_t* list = mixer.Find(listName);
         if (!list || !snd_mixer_selem_is_enumerated(list)) continue;
         int item = MatchingItem(list, elementName);
         if (item < 0) continue;
+        saved.Keep(list);
         for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
             if (snd_mixer_selem_set_enum_item(list, static_cast<snd_mixer_selem_channel_id_t>(channel),
                                               static_cast<unsigned int>(item)) < 0)
@@ -169,9 +173,10 @@ void TellOnce(const std::string& device, const std::string& what) {
 
 // A microphone boost (+10 to +30 dB a step on HDA codecs) would overdrive a line-level
 // loopback; every measurement assumes the input's level alone.
-void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName) {
+void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, AlsaSavedElements& saved) {
     snd_mixer_elem_t* boost = mixer.Find(elementName + " Boost");
     if (!boost) return;
+    saved.Keep(boost);
     for (const AlsaDirection& direction : alsaDirections) {
         if (!direction.hasVolume(boost)) continue;
         long minimum = 0, maximum = 0;
@@ -205,6 +210,7 @@ void AlsaMixer::SetElementVolume(const AlsaMixerHandle& mixer, const std::string
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) return SkipLine(device, ossName, name);
+    saved.Keep(elem);
     bool reported = false;
     for (const AlsaDirection& direction : alsaDirections) {
         if (!direction.hasVolume(elem)) continue;
@@ -219,7 +225,9 @@ void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string
     snd_mixer_elem_t* input = mixer.Find(AlsaElementName(ossName));
     if (input && AlsaCapture().hasVolume(input)) return;
     snd_mixer_elem_t* adc = mixer.Find(captureMaster);
-    if (adc && AlsaCapture().hasVolume(adc)) WriteLevel(AlsaCapture(), adc, left, right);
+    if (!adc || !AlsaCapture().hasVolume(adc)) return;
+    saved.Keep(adc);
+    WriteLevel(AlsaCapture(), adc, left, right);
 }
 
 int AlsaMixer::GetVolume(const std::string& ossName) {
@@ -244,9 +252,9 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
     snd_mixer_elem_t* elem = mixer.Find(name);
     bool chosen = false;
     if (elem && AlsaCapture().hasSwitch(elem) && name != captureMaster) {
-        SelectBySwitches(mixer, elem);
+        SelectBySwitches(mixer, elem, saved);
         chosen = true;
-    } else if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name)) {
+    } else if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name, saved)) {
         chosen = true;
     }
     if (!chosen) {
@@ -265,9 +273,10 @@ void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::strin
         auto requested = requestedInputLevels.find(ossName);
         if (requested != requestedInputLevels.end()) level = requested->second;
     }
-    BoostOff(mixer, AlsaElementName(ossName));
+    BoostOff(mixer, AlsaElementName(ossName), saved);
     snd_mixer_elem_t* adc = mixer.Find(captureMaster);
     if (!adc) return;
+    saved.Keep(adc);
     if (AlsaCapture().hasSwitch(adc)) AlsaCapture().setSwitchAll(adc, 1);
     if (level >= 0) SetRecordingGain(mixer, ossName, levelword::Left(level), levelword::Right(level));
 }
@@ -277,6 +286,7 @@ void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem || !AlsaPlayback().hasSwitch(elem)) return SkipLine(device, ossName, name + " (switch)");
+    saved.Keep(elem);
     AlsaPlayback().setSwitchAll(elem, mute ? 0 : 1);
 }
 
@@ -285,6 +295,7 @@ void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) return SkipLine(device, ossName, name + " (switch)");
+    saved.Keep(elem);
     bool selected = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -295,4 +306,13 @@ void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     if (!ownSwitch) return;
     if (mute && !selected) AlsaCapture().setSwitchAll(elem, 0);
     if (!mute && selected) AlsaCapture().setSwitchAll(elem, 1);
+}
+
+void AlsaMixer::BeginRun() { saved.BeginRun(); }
+
+void AlsaMixer::EndRun() {
+    if (!saved.EndRun(device)) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    selectedInput.clear();
+    requestedInputLevels.clear();
 }

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "audio/hardware/alsa/AlsaSavedElements.h"
+
 // The mixer of one ALSA card ("hw:N"), addressed by OSS channel names so that the sound card's
 // members mean the same on both paths: each name stands for one simple element (see
 // AlsaElementName), levels are the OSS level word (left percent in the low byte, right in the
@@ -37,6 +39,13 @@ public:
     // back to the output.
     void SetInputMute(const std::string& ossName, bool mute);
 
+    // A run begins and ends on the card: every element the operations above change in between
+    // is put back at the end as it was before the run first changed it (AlsaSavedElements);
+    // with the selection undone, the input selected and the levels asked of inputs are
+    // forgotten too.
+    void BeginRun();
+    void EndRun();
+
     // "hw:N" of the card.
     const std::string& Device() const { return device; }
 
@@ -54,4 +63,5 @@ private:
     std::mutex mutex;  // tests may come from more than one host thread
     std::string selectedInput;
     std::map<std::string, int> requestedInputLevels;  // OSS name -> level word, as last set
+    AlsaSavedElements saved;
 };

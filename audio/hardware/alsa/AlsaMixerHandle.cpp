@@ -18,12 +18,12 @@ AlsaMixerHandle::~AlsaMixerHandle() {
     if (mixer) snd_mixer_close(mixer);
 }
 
-snd_mixer_elem_t* AlsaMixerHandle::Find(const std::string& name) const {
+snd_mixer_elem_t* AlsaMixerHandle::Find(const std::string& name, unsigned int index) const {
     if (!mixer || name.empty()) return nullptr;
     snd_mixer_selem_id_t* id = nullptr;
     snd_mixer_selem_id_alloca(&id);
     snd_mixer_selem_id_set_name(id, name.c_str());
-    snd_mixer_selem_id_set_index(id, 0);
+    snd_mixer_selem_id_set_index(id, index);
     return snd_mixer_find_selem(mixer, id);
 }
 

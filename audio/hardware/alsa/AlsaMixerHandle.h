@@ -13,8 +13,8 @@ public:
     AlsaMixerHandle& operator=(const AlsaMixerHandle&) = delete;
 
     bool IsOpen() const { return mixer != nullptr; }
-    // The simple element of that name (index 0); null when the card lacks it or nothing is open.
-    snd_mixer_elem_t* Find(const std::string& name) const;
+    // The simple element of that name and index; null when the card lacks it or nothing is open.
+    snd_mixer_elem_t* Find(const std::string& name, unsigned int index = 0) const;
     // The first simple element, for walking them all; null when there is none.
     snd_mixer_elem_t* First() const;
 

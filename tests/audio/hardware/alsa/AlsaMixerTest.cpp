@@ -165,3 +165,28 @@ TEST_F(AlsaMixerTest, SkipsASourceTheCardCannotRecordFrom) {
     EXPECT_THAT(control.Writes(), IsEmpty());
     EXPECT_EQ(debug.Lines().size(), 1u);
 }
+
+// The user's mixer between runs: what a run changed goes back when the last run on the card ends,
+// and what is changed outside any run stays.
+TEST_F(AlsaMixerTest, PutsBackWhatTheRunsChangedWhenTheLastOfThemEnds) {
+    FakeAlsaControl& control = AddCard(FakeCaptureLayout::CaptureSourceList);
+    AlsaMixer mixer(0);
+    mixer.BeginRun();
+    mixer.SetVolume("vol", 20, 80);
+    mixer.BeginRun();
+    mixer.SetMute("vol", true);
+    mixer.SelectLine("cd");
+    mixer.EndRun();
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{0, 0})) << "a run still goes on";
+    mixer.SetVolume("pcm", 10, 10);
+    mixer.EndRun();
+    EXPECT_EQ(control.Values("Master Playback Volume"), (Values{63, 63}));
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{1, 1}));
+    EXPECT_EQ(control.Values("PCM Playback Volume"), (Values{63, 63}));
+    EXPECT_EQ(control.Values("Capture Source"), (Values{0}));
+    EXPECT_EQ(control.Values("Capture Switch"), (Values{1, 1}));
+
+    mixer.SetMute("vol", true);
+    mixer.EndRun();
+    EXPECT_EQ(control.Values("Master Playback Switch"), (Values{0, 0})) << "set outside any run";
+}
