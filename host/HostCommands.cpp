@@ -50,21 +50,23 @@ int HostCommands::Dispatch() {
 }
 
 int HostCommands::Listing(const char* tag) {
+    NamedDeviceNotices notices(events.Observers(), options.device);
     std::string reply = session.Execute(Command(tag).GetXmlString());
     if (options.xml) {
         std::cout << reply << std::endl;
         return ReplyStatus(reply);
     }
     Identification listed(reply);
-    if (std::string(tag) == xmldef::id) ExplainMissingSoundCard(listed, options.backend);
+    if (std::string(tag) == xmldef::id) ExplainMissingSoundCard(listed, options.backend, notices);
     ListingPrinter(std::cout, options.brief).Print(listed);
     if (!listed.AbsenceNote().empty()) std::cout << listed.AbsenceNote() << std::endl;
     return exitstatus::passed;
 }
 
 int HostCommands::Diagnose() {
+    NamedDeviceNotices notices(events.Observers(), options.device);
     Identification devices(Identify());
-    ExplainMissingSoundCard(devices, options.backend);
+    ExplainMissingSoundCard(devices, options.backend, notices);
     devices.RequireDevice(options.words.at(1));
     XmlObject command = Command(xmldef::runDiagnosis);
     command.SetAttribute(xmldef::device, options.words[1]);

@@ -70,10 +70,11 @@ RunRequest RunCommand::Prepare() {
     identify.SetTag(xmldef::id);
     identify.SetAttribute(xmldef::component, session.ComponentName());
     // Discovery's own entries would only bury the run's.
+    NamedDeviceNotices notices(events.Observers(), options.device);
     events.ShowEventLog(false);
     Identification identification(session.Execute(identify.GetXmlString()));
     events.ShowEventLog(true);
-    ExplainMissingSoundCard(identification, options.backend);
+    ExplainMissingSoundCard(identification, options.backend, notices);
     RunRequest request(identification, session.ComponentName(),
                        std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
     WarnWhenTheSpeakerCannotSound(identification.RequireDevice(request.Subject().device));

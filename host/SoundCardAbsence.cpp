@@ -70,9 +70,33 @@ std::string WhyNoSoundCard(const std::string& backend) {
     return "no " + std::string(mixerNode) + " (OSS) and no ALSA card (no " + alsaNodes + "/controlC*)";
 }
 
-void ExplainMissingSoundCard(Identification& identification, const std::string& backend) {
+NamedDeviceNotices::NamedDeviceNotices(EventObservers& observers, std::string device)
+    : device(std::move(device)), registration(observers, *this) {}
+
+void NamedDeviceNotices::Seen(const XmlObject& event, const std::string&) {
+    if (device.empty() || event.GetTag() != xmldef::diagEvent) return;
+    const std::string caption = event.GetAttributeValue(xmldef::caption, "");
+    const std::string ending = " " + device;
+    if (caption.size() <= ending.size() || caption.compare(caption.size() - ending.size(), ending.size(), ending) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    reason = event.GetAttributeValue(xmldef::description, "");
+}
+
+std::string NamedDeviceNotices::Reason() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return reason;
+}
+
+void ExplainMissingSoundCard(Identification& identification, const std::string& backend,
+                             const NamedDeviceNotices& notices) {
     for (const XmlObject& device : identification.Devices())
         if (device.GetAttributeValue(xmldef::class_x, "") == "soundCard") return;
+    const std::string reason = notices.Reason();
+    if (!reason.empty()) {
+        identification.SetAbsenceNote("no sound card: ALSA device " + notices.Device() + ": " + reason);
+        return;
+    }
     std::string why = WhyNoSoundCard(backend);
     identification.SetAbsenceNote("no sound card: " + (why.empty() ? "none was found (--debug tells more)" : why));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "audio/hardware/Mixer.h"
+#include "audio/hardware/OperatorNotice.h"
 #include "audio/hardware/alsa/AlsaBackend.h"
 #include "audio/hardware/alsa/AlsaCards.h"
 #include "audio/hardware/alsa/AlsaLibrary.h"
@@ -65,8 +66,10 @@ void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
     const std::string control = AlsaDevice::Named(named).control;
     std::string failure;
     if (!DescribeAlsaControl(control, card, &failure)) {
-        dbgprintf("[audio] sound card path: alsa (%s), as configured: its control %s cannot be opened: %s\n",
-                  named.c_str(), control.c_str(), failure.c_str());
+        const std::string why = "its control " + control + " cannot be opened: " + failure;
+        dbgprintf("[audio] sound card path: alsa (%s), as configured: %s\n", named.c_str(), why.c_str());
+        // The device was named, so its absence is no accident: the operator hears why.
+        NoteForOperator(named, why);
         return;
     }
     found.name = card.name;

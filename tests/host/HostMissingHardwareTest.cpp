@@ -32,6 +32,12 @@ const MissingCard missingCards[] = {
      "no sound card: the OSS mixer /dev/mixer names no driver"},
     {"AlsaLibMissing", {"--simulate", "--backend", "alsa"}, {refusedAlsaLibraries},
      "no sound card: alsa-lib (libasound.so.2) cannot be opened: "},
+    // A named device is reached through it alone: the component's reason, not a guess from the
+    // machine's nodes (which show no card, or card 0 only).
+    {"NamedDeviceAlsaLibDoesNotKnow", {"--backend", "alsa", "--device", "nosuch"}, {},
+     "no sound card: ALSA device nosuch: its control nosuch cannot be opened: No such file or directory"},
+    {"NamedCardThatIsNotThere", {"--simulate", "--backend", "alsa", "--device", "hw:7"}, {},
+     "no sound card: ALSA device hw:7: its control hw:7 cannot be opened: No such file or directory"},
 };
 
 class HostWithoutASoundCard : public ::testing::TestWithParam<MissingCard> {

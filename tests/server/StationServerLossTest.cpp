@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StationServerKilled, ::testing::ValuesIn(killCas
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 // Without a server alsa-lib's "default" control does not open, so identification finds no sound
-// card: the run is refused at once as one for a device that is not there, and the debug output
-// says which device could not be opened.
+// card: the run is refused at once as one for a device that is not there, and both its error and
+// the debug output say which device could not be opened and why.
 TEST(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
     SoundServerStation station(ServerFault::NoServer);
     for (const std::vector<std::string>& test : {std::vector<std::string>{"frequencyResponseTest"}, waveRecord}) {
@@ -85,7 +85,9 @@ TEST(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
         ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
         EXPECT_LT(run.wall, lossBound);
         EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
-        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'"})) << run.host.err;
+        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'",
+                                               "no sound card: ALSA device default: its control default cannot be opened: "}))
+            << run.host.err;
         EXPECT_TRUE(HasLineWith(run.host.err, {"sound card path: alsa (default)", "cannot be opened"})) << run.host.err;
         ExpectNothingLeft(station);
     }
