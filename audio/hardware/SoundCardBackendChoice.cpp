@@ -63,10 +63,20 @@ SoundCardBackend& BackendOf(const std::string& chosen, int alsaCard) {
 
 void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
     AlsaCardIdentity card;
-    const std::string control = AlsaDevice::Named(named).control;
+    const AlsaDevice device = AlsaDevice::Named(named);
+    const std::string& control = device.control;
     std::string failure;
     if (!DescribeAlsaControl(control, card, &failure)) {
         const std::string why = "its control " + control + " cannot be opened: " + failure;
+        // A PCM without a mixer control of its own (JACK's, a plugin chain of the user's) still
+        // plays and records: the card it stands for is named after it. A kernel card without
+        // its control is not there.
+        if (!device.onKernelCard && AlsaPcmOpens(named)) {
+            found.name = named;
+            dbgprintf("[audio] sound card path: alsa (%s), as configured, without a mixer: %s\n", named.c_str(),
+                      why.c_str());
+            return;
+        }
         dbgprintf("[audio] sound card path: alsa (%s), as configured: %s\n", named.c_str(), why.c_str());
         // The device was named, so its absence is no accident: the operator hears why.
         NoteForOperator(named, why);

@@ -272,3 +272,27 @@ TEST_F(AlsaRealMachine, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
         if (event.find("selects") != std::string::npos && event.find("CD") != std::string::npos) ++told;
     EXPECT_EQ(told, 1);
 }
+
+// A PCM without a mixer control of its own (JACK's; the bench's "default" has none) is a card all
+// the same: its tests run on the device's own levels, and the operator reads so once.
+TEST_F(AlsaRealMachine, ANamedPcmWithoutAMixerIsACardOnItsOwnLevels) {
+    Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches),
+          "<config component=\"vudozeraze.so\" audioDevice=\"default\"/>");
+    KeepEvents();
+    std::string reply = component->Execute("<id/>");
+    EXPECT_THAT(reply, AllOf(HasSubstr("soundCard"), HasSubstr("value=\"default\""))) << reply;
+    // The card behind it as its user left it: recording the microphone, where the loop comes in.
+    ASSERT_TRUE(control->SetValues("Mic Capture Switch", {1, 1}));
+    for (int run = 0; run < 2; ++run) {
+        XmlObject result = RunOnStation(frequencyResponse, mono + std::string(" retries=\"0\""));
+        EXPECT_EQ(StateOf(result), "passed") << ErrorWithDetail(result);
+    }
+    EXPECT_THAT(Pcm().Log(), Contains(HasSubstr("open default capture")));
+    EXPECT_THAT(Pcm().Log(), Contains(HasSubstr("open default playback")));
+    EXPECT_THAT(control->Writes(), testing::IsEmpty()) << "no card's mixer is the device's";
+    int told = 0;
+    for (const std::string& event : events)
+        if (event.find("no mixer control") != std::string::npos && event.find("own levels") != std::string::npos)
+            ++told;
+    EXPECT_EQ(told, 1);
+}

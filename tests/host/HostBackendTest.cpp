@@ -21,6 +21,18 @@ TEST(HostBackend, IdentifiesTheAlsaCardByItsMixerNameAndSaysHowItIsReached) {
     EXPECT_TRUE(HasLineWith(run.err, {"sound card path: alsa (hw:0)"})) << run.err;
 }
 
+// The bench's "default" is a PCM with no control of its own, as JACK's is: a card named after it.
+TEST(HostBackend, IdentifiesANamedPcmWithoutAMixerAsTheSoundCard) {
+    HostRun run = RunHost({"--simulate", "--backend", "alsa", "--device", "default", "--debug", "identify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"Audio0", "Audio device 1", "[soundCard]"})) << run.out;
+    EXPECT_TRUE(HasLineWith(run.out, {"(audioDevice): default"})) << run.out;
+    EXPECT_EQ(run.out.find("no sound card"), std::string::npos) << run.out;
+    EXPECT_TRUE(HasLineWith(run.err, {"sound card path: alsa (default), as configured, without a mixer: ",
+                                      "its control default cannot be opened"}))
+        << run.err;
+}
+
 TEST(HostBackend, OnTheOssBenchTheOssPathIsTakenAndShowsNoInterface) {
     // Chosen by itself the OSS path prints what it always printed; forced, it says so.
     struct Case {

@@ -4,7 +4,7 @@
 #include "audio/hardware/alsa/AlsaMidiPlayer.h"
 
 AlsaBackend::AlsaBackend(const AlsaDevice& device)
-    : device(device), mixer(device.control), player(device), recorder(device) {}
+    : device(device), mixer(device.control, device.named), player(device), recorder(device) {}
 
 void AlsaBackend::SetVolume(const std::string& channel, int left, int right) { mixer.SetVolume(channel, left, right); }
 

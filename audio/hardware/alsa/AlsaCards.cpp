@@ -1,6 +1,7 @@
 #include "audio/hardware/alsa/AlsaCards.h"
 
 #include <alsa/asoundlib.h>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <unistd.h>
@@ -129,4 +130,15 @@ bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std
     if (!described && failure) *failure = "no card information";
     snd_ctl_close(ctl);
     return described;
+}
+
+bool AlsaPcmOpens(const std::string& pcm, std::string* failure) {
+    RouteAlsaMessagesToDebug();
+    snd_pcm_t* handle = nullptr;
+    const int error = snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (error >= 0) snd_pcm_close(handle);
+    // Someone else playing through it shows it is there; the test's own open says the rest.
+    if (error >= 0 || error == -EBUSY) return true;
+    if (failure) *failure = snd_strerror(error);
+    return false;
 }

@@ -34,3 +34,6 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
 // card information (a sound server's control names itself: "PipeWire"); false when the
 // control cannot be opened or described, with alsa-lib's reason in `failure` when given.
 bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure = nullptr);
+// Whether the PCM `pcm` ("jack", "default") is there to play through: it opens for playback
+// without waiting, or is busy. False with alsa-lib's reason in `failure` when given.
+bool AlsaPcmOpens(const std::string& pcm, std::string* failure = nullptr);

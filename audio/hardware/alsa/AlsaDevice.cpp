@@ -37,6 +37,7 @@ AlsaDevice AlsaDevice::OfCard(int index) {
     device.pcm = strprintf("plughw:%d,0", index);
     device.sharedPcm = sharedDevice;
     device.cardIndex = index;
+    device.onKernelCard = true;
     return device;
 }
 
@@ -51,5 +52,6 @@ AlsaDevice AlsaDevice::Named(const std::string& name) {
     if (card.empty()) return device;
     device.control = "hw:" + card;
     device.cardIndex = CardNumber(card);
+    device.onKernelCard = true;
     return device;
 }

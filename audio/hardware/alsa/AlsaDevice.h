@@ -15,6 +15,9 @@ struct AlsaDevice {
     int cardIndex = -1;
     // Named by the configuration, not found by discovery.
     bool named = false;
+    // Reached through a plugin of a kernel card ("hw:1", "plughw:CARD=Headset"), whose control
+    // is always there with the card; false for a server's or another plugin's device.
+    bool onKernelCard = false;
 
     static AlsaDevice OfCard(int index);
     // An empty name gives an empty device, which opens nothing.

@@ -187,14 +187,21 @@ void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, Alsa
 
 }  // namespace
 
-AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)) {}
+AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)), named(false) {}
 
-AlsaMixer::AlsaMixer(const std::string& control) : device(control) {}
+AlsaMixer::AlsaMixer(const std::string& control, bool named) : device(control), named(named) {}
+
+void AlsaMixer::NoteWhenWithoutMixer(const AlsaMixerHandle& mixer) const {
+    if (named && !mixer.IsOpen())
+        TellOnce(device, "no mixer control (its control " + device +
+                             " cannot be opened): the tests run on the device's own levels");
+}
 
 void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     left = std::clamp(left, 0, fullPercent);
     right = std::clamp(right, 0, fullPercent);
     AlsaMixerHandle mixer(device);
+    NoteWhenWithoutMixer(mixer);
     if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, ossName, left, right);
     SetElementVolume(mixer, ossName, left, right);
 }
@@ -232,6 +239,7 @@ void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string
 
 int AlsaMixer::GetVolume(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
+    NoteWhenWithoutMixer(mixer);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) {
@@ -248,6 +256,7 @@ int AlsaMixer::GetVolume(const std::string& ossName) {
 
 void AlsaMixer::SelectLine(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
+    NoteWhenWithoutMixer(mixer);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     bool chosen = false;
@@ -283,6 +292,7 @@ void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::strin
 
 void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
+    NoteWhenWithoutMixer(mixer);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem || !AlsaPlayback().hasSwitch(elem)) return SkipLine(device, ossName, name + " (switch)");
@@ -292,6 +302,7 @@ void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
 
 void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
+    NoteWhenWithoutMixer(mixer);
     const std::string name = AlsaElementName(ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) return SkipLine(device, ossName, name + " (switch)");

@@ -14,8 +14,10 @@ class AlsaMixer {
 public:
     // The mixer of card `cardIndex` ("hw:N").
     explicit AlsaMixer(int cardIndex);
-    // The mixer behind control device `control` ("hw:1", "default").
-    explicit AlsaMixer(const std::string& control);
+    // The mixer behind control device `control` ("hw:1", "default"). For a device the operator
+    // `named`, a control that does not open is a PCM without a mixer (JACK's): its tests run on
+    // the device's own levels, and the operator is told so once, at the first mixer operation.
+    explicit AlsaMixer(const std::string& control, bool named = false);
 
     // Sets the element's playback and capture volumes (whichever it has) to the percentages
     // (SetElementVolume); for the input last selected, the card's recording level too
@@ -58,8 +60,11 @@ private:
     // ("Capture"), as the recording gain of an OSS input would be; nothing otherwise.
     void SetRecordingGain(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right);
     void EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName);
+    // The notice of a named device without a mixer (see the constructor), once.
+    void NoteWhenWithoutMixer(const AlsaMixerHandle& mixer) const;
 
     std::string device;
+    bool named;
     std::mutex mutex;  // tests may come from more than one host thread
     std::string selectedInput;
     std::map<std::string, int> requestedInputLevels;  // OSS name -> level word, as last set

@@ -12,24 +12,26 @@ struct NamedRow {
     const char* name;
     const char* control;
     int cardIndex;
+    // A kernel card's device, whose control comes with the card.
+    bool onKernelCard;
 };
 
 // A device on a kernel card reaches its mixer through that card; a server's or a plugin's
 // device through itself.
 const NamedRow namedRows[] = {
-    {"default", "default", -1},
-    {"pipewire", "pipewire", -1},
-    {"pulse", "pulse", -1},
-    {"hw:1", "hw:1", 1},
-    {"hw:1,0", "hw:1", 1},
-    {"plughw:2,0", "hw:2", 2},
-    {"plughw:CARD=Headset", "hw:CARD=Headset", -1},
-    {"plughw:CARD=1,DEV=0", "hw:CARD=1", 1},
-    {"sysdefault:CARD=PCH", "hw:CARD=PCH", -1},
-    {"front:CARD=PCH,DEV=0", "hw:CARD=PCH", -1},
-    {"dmix:CARD=0", "hw:CARD=0", 0},
-    {"bluealsa:DEV=00:11:22:33:44:55", "bluealsa:DEV=00:11:22:33:44:55", -1},
-    {"hw:", "hw:", -1},
+    {"default", "default", -1, false},
+    {"pipewire", "pipewire", -1, false},
+    {"pulse", "pulse", -1, false},
+    {"hw:1", "hw:1", 1, true},
+    {"hw:1,0", "hw:1", 1, true},
+    {"plughw:2,0", "hw:2", 2, true},
+    {"plughw:CARD=Headset", "hw:CARD=Headset", -1, true},
+    {"plughw:CARD=1,DEV=0", "hw:CARD=1", 1, true},
+    {"sysdefault:CARD=PCH", "hw:CARD=PCH", -1, true},
+    {"front:CARD=PCH,DEV=0", "hw:CARD=PCH", -1, true},
+    {"dmix:CARD=0", "hw:CARD=0", 0, true},
+    {"bluealsa:DEV=00:11:22:33:44:55", "bluealsa:DEV=00:11:22:33:44:55", -1, false},
+    {"hw:", "hw:", -1, false},
 };
 
 }  // namespace
@@ -40,6 +42,7 @@ TEST(AlsaDevice, ANamedDeviceIsUsedAsItIsWithTheControlOfItsCard) {
         EXPECT_EQ(device.pcm, row.name);
         EXPECT_EQ(device.control, row.control) << row.name;
         EXPECT_EQ(device.cardIndex, row.cardIndex) << row.name;
+        EXPECT_EQ(device.onKernelCard, row.onKernelCard) << row.name;
         EXPECT_TRUE(device.sharedPcm.empty()) << row.name << ": the operator's choice has no fallback";
         EXPECT_TRUE(device.named);
     }
@@ -51,6 +54,7 @@ TEST(AlsaDevice, ACardFoundByDiscoveryFallsBackToTheSharedDevice) {
     EXPECT_EQ(device.pcm, "plughw:3,0");
     EXPECT_EQ(device.sharedPcm, "default");
     EXPECT_EQ(device.cardIndex, 3);
+    EXPECT_TRUE(device.onKernelCard);
     EXPECT_FALSE(device.named);
 }
 
