@@ -67,16 +67,18 @@ void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
     const std::string& control = device.control;
     std::string failure;
     if (!DescribeAlsaControl(control, card, &failure)) {
-        const std::string why = "its control " + control + " cannot be opened: " + failure;
+        std::string why = "its control " + control + " cannot be opened: " + failure;
         // A PCM without a mixer control of its own (JACK's, a plugin chain of the user's) still
         // plays and records: the card it stands for is named after it. A kernel card without
         // its control is not there.
-        if (!device.onKernelCard && AlsaPcmOpens(named)) {
+        std::string pcmFailure;
+        if (!device.onKernelCard && AlsaPcmOpens(named, &pcmFailure)) {
             found.name = named;
             dbgprintf("[audio] sound card path: alsa (%s), as configured, without a mixer: %s\n", named.c_str(),
                       why.c_str());
             return;
         }
+        if (!pcmFailure.empty()) why += ", nor does its PCM open: " + pcmFailure;
         dbgprintf("[audio] sound card path: alsa (%s), as configured: %s\n", named.c_str(), why.c_str());
         // The device was named, so its absence is no accident: the operator hears why.
         NoteForOperator(named, why);

@@ -35,7 +35,8 @@ const MissingCard missingCards[] = {
     // A named device is reached through it alone: the component's reason, not a guess from the
     // machine's nodes (which show no card, or card 0 only).
     {"NamedDeviceAlsaLibDoesNotKnow", {"--backend", "alsa", "--device", "nosuch"}, {},
-     "no sound card: ALSA device nosuch: its control nosuch cannot be opened: No such file or directory"},
+     "no sound card: ALSA device nosuch: its control nosuch cannot be opened: No such file or directory, nor does "
+     "its PCM open: No such file or directory"},
     {"NamedCardThatIsNotThere", {"--simulate", "--backend", "alsa", "--device", "hw:7"}, {},
      "no sound card: ALSA device hw:7: its control hw:7 cannot be opened: No such file or directory"},
 };
