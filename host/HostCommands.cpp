@@ -36,21 +36,21 @@ std::string Finding(const XmlObject& finding) {
 }  // namespace
 
 HostCommands::HostCommands(const HostOptions& options, HostSession& session, OperatorConsole& console,
-                           EventConsole& events, PromptAnswerer& answerer)
-    : options(options), session(session), console(console), events(events), answerer(answerer) {}
+                           EventDisplay& display, TryFollower& tries, PromptAnswerer& answerer)
+    : options(options), session(session), console(console), display(display), tries(tries), answerer(answerer) {}
 
 int HostCommands::Dispatch() {
     const std::string& command = options.words.at(0);
     if (command == "catalog") return Listing(xmldef::catalog);
     if (command == "identify") return Listing(xmldef::id);
-    if (command == "run") return RunCommand(options, session, console, events, answerer).Execute();
+    if (command == "run") return RunCommand(options, session, console, display, tries, answerer).Execute();
     if (command == "diagnose") return Diagnose();
     if (command == "send") return Send();
     return Version();
 }
 
 int HostCommands::Listing(const char* tag) {
-    NamedDeviceNotices notices(events.Observers(), options.device);
+    NamedDeviceNotices notices(session.Observers(), options.device);
     std::string reply = session.Execute(Command(tag).GetXmlString());
     if (options.xml) {
         std::cout << reply << std::endl;
@@ -64,7 +64,7 @@ int HostCommands::Listing(const char* tag) {
 }
 
 int HostCommands::Diagnose() {
-    NamedDeviceNotices notices(events.Observers(), options.device);
+    NamedDeviceNotices notices(session.Observers(), options.device);
     Identification devices(Identify());
     ExplainMissingSoundCard(devices, options.backend, notices);
     devices.RequireDevice(options.words.at(1));
@@ -127,8 +127,8 @@ XmlObject HostCommands::Command(const char* tag) const {
 }
 
 std::string HostCommands::Identify() {
-    events.ShowEventLog(false);
+    display.ShowEventLog(false);
     std::string reply = session.Execute(Command(xmldef::id).GetXmlString());
-    events.ShowEventLog(true);
+    display.ShowEventLog(true);
     return reply;
 }

@@ -2,18 +2,19 @@
 #include <string>
 
 #include "common/XmlObject.h"
-#include "host/EventConsole.h"
+#include "host/EventDisplay.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
+#include "host/TryFollower.h"
 
 // The commands of rodadev-host, each sent to the loaded component: catalog, identify, run,
 // diagnose, send and version. Each returns the program's exit status.
 class HostCommands {
 public:
-    HostCommands(const HostOptions& options, HostSession& session, OperatorConsole& console, EventConsole& events,
-                 PromptAnswerer& answerer);
+    HostCommands(const HostOptions& options, HostSession& session, OperatorConsole& console, EventDisplay& display,
+                 TryFollower& tries, PromptAnswerer& answerer);
     int Dispatch();
 
 private:
@@ -28,6 +29,7 @@ private:
     const HostOptions& options;
     HostSession& session;
     OperatorConsole& console;
-    EventConsole& events;
+    EventDisplay& display;
+    TryFollower& tries;
     PromptAnswerer& answerer;
 };

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
 #include "common/xmldef.h"
 #include "host/BenchPlugin.h"
-#include "host/EventConsole.h"
+#include "host/EventDisplay.h"
+#include "host/EventRouter.h"
 #include "host/ExitStatus.h"
 #include "host/HostCommands.h"
 #include "host/HostPaths.h"
@@ -18,6 +18,7 @@
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/TerminalText.h"
+#include "host/TryFollower.h"
 #include "host/UsageError.h"
 #include "host/WorkingDirectoryLock.h"
 
@@ -109,19 +110,20 @@ int HostProgram::WithComponent(Bench* bench) {
     bool raw = RawOutput(options);
     OperatorConsole console(raw ? std::cerr : std::cout, raw ? STDERR_FILENO : STDOUT_FILENO);
     PromptAnswerer answerer(console, options.answers);
-    EventConsole events(console, answerer);
-    events.ShowEventLog(ShowsEventLog(options));
-    events.ShowRawEvents(options.verbose);
+    TryFollower tries;
+    EventDisplay display(console, tries);
+    display.ShowEventLog(ShowsEventLog(options));
+    display.ShowRawEvents(options.verbose);
+    EventRouter router(display, answerer);
+    HostSession session(options, router);
     // The station's operator cables it for each run and acts on the prompts' requests, until the
-    // component has gone.
-    std::optional<EventObservers::Registration> operated;
-    if (bench) operated.emplace(events.Observers(), *bench);
-    HostSession session(options, &EventConsole::Callback, events.Observers());
+    // component has gone: the bench outlives the session and its observers.
+    if (bench) session.Observers().Add(*bench);
     if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
     // The component tells of the kept file with its first command, not as it goes.
     KeptFileWarning keptFileWarning(session);
-    EventObservers::Registration warned(events.Observers(), keptFileWarning);
-    return HostCommands(options, session, console, events, answerer).Dispatch();
+    EventObservers::Registration warned(session.Observers(), keptFileWarning);
+    return HostCommands(options, session, console, display, tries, answerer).Dispatch();
 }
 
 int HostProgram::Guarded(const std::function<int()>& body) {

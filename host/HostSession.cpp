@@ -20,8 +20,8 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 
 }  // namespace
 
-HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback callback, EventObservers& observers)
-    : options(options), library(Load(options.library)), observers(observers) {
+HostSession::HostSession(const HostOptions& options, EventRouter& events)
+    : options(options), events(events), library(Load(options.library)) {
     if (!options.catalogDirectory.empty()) library->InitializeTranslator(options.catalogDirectory);
     std::optional<std::pair<dev_t, ino_t>> saved = FileIdentity(options.persistFile);
     library->Initialize(Configuration(true));
@@ -30,7 +30,7 @@ HostSession::HostSession(const HostOptions& options, ComponentLibrary::Callback 
     if (saved && FileIdentity(aside) == saved)
         persistWarning = options.persistFile + " does not hold a component this library can read back; it was moved to " +
                          aside + " and the component starts with no devices (--debug shows why)";
-    library->SetCallback(callback);
+    library->SetCallback(&EventCallback::Function);
 }
 
 std::string HostSession::KeptFileWarning(const XmlObject& entry) const {
@@ -48,6 +48,14 @@ HostSession::~HostSession() { library->Uninitialize(Configuration(false)); }
 std::string HostSession::Execute(const std::string& commandXml) {
     observers.BeforeCommand(commandXml);
     return library->Execute(commandXml);
+}
+
+std::string HostSession::Receiver::Receive(const std::string& xml) {
+    std::optional<XmlObject> event = session.events.Read(xml);
+    if (!event) return EventCallback::emptyReply;
+    std::string reply = session.events.Route(*event);
+    session.observers.Seen(*event, reply);
+    return reply;
 }
 
 std::unique_ptr<ComponentLibrary> HostSession::Load(const std::string& path) {

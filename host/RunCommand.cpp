@@ -45,8 +45,8 @@ std::string Named(const std::string& name, const std::string& caption) {
 }  // namespace
 
 RunCommand::RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console,
-                       EventConsole& events, PromptAnswerer& answerer)
-    : options(options), session(session), console(console), events(events), answerer(answerer) {}
+                       EventDisplay& display, TryFollower& tries, PromptAnswerer& answerer)
+    : options(options), session(session), console(console), display(display), tries(tries), answerer(answerer) {}
 
 int RunCommand::Execute() {
     RunRequest request = Prepare();
@@ -56,7 +56,7 @@ int RunCommand::Execute() {
     {
         // The collector sees the events for as long as the runs go on, and no longer.
         std::optional<EventObservers::Registration> collecting;
-        if (evidence) collecting.emplace(events.Observers(), *evidence);
+        if (evidence) collecting.emplace(session.Observers(), *evidence);
         outcomes = RunLoops(request);
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -70,10 +70,10 @@ RunRequest RunCommand::Prepare() {
     identify.SetTag(xmldef::id);
     identify.SetAttribute(xmldef::component, session.ComponentName());
     // Discovery's own entries would only bury the run's.
-    NamedDeviceNotices notices(events.Observers(), options.device);
-    events.ShowEventLog(false);
+    NamedDeviceNotices notices(session.Observers(), options.device);
+    display.ShowEventLog(false);
     Identification identification(session.Execute(identify.GetXmlString()));
-    events.ShowEventLog(true);
+    display.ShowEventLog(true);
     ExplainMissingSoundCard(identification, options.backend, notices);
     RunRequest request(identification, session.ComponentName(),
                        std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
@@ -116,12 +116,13 @@ std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest&
 RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     Announce(request.Subject(), loop);
     answerer.SetTries(request.Tries());
-    events.FollowTries(MeasurementPlan(request.Subject().test, request.EffectiveParameters()), request.Tries());
+    tries.Follow(MeasurementPlan(request.Subject().test, request.EffectiveParameters()), request.Tries());
     if (evidence) evidence->BeginRun(loop);
     auto start = std::chrono::steady_clock::now();
     std::string reply = session.Execute(request.Command(loop).GetXmlString());
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    events.FlushHeldEntry();
+    tries.Stop();
+    display.FlushHeldEntry();
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "host/EventConsole.h"
+#include "host/EventDisplay.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/OperatorConsole.h"
 #include "host/PromptAnswerer.h"
 #include "host/RunRequest.h"
+#include "host/TryFollower.h"
 #include "host/report/EvidenceCollector.h"
 #include "host/report/RunOutcome.h"
 
@@ -18,8 +19,8 @@
 // --keep-recordings or --report the runs' evidence is gathered from their events.
 class RunCommand {
 public:
-    RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console, EventConsole& events,
-               PromptAnswerer& answerer);
+    RunCommand(const HostOptions& options, HostSession& session, OperatorConsole& console, EventDisplay& display,
+               TryFollower& tries, PromptAnswerer& answerer);
     // The exit status: the worst of the runs (canceled or blocked over failed over passed).
     int Execute();
 
@@ -42,7 +43,8 @@ private:
     const HostOptions& options;
     HostSession& session;
     OperatorConsole& console;
-    EventConsole& events;
+    EventDisplay& display;
+    TryFollower& tries;
     PromptAnswerer& answerer;
     std::unique_ptr<EvidenceCollector> evidence;
 };
