@@ -6,7 +6,7 @@
 #include "host/ExitStatus.h"
 #include "host/TerminalText.h"
 #include "host/analysis/RecordingAnalysis.h"
-#include "host/report/ReportText.h"
+#include "host/report/ReportFile.h"
 
 int AnalyseCommand(const HostOptions& options) {
     RecordingAnalysis analysis;

@@ -17,8 +17,8 @@
 #include "host/report/HtmlReport.h"
 #include "host/report/JsonReport.h"
 #include "host/report/JunitReport.h"
-#include "host/report/ReportText.h"
 #include "host/report/RunFacts.h"
+#include "host/report/SecondsText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/PcmWave.h"
 #include "common/WaveLayout.h"
-#include "host/report/ReportText.h"
+#include "host/report/JsonText.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "host/report/HtmlText.h"
 #include "host/report/MeasurementCharts.h"
 #include "host/report/RecordingCharts.h"
-#include "host/report/ReportText.h"
+#include "host/report/ReportFile.h"
+#include "host/report/SecondsText.h"
 
 namespace {
 

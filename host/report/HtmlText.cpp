@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "host/report/ReportText.h"
+#include "host/report/XmlText.h"
 
 std::string HtmlText(const std::string& text) {
     std::string safe;

@@ -1,7 +1,9 @@
 #include "host/report/JsonReport.h"
 
 #include "common/StringUtils.h"
-#include "host/report/ReportText.h"
+#include "host/report/JsonText.h"
+#include "host/report/ReportFile.h"
+#include "host/report/SecondsText.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include "common/StringUtils.h"
 #include "common/XmlObject.h"
-#include "host/report/ReportText.h"
+#include "host/report/ReportFile.h"
+#include "host/report/SecondsText.h"
+#include "host/report/XmlText.h"
 
 namespace {
 

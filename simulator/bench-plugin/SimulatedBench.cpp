@@ -5,7 +5,7 @@
 
 #include "audio/hardware/Ted1998Identification.h"
 #include "common/StringUtils.h"
-#include "host/report/ReportText.h"
+#include "host/report/ReportFile.h"
 #include "simulator/machine/ShellWord.h"
 #include "simulator/machine/SimulatedAudioPc.h"
 

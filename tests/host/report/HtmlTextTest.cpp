@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/report/HtmlText.h"
-#include "host/report/ReportText.h"
+#include "host/report/XmlText.h"
 
 namespace {
 

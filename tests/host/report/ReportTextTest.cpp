@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "host/report/ReportText.h"
+#include "host/report/JsonText.h"
+#include "host/report/Utf8Text.h"
+#include "host/report/XmlText.h"
 
 namespace {
 

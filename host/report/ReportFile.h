@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Writes `text` to `path`, replacing what was there; raises std::runtime_error naming the file
+// when that fails.
+void WriteReportFile(const std::string& path, const std::string& text);
