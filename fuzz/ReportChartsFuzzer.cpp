@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunSubject subject{"vudozeraze.so", "Audio0", "Audio device 1", "frequencyResponseTest", "Frequency response test"};
     std::vector<RunJournal> journals = {JournalOf(data[0], LinesOf(text), recording)};
     std::vector<RunOutcome> outcomes = {RunOutcome("<testResult currentState=\"failed\"/>", 1, 0.5)};
-    std::string page = HtmlReport(subject, {}, outcomes, journals).Text();
+    std::string page = HtmlReport(RunFacts{subject, outcomes, {}, {}, {}, journals}).Text();
     CheckCharts(page);
     // Only the figure of the recording: a caption may carry any text, the refusal's too.
     std::string::size_type figure = page.find("<figure class=\"recording\"");

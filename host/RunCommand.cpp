@@ -178,16 +178,12 @@ void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, doubl
 }
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
-    const RunSubject& subject = request.Subject();
-    RunFacts facts{request.Assignments(), request.EffectiveParameters(), request.UnsentParameters(),
-                   evidence ? &evidence->Journals() : nullptr};
-    if (!options.junitFile.empty()) JunitReport(subject, outcomes, facts).Write(options.junitFile);
-    if (!options.jsonFile.empty()) JsonReport(subject, outcomes, facts).Write(options.jsonFile);
-    if (!options.reportFile.empty() && evidence) {
-        HtmlReport report(subject, request.Assignments(), outcomes, evidence->Journals());
-        report.SetParametersUsed(request.EffectiveParameters(), request.UnsentParameters());
-        report.Write(options.reportFile);
-    }
+    RunFacts facts{request.Subject(), outcomes, request.Assignments(), request.EffectiveParameters(),
+                   request.UnsentParameters(), evidence ? evidence->Journals() : std::vector<RunJournal>()};
+    if (!options.junitFile.empty()) JunitReport(facts).Write(options.junitFile);
+    if (!options.jsonFile.empty()) JsonReport(facts).Write(options.jsonFile);
+    // The page is the evidence: without the events followed it would have none to show.
+    if (!options.reportFile.empty() && evidence) HtmlReport(facts).Write(options.reportFile);
 }
 
 int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {

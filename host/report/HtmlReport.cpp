@@ -42,18 +42,16 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-HtmlReport::HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
-                       const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals)
-    : subject(subject), sentParameters(std::move(sentParameters)), outcomes(outcomes), journals(journals) {}
+HtmlReport::HtmlReport(const RunFacts& facts) : facts(facts) {}
 
 std::string HtmlReport::Text() const {
-    std::string title = subject.test + " on " + subject.device;
+    std::string title = facts.subject.test + " on " + facts.subject.device;
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                        HtmlText(title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<h1>" +
-                       HtmlText(title) + "</h1>\n<p>" + HtmlText(subject.testCaption) + " &middot; " +
-                       HtmlText(subject.deviceCaption) + " &middot; " + HtmlText(subject.component) + " &middot; " +
-                       std::to_string(outcomes.size()) + " run(s)</p>\n";
-    for (const RunOutcome& outcome : outcomes) page += RunSection(outcome, JournalOf(outcome.Loop()));
+                       HtmlText(title) + "</h1>\n<p>" + HtmlText(facts.subject.testCaption) + " &middot; " +
+                       HtmlText(facts.subject.deviceCaption) + " &middot; " + HtmlText(facts.subject.component) + " &middot; " +
+                       std::to_string(facts.outcomes.size()) + " run(s)</p>\n";
+    for (const RunOutcome& outcome : facts.outcomes) page += RunSection(outcome, facts.JournalOf(outcome.Loop()));
     return page + "</body>\n</html>\n";
 }
 
@@ -67,24 +65,19 @@ std::string HtmlReport::RunSection(const RunOutcome& outcome, const RunJournal* 
     return section + "</section>\n";
 }
 
-void HtmlReport::SetParametersUsed(std::map<std::string, std::string> values, std::vector<std::string> unsent) {
-    usedParameters = std::move(values);
-    unsentParameters = std::move(unsent);
-}
-
 std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
     std::string parameters;
-    for (const auto& [name, value] : sentParameters)
+    for (const auto& [name, value] : facts.sent)
         parameters += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code> ";
     std::string used;
-    for (const auto& [name, value] : usedParameters) {
-        bool sent = std::find(unsentParameters.begin(), unsentParameters.end(), name) == unsentParameters.end();
+    for (const auto& [name, value] : facts.used) {
+        bool sent = std::find(facts.unsent.begin(), facts.unsent.end(), name) == facts.unsent.end();
         used += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code>" + (sent ? " " : " (not sent) ");
     }
-    std::string table = "<table class=\"facts\">\n" + Row("device", HtmlText(subject.device + " (" + subject.deviceCaption + ")")) +
-                        Row("test", HtmlText(subject.test + " (" + subject.testCaption + ")")) +
+    std::string table = "<table class=\"facts\">\n" + Row("device", HtmlText(facts.subject.device + " (" + facts.subject.deviceCaption + ")")) +
+                        Row("test", HtmlText(facts.subject.test + " (" + facts.subject.testCaption + ")")) +
                         Row("parameters sent", parameters.empty() ? "none" : parameters) +
-                        (usedParameters.empty() ? "" : Row("parameters used", used)) +
+                        (facts.used.empty() ? "" : Row("parameters used", used)) +
                         Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime() + " (" + SecondsText(outcome.Seconds()) + " s)"));
     if (outcome.HasError())
         table += Row("error", HtmlText(outcome.ErrorDescription()), "error") +
@@ -138,10 +131,4 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
     figure += "<p class=\"db-scale\">" + HtmlText(recordingcharts::TestScaleNote(*wave)) + "</p>\n";
     return figure + "</figure>\n";
-}
-
-const RunJournal* HtmlReport::JournalOf(int loop) const {
-    for (const RunJournal& journal : journals)
-        if (journal.Loop() == loop) return &journal;
-    return nullptr;
 }

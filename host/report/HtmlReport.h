@@ -1,12 +1,7 @@
 #pragma once
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "host/report/RunJournal.h"
-#include "host/report/RunOutcome.h"
-#include "host/report/RunSubject.h"
+#include "host/report/RunFacts.h"
 
 // The evidence of a test's runs as one self-contained HTML page: no script, no style sheet,
 // picture or font fetched from anywhere, every chart an inline SVG. Per run: device, test,
@@ -14,14 +9,9 @@
 // limits; the prompts with the answers given; each recording's waveform and spectrum.
 class HtmlReport {
 public:
-    // `journals` may lack a run (its section then shows the result alone). `subject`, `outcomes`
-    // and `journals` are kept by reference: they must outlive the report.
-    HtmlReport(const RunSubject& subject, std::vector<std::pair<std::string, std::string>> sentParameters,
-               const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals);
-
-    // The values the test used, by name, and which of them the run did not send; without
-    // them the page shows what was sent alone.
-    void SetParametersUsed(std::map<std::string, std::string> values, std::vector<std::string> unsent);
+    // A run without its journal shows its result alone; without the values the test used the
+    // page shows what was sent alone. `facts` must outlive the report.
+    explicit HtmlReport(const RunFacts& facts);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
@@ -33,12 +23,6 @@ private:
     static std::string PromptsPart(const RunJournal& journal);
     static std::string RecordingsPart(const RunJournal& journal);
     static std::string RecordingFigure(const KeptRecording& recording);
-    const RunJournal* JournalOf(int loop) const;
 
-    const RunSubject& subject;
-    std::vector<std::pair<std::string, std::string>> sentParameters;
-    std::map<std::string, std::string> usedParameters;
-    std::vector<std::string> unsentParameters;
-    const std::vector<RunOutcome>& outcomes;
-    const std::vector<RunJournal>& journals;
+    const RunFacts& facts;
 };

@@ -26,17 +26,16 @@ std::string ChannelName(int channel) { return channel == 0 ? "left" : "right"; }
 
 }  // namespace
 
-JsonReport::JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts)
-    : subject(subject), outcomes(outcomes), facts(facts) {}
+JsonReport::JsonReport(const RunFacts& facts) : facts(facts) {}
 
 std::string JsonReport::Text() const {
     std::string runs;
-    for (const RunOutcome& outcome : outcomes) runs += (runs.empty() ? "\n    " : ",\n    ") + Run(outcome);
-    return "{\n  " + Member("component", JsonString(subject.component)) + ",\n  " +
-           Member("device", JsonString(subject.device)) + ",\n  " +
-           Member("deviceCaption", JsonString(subject.deviceCaption)) + ",\n  " +
-           Member("test", JsonString(subject.test)) + ",\n  " +
-           Member("testCaption", JsonString(subject.testCaption)) + ",\n  " + Parameters() + ",\n  " + Counts() +
+    for (const RunOutcome& outcome : facts.outcomes) runs += (runs.empty() ? "\n    " : ",\n    ") + Run(outcome);
+    return "{\n  " + Member("component", JsonString(facts.subject.component)) + ",\n  " +
+           Member("device", JsonString(facts.subject.device)) + ",\n  " +
+           Member("deviceCaption", JsonString(facts.subject.deviceCaption)) + ",\n  " +
+           Member("test", JsonString(facts.subject.test)) + ",\n  " +
+           Member("testCaption", JsonString(facts.subject.testCaption)) + ",\n  " + Parameters() + ",\n  " + Counts() +
            ",\n  " +
            Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + "\n}\n";
 }
@@ -45,12 +44,12 @@ void JsonReport::Write(const std::string& path) const { WriteReportFile(path, Te
 
 std::string JsonReport::Counts() const {
     int passed = 0, failed = 0, undecided = 0;
-    for (const RunOutcome& outcome : outcomes) {
+    for (const RunOutcome& outcome : facts.outcomes) {
         passed += outcome.Passed() ? 1 : 0;
         failed += outcome.Failed() ? 1 : 0;
         undecided += outcome.Undecided() ? 1 : 0;
     }
-    return Member("tests", std::to_string(outcomes.size())) + ", " + Member("passed", std::to_string(passed)) + ", " +
+    return Member("tests", std::to_string(facts.outcomes.size())) + ", " + Member("passed", std::to_string(passed)) + ", " +
            Member("failed", std::to_string(failed)) + ", " + Member("canceledOrBlocked", std::to_string(undecided));
 }
 

@@ -13,7 +13,7 @@
 class JsonReport {
 public:
     // `facts` must outlive the report.
-    JsonReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts);
+    explicit JsonReport(const RunFacts& facts);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
@@ -26,7 +26,5 @@ private:
     static std::string Captions(const RunJournal* journal);
     static std::string Measurements(const RunJournal* journal);
 
-    const RunSubject& subject;
-    const std::vector<RunOutcome>& outcomes;
     const RunFacts& facts;
 };

@@ -32,41 +32,40 @@ XmlObject Property(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-JunitReport::JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts)
-    : subject(subject), outcomes(outcomes), facts(facts) {}
+JunitReport::JunitReport(const RunFacts& facts) : facts(facts) {}
 
 std::string JunitReport::Text() const {
     XmlObject suite = SuiteElement();
-    for (const RunOutcome& outcome : outcomes) suite.AddObject(TestCase(outcome));
+    for (const RunOutcome& outcome : facts.outcomes) suite.AddObject(TestCase(outcome));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + suite.GetXmlString() + "\n";
 }
 
 XmlObject JunitReport::SuiteElement() const {
     int failures = 0, skipped = 0;
     double seconds = 0;
-    for (const RunOutcome& outcome : outcomes) {
+    for (const RunOutcome& outcome : facts.outcomes) {
         failures += outcome.Failed() ? 1 : 0;
         skipped += outcome.Undecided() ? 1 : 0;
         seconds += outcome.Seconds();
     }
     XmlObject suite = Element("testsuite");
-    suite.SetAttribute("name", XmlSafe(subject.component + " " + subject.device));
-    suite.SetAttribute("tests", static_cast<int>(outcomes.size()));
+    suite.SetAttribute("name", XmlSafe(facts.subject.component + " " + facts.subject.device));
+    suite.SetAttribute("tests", static_cast<int>(facts.outcomes.size()));
     suite.SetAttribute("failures", failures);
     suite.SetAttribute("errors", 0);
     suite.SetAttribute("skipped", skipped);
     suite.SetAttribute("time", SecondsText(seconds));
     XmlObject properties = Element("properties");
-    properties.AddObject(Property("device", subject.device));
-    properties.AddObject(Property("deviceCaption", subject.deviceCaption));
-    properties.AddObject(Property("testCaption", subject.testCaption));
+    properties.AddObject(Property("device", facts.subject.device));
+    properties.AddObject(Property("deviceCaption", facts.subject.deviceCaption));
+    properties.AddObject(Property("testCaption", facts.subject.testCaption));
     suite.AddObject(properties);
     return suite;
 }
 
 XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
     XmlObject testcase = Element("testcase");
-    testcase.SetAttribute("classname", XmlSafe(subject.component + "." + subject.device));
+    testcase.SetAttribute("classname", XmlSafe(facts.subject.component + "." + facts.subject.device));
     testcase.SetAttribute("name", XmlSafe(CaseName(outcome)));
     testcase.SetAttribute("time", SecondsText(outcome.Seconds()));
     testcase.AddObject(CaseProperties(outcome));
@@ -113,6 +112,6 @@ void JunitReport::Write(const std::string& path) const { WriteReportFile(path, T
 
 // Repeated runs of one test get their loop number, so that CI systems keep them apart.
 std::string JunitReport::CaseName(const RunOutcome& outcome) const {
-    if (outcomes.size() < 2) return subject.test;
-    return subject.test + " #" + std::to_string(outcome.Loop());
+    if (facts.outcomes.size() < 2) return facts.subject.test;
+    return facts.subject.test + " #" + std::to_string(outcome.Loop());
 }

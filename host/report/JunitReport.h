@@ -17,7 +17,7 @@
 class JunitReport {
 public:
     // `facts` must outlive the report.
-    JunitReport(const RunSubject& subject, const std::vector<RunOutcome>& outcomes, const RunFacts& facts);
+    explicit JunitReport(const RunFacts& facts);
     std::string Text() const;
     // Raises std::runtime_error when the file cannot be written.
     void Write(const std::string& path) const;
@@ -29,7 +29,5 @@ private:
     XmlObject CaseProperties(const RunOutcome& outcome) const;
     static std::string SystemOut(const RunOutcome& outcome);
 
-    const RunSubject& subject;
-    const std::vector<RunOutcome>& outcomes;
     const RunFacts& facts;
 };

@@ -24,7 +24,7 @@ TEST_P(EvidenceWithoutRecorder, ReportShowsTheRunAndItsError) {
     XmlObject result = Run(card, test, "retries=\"0\" loop=\"1\"");
     evidence.EndRun();
     std::vector<RunOutcome> outcomes = {RunOutcome(result.GetXmlString(), 1, 0.1)};
-    std::string page = HtmlReport(subject, {}, outcomes, evidence.Journals()).Text();
+    std::string page = HtmlReport(RunFacts{subject, outcomes, {}, {}, {}, evidence.Journals()}).Text();
 
     EXPECT_NE(page.find("data-state=\"failed\""), std::string::npos);
     EXPECT_NE(page.find("<td>Function not implemented</td>"), std::string::npos);

@@ -56,7 +56,7 @@ RunJournal FrequencyJournal(bool stereo, const std::vector<std::vector<std::vect
 
 std::string Page(const std::vector<RunOutcome>& outcomes, const std::vector<RunJournal>& journals,
                  std::vector<std::pair<std::string, std::string>> sent = {}) {
-    return HtmlReport(subject, std::move(sent), outcomes, journals).Text();
+    return HtmlReport(RunFacts{subject, outcomes, std::move(sent), {}, {}, journals}).Text();
 }
 
 double MinimumLineY(const XmlObject& svg) {
@@ -156,10 +156,8 @@ TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMar
 
 TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
     std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 0.1)};
-    const std::vector<RunJournal> noJournals;
-    HtmlReport report(subject, {{"minPowerdB", "55"}}, outcomes, noJournals);
-    report.SetParametersUsed({{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"});
-    std::string page = report.Text();
+    RunFacts facts{subject, outcomes, {{"minPowerdB", "55"}}, {{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"}, {}};
+    std::string page = HtmlReport(facts).Text();
     EXPECT_NE(page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
               std::string::npos)
         << page;
