@@ -1,5 +1,6 @@
 #include "audio/component/SoundCardDiscovery.h"
 
+#include <optional>
 
 #include "audio/hardware/Mixer.h"
 #include "audio/hardware/SoundCard.h"
@@ -66,7 +67,9 @@ void IdentifySoundCards(DeviceSet& devices) {
     bool located = namedDuringScan ? GetNameViaPCI(&pciName, &bus, &device, &function)
                                    : FindMultimediaFunction(&bus, &device, &function);
     // Through OSS this is GetNameViaDriver(mixer_device, ...); through ALSA the card's own name.
-    const SoundCardDriver driver = SoundCardDriverName(located, bus, device, function);
+    std::optional<PciLocation> scanned;
+    if (located) scanned = PciLocation{bus, device, function};
+    const SoundCardDriver driver = SoundCardDriverName(scanned);
     const std::string& driverName = driver.name;
     if (located && !namedDuringScan && DriverNameIsUnknown(driverName))
         NamePciFunction(&pciName, bus, device, function);

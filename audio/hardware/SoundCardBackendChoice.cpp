@@ -89,13 +89,13 @@ void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
     dbgprintf("[audio] sound card path: alsa (%s), as configured\n", named.c_str());
 }
 
-void AlsaDriverName(bool located, int bus, int device, int function, SoundCardDriver& found) {
+void AlsaDriverName(const std::optional<PciLocation>& scanned, SoundCardDriver& found) {
     std::string unavailable;
     if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
     const std::string named = NamedDevice();
     if (!named.empty()) return NamedDeviceDriverName(named, found);
     std::vector<AlsaCardIdentity> cards = ListAlsaCards();
-    const AlsaCardIdentity* card = ChooseAlsaCard(cards, located, bus, device, function);
+    const AlsaCardIdentity* card = ChooseAlsaCard(cards, scanned);
     if (!card) {
         dbgprintf("[audio] sound card path: alsa, no card\n");
         return;
@@ -122,11 +122,11 @@ std::string ChosenBackendName() {
 
 SoundCardBackend& SoundCardBackendFor(int alsaCard) { return BackendOf(ChosenBackendName(), alsaCard); }
 
-SoundCardDriver SoundCardDriverName(bool located, int bus, int device, int function) {
+SoundCardDriver SoundCardDriverName(const std::optional<PciLocation>& scanned) {
     const std::string chosen = ChosenBackendName();
     SoundCardDriver found;
     if (chosen == alsa)
-        AlsaDriverName(located, bus, device, function, found);
+        AlsaDriverName(scanned, found);
     else
         OssDriverName(found);
     found.backend = &BackendOf(chosen, found.alsaCard);

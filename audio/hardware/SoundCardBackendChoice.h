@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "audio/hardware/SoundCardBackend.h"
+#include "common/PciLocation.h"
 
 // Which interface the sound card is reached through, decided here alone: the one the
 // Initialize configuration's "audioBackend" attribute names ("oss" or "alsa"); otherwise the
@@ -26,6 +28,6 @@ struct SoundCardDriver {
 };
 
 // Chooses the interface and looks for the driver through it: the OSS mixer driver's name, or the
-// mixer name (else the card name) of the ALSA card on the PCI function the scan found (else card
-// 0), or of the named device's control. Writes a debug line naming the path and the device.
-SoundCardDriver SoundCardDriverName(bool located, int bus, int device, int function);
+// mixer name (else the card name) of the ALSA card on the PCI function the scan found
+// (`scanned`; else card 0), or of the named device's control. Writes a debug line naming the path and the device.
+SoundCardDriver SoundCardDriverName(const std::optional<PciLocation>& scanned);

@@ -15,22 +15,18 @@ namespace {
 // The kernel numbers at most 32 cards.
 constexpr int cardLimit = 32;
 
-// The card's PCI function from its sysfs link ("../../../0000:00:1f.3"); false off the PCI bus.
-bool PciLocation(int index, AlsaCardIdentity& card) {
+// The card's PCI function from its sysfs link ("../../../0000:00:1f.3"); empty off the PCI bus.
+std::optional<PciLocation> SysfsPciLocation(int index) {
     std::string link = strprintf("/sys/class/sound/card%d/device", index);
     char target[PATH_MAX] = {};
     ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (length <= 0) return false;
+    if (length <= 0) return std::nullopt;
     std::string path(target, static_cast<std::size_t>(length));
     std::string last = path.substr(path.find_last_of('/') + 1);
     unsigned int domain = 0, bus = 0, device = 0, function = 0;
     char end = 0;
-    if (std::sscanf(last.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &device, &function, &end) != 4) return false;
-    card.pciLocationKnown = true;
-    card.bus = static_cast<int>(bus);
-    card.device = static_cast<int>(device);
-    card.function = static_cast<int>(function);
-    return true;
+    if (std::sscanf(last.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &device, &function, &end) != 4) return std::nullopt;
+    return PciLocation{static_cast<int>(bus), static_cast<int>(device), static_cast<int>(function)};
 }
 
 bool HasPcm(snd_ctl_t* ctl, snd_pcm_stream_t stream) {
@@ -61,8 +57,8 @@ std::string Capabilities(const AlsaCardIdentity& card) {
     return card.playsOnDeviceZero ? ", no recording on device 0" : ", no playback on device 0";
 }
 
-bool OnFunction(const AlsaCardIdentity& card, bool located, int bus, int device, int function) {
-    return located && card.pciLocationKnown && card.bus == bus && card.device == device && card.function == function;
+bool OnFunction(const AlsaCardIdentity& card, const std::optional<PciLocation>& scanned) {
+    return scanned && card.pci && *card.pci == *scanned;
 }
 
 const AlsaCardIdentity* OldChoice(const std::vector<AlsaCardIdentity>& cards, const AlsaCardIdentity* onFunction) {
@@ -90,23 +86,21 @@ std::vector<AlsaCardIdentity> ListAlsaCards() {
         AlsaCardIdentity card;
         card.index = index;
         if (!Describe(index, card)) continue;
-        PciLocation(index, card);
-        dbgprintf("[alsa] card %d: %s%s%s\n", index, card.name.c_str(),
-                  card.pciLocationKnown
-                      ? strprintf(", PCI %02x:%02x.%x", card.bus, card.device, card.function).c_str()
-                      : "",
-                  Capabilities(card).c_str());
+        card.pci = SysfsPciLocation(index);
+        std::string at = card.pci ? strprintf(", PCI %02x:%02x.%x", card.pci->bus, card.pci->device, card.pci->function)
+                                  : "";
+        dbgprintf("[alsa] card %d: %s%s%s\n", index, card.name.c_str(), at.c_str(), Capabilities(card).c_str());
         cards.push_back(card);
     }
     return cards;
 }
 
-const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards, bool located, int bus, int device,
-                                       int function) {
+const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards,
+                                       const std::optional<PciLocation>& scanned) {
     if (cards.empty()) return nullptr;
     const AlsaCardIdentity* onFunction = nullptr;
     for (const AlsaCardIdentity& card : cards)
-        if (OnFunction(card, located, bus, device, function)) onFunction = &card;
+        if (OnFunction(card, scanned)) onFunction = &card;
     if (onFunction && onFunction->CanTest()) return onFunction;
     for (const AlsaCardIdentity& card : cards) {
         if (!card.CanTest()) continue;

@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/PciLocation.h"
 
 // One ALSA card as its control interface and sysfs describe it.
 struct AlsaCardIdentity {
@@ -8,10 +11,8 @@ struct AlsaCardIdentity {
     // The mixer name (what the kernel's OSS emulation reports as the mixer's name), else the
     // card's short name.
     std::string name;
-    bool pciLocationKnown = false;
-    int bus = 0;
-    int device = 0;
-    int function = 0;
+    // Empty for a card on no PCI bus (a USB headset).
+    std::optional<PciLocation> pci;
     // PCM device 0 plays and records: what the recorder and player open ("plughw:N,0").
     bool playsOnDeviceZero = false;
     bool recordsOnDeviceZero = false;
@@ -24,12 +25,13 @@ bool AlsaCardPresent(int index);
 int FirstAlsaCard();
 // The cards present, in index order; each one whose control cannot be opened is left out.
 std::vector<AlsaCardIdentity> ListAlsaCards();
-// The card on the PCI function the scan found (when it found one) if it plays and records on
-// device 0; else the first card that does (a laptop's HDMI audio, first on the bus, has no
-// capture and no device 0); else, when none does, the card on the function, card 0, the first.
+// The card on the PCI function the scan found (`scanned`, when it found one) if it plays and
+// records on device 0; else the first card that does (a laptop's HDMI audio, first on the bus,
+// has no capture and no device 0); else, when none does, the card on the function, card 0, the
+// first.
 // Writes a debug line when it passes over the card on the function. Null when `cards` is empty.
-const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards, bool located, int bus, int device,
-                                       int function);
+const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& cards,
+                                       const std::optional<PciLocation>& scanned);
 // The card behind control device `control` ("default", "hw:CARD=Headset"), described by its
 // card information (a sound server's control names itself: "PipeWire"); false when the
 // control cannot be opened or described, with alsa-lib's reason in `failure` when given.
