@@ -61,7 +61,10 @@ bool OnFunction(const AlsaCardIdentity& card, const std::optional<PciLocation>& 
     return scanned && card.pci && *card.pci == *scanned;
 }
 
-const AlsaCardIdentity* OldChoice(const std::vector<AlsaCardIdentity>& cards, const AlsaCardIdentity* onFunction) {
+// When no card plays and records on device 0, the one reached all the same: the card on the scanned
+// function, else card 0, else the first.
+const AlsaCardIdentity* ChoiceWhenNoneCanTest(const std::vector<AlsaCardIdentity>& cards,
+                                              const AlsaCardIdentity* onFunction) {
     if (onFunction) return onFunction;
     for (const AlsaCardIdentity& card : cards)
         if (card.index == 0) return &card;
@@ -109,7 +112,7 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
                       onFunction->index, card.index);
         return &card;
     }
-    return OldChoice(cards, onFunction);
+    return ChoiceWhenNoneCanTest(cards, onFunction);
 }
 
 bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure) {
