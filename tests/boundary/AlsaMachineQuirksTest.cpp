@@ -21,7 +21,7 @@ namespace {
 const char frequencyResponse[] = "frequencyResponseTest";
 const char mono[] = "TestRecordingFormat=\"SelectMono\"";
 
-class AlsaRealMachine : public AlsaBoundary {
+class AlsaMachineQuirks : public AlsaBoundary {
 protected:
     // Every event the host was sent during the runs.
     void KeepEvents() {
@@ -70,7 +70,7 @@ protected:
 
 // A kernel device held by another program puts a blocking opener to sleep until it is let go;
 // the component opens without waiting and goes through the shared device instead.
-TEST_F(AlsaRealMachine, ABusyCardIsNeverWaitedForAndGoesThroughTheSharedDevice) {
+TEST_F(AlsaMachineQuirks, ABusyCardIsNeverWaitedForAndGoesThroughTheSharedDevice) {
     AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
     machine.busyCards = {"0"};
     Start(machine);
@@ -84,7 +84,7 @@ TEST_F(AlsaRealMachine, ABusyCardIsNeverWaitedForAndGoesThroughTheSharedDevice) 
 }
 
 // A device the operator named has no fallback: its being busy is the test's error.
-TEST_F(AlsaRealMachine, ABusyNamedDeviceFailsTheTestSayingWhatToDo) {
+TEST_F(AlsaMachineQuirks, ABusyNamedDeviceFailsTheTestSayingWhatToDo) {
     AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
     machine.busyCards = {"0"};
     Start(machine, "<config component=\"vudozeraze.so\" audioDevice=\"plughw:0,0\"/>");
@@ -116,7 +116,7 @@ const RateRow rateRows[] = {
     {"slow rates only", {8000, 16000}, 0},
 };
 
-class AlsaCardRates : public AlsaRealMachine, public testing::WithParamInterface<RateRow> {};
+class AlsaCardRates : public AlsaMachineQuirks, public testing::WithParamInterface<RateRow> {};
 
 }  // namespace
 
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, AlsaCardRates, testing::ValuesIn(rateRows));
 
 // A sound server granted a 20 s buffer, so a stop waited for the whole tone: each stream now
 // holds about 100 ms, in periods of about 20 ms.
-TEST_F(AlsaRealMachine, EveryStreamHasABufferOfAboutATenthOfASecond) {
+TEST_F(AlsaMachineQuirks, EveryStreamHasABufferOfAboutATenthOfASecond) {
     Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches));
     component->Execute("<id/>");
     EXPECT_EQ(StateOf(RunOnStation(frequencyResponse, mono)), "passed");
@@ -170,7 +170,7 @@ const TimedRow timedRows[] = {
     {"lineMuteSpeakerTest", "RecSrc=\"SelectCD\" TestRecordingFormat=\"SelectStereo\"", 0},
 };
 
-class AlsaInRealTime : public AlsaRealMachine, public testing::WithParamInterface<TimedRow> {};
+class AlsaInRealTime : public AlsaMachineQuirks, public testing::WithParamInterface<TimedRow> {};
 
 }  // namespace
 
@@ -206,7 +206,7 @@ bool Wrote(const FakeAlsaControl& control, const std::string& element, const std
 // A laptop codec comes up recording its internal microphone with the ADC switched off and the
 // jack's boost at +20 dB; the test's own input is selected and its path switched on for the
 // run, and the codec is left as it came up afterwards.
-TEST_F(AlsaRealMachine, ALaptopCodecsCapturePathIsSwitchedOnForTheJacksMicrophone) {
+TEST_F(AlsaMachineQuirks, ALaptopCodecsCapturePathIsSwitchedOnForTheJacksMicrophone) {
     Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
     component->Execute("<id/>");
     XmlObject result = RunOnStation(frequencyResponse, mono);
@@ -221,7 +221,7 @@ TEST_F(AlsaRealMachine, ALaptopCodecsCapturePathIsSwitchedOnForTheJacksMicrophon
     EXPECT_EQ(control->Values("Mic Boost Volume"), (std::vector<long>{2, 2}));
 }
 
-TEST_F(AlsaRealMachine, AHeadsetsSidetoneIsNeverSwitchedOn) {
+TEST_F(AlsaMachineQuirks, AHeadsetsSidetoneIsNeverSwitchedOn) {
     Start(AlsaMachineLayout::OneCard(FakeAlsaCard::UsbHeadset(), ""));
     component->Execute("<id/>");
     for (const char* test : {"frequencyResponseTest", "volumeLoopbackToMicTest", "internalLoopbackToLineTest"})
@@ -233,7 +233,7 @@ TEST_F(AlsaRealMachine, AHeadsetsSidetoneIsNeverSwitchedOn) {
 
 // The HDMI audio of the graphics is the first multimedia function on the bus; the card that
 // is tested is the analog one, while the card's properties stay those of the scan.
-TEST_F(AlsaRealMachine, AnAmdLaptopIsTestedOnItsAnalogCard) {
+TEST_F(AlsaMachineQuirks, AnAmdLaptopIsTestedOnItsAnalogCard) {
     Start(AlsaMachineLayout::AmdLaptop());
     std::string reply = component->Execute("<id/>");
     EXPECT_THAT(reply, HasSubstr("Realtek ALC257")) << "the analog card's name";
@@ -245,7 +245,7 @@ TEST_F(AlsaRealMachine, AnAmdLaptopIsTestedOnItsAnalogCard) {
 }
 
 // The operator names the device; its control describes the card, and sound goes nowhere else.
-TEST_F(AlsaRealMachine, ANamedDeviceCarriesMixerAndSound) {
+TEST_F(AlsaMachineQuirks, ANamedDeviceCarriesMixerAndSound) {
     Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::InputSourceEnum),
           "<config component=\"vudozeraze.so\" audioDevice=\"hw:0\"/>");
     std::string reply = component->Execute("<id/>");
@@ -261,7 +261,7 @@ TEST_F(AlsaRealMachine, ANamedDeviceCarriesMixerAndSound) {
 
 // A card that has no way to select the test's input records whatever it records; the
 // operator reads why before the verdict.
-TEST_F(AlsaRealMachine, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
+TEST_F(AlsaMachineQuirks, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
     Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
     KeepEvents();
     component->Execute("<id/>");
@@ -275,7 +275,7 @@ TEST_F(AlsaRealMachine, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
 
 // A PCM without a mixer control of its own (JACK's; the bench's "default" has none) is a card all
 // the same: its tests run on the device's own levels, and the operator reads so once.
-TEST_F(AlsaRealMachine, ANamedPcmWithoutAMixerIsACardOnItsOwnLevels) {
+TEST_F(AlsaMachineQuirks, ANamedPcmWithoutAMixerIsACardOnItsOwnLevels) {
     Start(AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches),
           "<config component=\"vudozeraze.so\" audioDevice=\"default\"/>");
     KeepEvents();
