@@ -60,7 +60,7 @@ RunJournal JournalOf(std::uint8_t choices, const std::vector<std::string>& lines
     journal.Update(Update(test, ""));
     for (std::size_t i = 2; i < lines.size(); ++i) journal.Update(Update(test, lines[i]));
     KeptRecording kept;
-    kept.attempt = journal.Attempt();
+    kept.tryNumber = journal.CurrentTry();
     kept.fileName = "Audio0-" + test + "-1-1-1.wav";
     if (choices & 8) kept.tone = static_cast<unsigned>(recording.size() * 37 % 12000);
     kept.bytes = recording;

@@ -68,13 +68,13 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
     if (finished == 0) return;
     if (finished > 1) {
         journal.AddProblem(std::to_string(finished - 1) + " recording(s) of try " +
-                           std::to_string(journal.Attempt()) + " were overwritten before the host could take them");
+                           std::to_string(journal.CurrentTry()) + " were overwritten before the host could take them");
         journal.SkipRecordings(finished - 1);
     }
     KeptRecording recording;
-    recording.attempt = journal.Attempt();
+    recording.tryNumber = journal.CurrentTry();
     recording.number = journal.NextRecordingNumber();
-    recording.fileName = FileName(journal.Loop(), recording.attempt, recording.number);
+    recording.fileName = FileName(journal.Loop(), recording.tryNumber, recording.number);
     recording.tone = journal.Plan().ToneOfRecording(recording.number);
     std::string why;
     std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
@@ -96,9 +96,9 @@ void EvidenceCollector::Keep(RunJournal& journal, KeptRecording& recording) {
     else journal.AddProblem("cannot write " + path + ": " + failure);
 }
 
-std::string EvidenceCollector::FileName(int loop, int attempt, int number) const {
+std::string EvidenceCollector::FileName(int loop, int tryNumber, int number) const {
     std::string name = subject.device + "-" + subject.test + "-" + std::to_string(loop) + "-" +
-                       std::to_string(attempt) + "-" + std::to_string(number) + ".wav";
+                       std::to_string(tryNumber) + "-" + std::to_string(number) + ".wav";
     for (char& c : name)
         if (c == '/') c = '_';  // a device name must not lead out of the directory
     return name;

@@ -40,7 +40,7 @@ public:
 private:
     void TakeRecordings(RunJournal& journal);
     void Keep(RunJournal& journal, KeptRecording& recording);
-    std::string FileName(int loop, int attempt, int number) const;
+    std::string FileName(int loop, int tryNumber, int number) const;
 
     RunSubject subject;
     std::map<std::string, std::string> parameters;

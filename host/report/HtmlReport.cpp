@@ -92,7 +92,7 @@ std::string HtmlReport::MeasurementsPart(const RunJournal& journal) {
     for (const std::string& chart : measurementcharts::Charts(journal)) part += "<figure class=\"levels\">" + chart + "</figure>\n";
     part += "<table class=\"announcements\"><tr><th>try</th><th>operation</th></tr>\n";
     for (const RunJournal::Announcement& announcement : journal.Announcements())
-        part += "<tr><td>" + std::to_string(announcement.attempt) + "</td><td>" + HtmlText(announcement.caption) +
+        part += "<tr><td>" + std::to_string(announcement.tryNumber) + "</td><td>" + HtmlText(announcement.caption) +
                 "</td></tr>\n";
     return part + "</table>\n";
 }
@@ -102,7 +102,7 @@ std::string HtmlReport::PromptsPart(const RunJournal& journal) {
     std::string part = "<h3>Prompts and answers</h3>\n<table class=\"prompts\"><tr><th>try</th><th>prompt</th>"
                        "<th>choices</th><th>answer</th></tr>\n";
     for (const RunJournal::PromptExchange& exchange : journal.Prompts())
-        part += "<tr><td>" + std::to_string(exchange.attempt) + "</td><td>" + HtmlText(exchange.message) + "</td><td>" +
+        part += "<tr><td>" + std::to_string(exchange.tryNumber) + "</td><td>" + HtmlText(exchange.message) + "</td><td>" +
                 HtmlText(Joined(exchange.choices)) + "</td><td class=\"answer\">" + HtmlText(AnswerText(exchange)) +
                 "</td></tr>\n";
     return part + "</table>\n";
@@ -117,7 +117,7 @@ std::string HtmlReport::RecordingsPart(const RunJournal& journal) {
 }
 
 std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
-    std::string caption = recording.fileName + " (try " + std::to_string(recording.attempt) + ", recording " +
+    std::string caption = recording.fileName + " (try " + std::to_string(recording.tryNumber) + ", recording " +
                           std::to_string(recording.number) +
                           (recording.tone ? ", tone " + std::to_string(*recording.tone) + " Hz" : "") + ")" +
                           (recording.path.empty() ? "" : ", kept as " + recording.path);

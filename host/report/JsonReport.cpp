@@ -68,7 +68,7 @@ std::string JsonReport::Run(const RunOutcome& outcome) const {
            ", " + Member("testTime", JsonString(outcome.TestTime())) + ", " +
            Member("seconds", SecondsText(outcome.Seconds())) + ", " + Member("output", JsonString(outcome.Output())) +
            ", " + Member("error", Error(outcome)) + ", " +
-           Member("triesSeen", journal ? std::to_string(journal->Attempt()) : "null") + ", " +
+           Member("triesSeen", journal ? std::to_string(journal->CurrentTry()) : "null") + ", " +
            Member("captions", Captions(journal)) + ", " + Member("measurements", Measurements(journal)) + ", " +
            Member("keptRecordings", Array(kept)) + "}";
 }
@@ -79,7 +79,7 @@ std::string JsonReport::Captions(const RunJournal* journal) {
     if (!journal) return "null";
     std::vector<std::string> items;
     for (const RunJournal::Announcement& announcement : journal->Announcements())
-        items.push_back("{" + Member("try", std::to_string(announcement.attempt)) + ", " +
+        items.push_back("{" + Member("try", std::to_string(announcement.tryNumber)) + ", " +
                         Member("caption", JsonString(announcement.caption)) + "}");
     return Array(items);
 }
@@ -91,7 +91,7 @@ std::string JsonReport::Measurements(const RunJournal* journal) {
     std::vector<std::string> items;
     for (const RunJournal::Announcement& announcement : journal->Announcements())
         for (const MeasurementPlan::Reading& reading : announcement.readings)
-            items.push_back("{" + Member("try", std::to_string(announcement.attempt)) + ", " +
+            items.push_back("{" + Member("try", std::to_string(announcement.tryNumber)) + ", " +
                             Member("quantity", JsonString(reading.quantity)) + ", " +
                             Member("channel", JsonString(ChannelName(reading.channel))) + ", " +
                             Member("level", strprintf("%.2f", reading.level)) + "}");

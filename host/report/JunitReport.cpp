@@ -86,10 +86,10 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
     properties.AddObject(Property("parametersSent", sent.empty() ? "none" : sent));
     for (const auto& [name, value] : facts.used) properties.AddObject(Property("parameter." + name, value));
     if (const RunJournal* journal = facts.JournalOf(outcome.Loop())) {
-        properties.AddObject(Property("triesSeen", std::to_string(journal->Attempt())));
+        properties.AddObject(Property("triesSeen", std::to_string(journal->CurrentTry())));
         for (const RunJournal::Announcement& announcement : journal->Announcements())
             for (const MeasurementPlan::Reading& reading : announcement.readings)
-                properties.AddObject(Property("measurement." + std::to_string(announcement.attempt) + "." +
+                properties.AddObject(Property("measurement." + std::to_string(announcement.tryNumber) + "." +
                                                   reading.quantity + "." + (reading.channel == 0 ? "left" : "right"),
                                               strprintf("%.2f", reading.level)));
     }

@@ -4,7 +4,7 @@
 
 // One recording the host took from the component's recording file during a run.
 struct KeptRecording {
-    int attempt = 1;
+    int tryNumber = 1;
     // Counts the recordings of one try, from 1.
     int number = 1;
     // `<device>-<test>-<loop>-<try>-<n>.wav`.

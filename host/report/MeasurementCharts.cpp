@@ -38,10 +38,10 @@ void DrawReading(SvgPlot& plot, double x, const Reading& reading, bool failing, 
     else plot.Point(x, reading.level, cssClass, colour, data, tip);
 }
 
-std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int attempt) {
+std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int tryNumber) {
     std::vector<Reading> readings;
     for (const RunJournal::Announcement& announcement : journal.Announcements())
-        if (announcement.attempt == attempt)
+        if (announcement.tryNumber == tryNumber)
             readings.insert(readings.end(), announcement.readings.begin(), announcement.readings.end());
     return readings;
 }
@@ -67,15 +67,15 @@ SvgPlot::Axis LevelAxis(const std::vector<Reading>& readings, std::vector<double
     return axis;
 }
 
-SvgPlot::Data PointData(const Reading& reading, bool stereo, int attempt, bool belowLimit) {
+SvgPlot::Data PointData(const Reading& reading, bool stereo, int tryNumber, bool belowLimit) {
     SvgPlot::Data data = {{"quantity", reading.quantity}, {"channel", ChannelName(reading.channel, stereo)},
-                          {"level", Fixed(reading.level, 2)}, {"try", std::to_string(attempt)},
+                          {"level", Fixed(reading.level, 2)}, {"try", std::to_string(tryNumber)},
                           {"below-limit", belowLimit ? "1" : "0"}};
     if (reading.frequency) data.insert(data.begin(), {"frequency", std::to_string(reading.frequency)});
     return data;
 }
 
-std::string FrequencyResponse(const RunJournal& journal, int attempt, const std::vector<Reading>& readings) {
+std::string FrequencyResponse(const RunJournal& journal, int tryNumber, const std::vector<Reading>& readings) {
     const MeasurementPlan& plan = journal.Plan();
     const std::vector<unsigned>& frequencies = plan.Frequencies();
     int minimum = plan.Limit("minPowerdB", 60);
@@ -87,7 +87,7 @@ std::string FrequencyResponse(const RunJournal& journal, int attempt, const std:
     for (const auto& [channel, level] : highest) limits.push_back(level - spread);
     SvgPlot::Axis x{-0.5, frequencies.size() - 0.5, "frequency", {}};
     for (std::size_t i = 0; i < frequencies.size(); ++i) x.ticks.emplace_back(i, std::to_string(frequencies[i]) + " Hz");
-    SvgPlot plot("Levels of try " + std::to_string(attempt) + " against the limits", x, LevelAxis(readings, limits));
+    SvgPlot plot("Levels of try " + std::to_string(tryNumber) + " against the limits", x, LevelAxis(readings, limits));
     plot.Level(minimum, x.from, x.to, "limit minimum", minimumColour, "minimum " + std::to_string(minimum) + " dB",
                {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
     for (const auto& [channel, level] : highest)
@@ -104,7 +104,7 @@ std::string FrequencyResponse(const RunJournal& journal, int attempt, const std:
         anyFailing = anyFailing || below;
         double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
         DrawReading(plot, at + offset, reading, below, below ? "level below-limit" : "level",
-                    PointData(reading, plan.Stereo(), attempt, below), plan.Stereo());
+                    PointData(reading, plan.Stereo(), tryNumber, below), plan.Stereo());
     }
     // The test stops at the first level out of its limits; the tones after it were never played.
     for (std::size_t i = 0; i < frequencies.size(); ++i)
@@ -115,7 +115,7 @@ std::string FrequencyResponse(const RunJournal& journal, int attempt, const std:
     return plot.Text();
 }
 
-std::string HarmonicDistortion(const RunJournal& journal, int attempt, const std::vector<Reading>& readings) {
+std::string HarmonicDistortion(const RunJournal& journal, int tryNumber, const std::vector<Reading>& readings) {
     const MeasurementPlan& plan = journal.Plan();
     int minimum = plan.Limit("minPowerdB", 60);
     int distance = plan.Limit("harmonicDistortion", 20);
@@ -125,7 +125,7 @@ std::string HarmonicDistortion(const RunJournal& journal, int attempt, const std
     std::vector<double> limits = {static_cast<double>(minimum)};
     for (const auto& [channel, level] : primary) limits.push_back(level - distance);
     SvgPlot::Axis x{-0.5, 1.5, "", {{0, "primary 1000 Hz"}, {1, "secondary 2000 Hz"}}};
-    SvgPlot plot("Levels of try " + std::to_string(attempt) + " against the limits", x, LevelAxis(readings, limits));
+    SvgPlot plot("Levels of try " + std::to_string(tryNumber) + " against the limits", x, LevelAxis(readings, limits));
     plot.Level(minimum, -0.4, 0.4, "limit minimum", minimumColour, "", {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
     for (const auto& [channel, level] : primary)
         plot.Level(level - distance, 0.6, 1.4, "limit harmonic", spreadColour,
@@ -141,7 +141,7 @@ std::string HarmonicDistortion(const RunJournal& journal, int attempt, const std
         anyFailing = anyFailing || over;
         double offset = plan.Stereo() ? (reading.channel == 0 ? -0.08 : 0.08) : 0;
         DrawReading(plot, (isPrimary ? 0 : 1) + offset, reading, over, over ? "level beyond-limit" : "level",
-                    PointData(reading, plan.Stereo(), attempt, isPrimary && over), plan.Stereo());
+                    PointData(reading, plan.Stereo(), tryNumber, isPrimary && over), plan.Stereo());
     }
     if (!secondaryMeasured) plot.ColumnNote(1, "not-measured", "not measured", {{"frequency", "2000"}});
     std::vector<std::pair<std::string, std::string>> legend = {{minimumColour, "minimum " + std::to_string(minimum) + " dB"}};
@@ -156,12 +156,12 @@ std::vector<std::string> Charts(const RunJournal& journal) {
     std::vector<std::string> charts;
     MeasurementPlan::Kind kind = journal.Plan().GetKind();
     if (kind == MeasurementPlan::Kind::none) return charts;
-    for (int attempt = 1; attempt <= journal.Attempt(); ++attempt) {
-        std::vector<Reading> readings = ReadingsOfTry(journal, attempt);
+    for (int tryNumber = 1; tryNumber <= journal.CurrentTry(); ++tryNumber) {
+        std::vector<Reading> readings = ReadingsOfTry(journal, tryNumber);
         if (readings.empty()) continue;
         charts.push_back(kind == MeasurementPlan::Kind::frequencyResponse
-                             ? FrequencyResponse(journal, attempt, readings)
-                             : HarmonicDistortion(journal, attempt, readings));
+                             ? FrequencyResponse(journal, tryNumber, readings)
+                             : HarmonicDistortion(journal, tryNumber, readings));
     }
     return charts;
 }

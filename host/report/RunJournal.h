@@ -13,12 +13,12 @@
 class RunJournal {
 public:
     struct Announcement {
-        int attempt = 1;
+        int tryNumber = 1;
         std::string caption;
         std::vector<MeasurementPlan::Reading> readings;
     };
     struct PromptExchange {
-        int attempt = 1;
+        int tryNumber = 1;
         std::string message;
         std::vector<std::string> choices;
         // The choice number given; negative when the prompt got no answer.
@@ -35,7 +35,7 @@ public:
     void AddProblem(const std::string& text) { problems.push_back(text); }
 
     int Loop() const { return loop; }
-    int Attempt() const { return tries.Number(); }
+    int CurrentTry() const { return tries.Number(); }
     // The number the next recording of the current try gets.
     int NextRecordingNumber() const { return recordingsThisTry + 1; }
     // Leaves out numbers of recordings the host could not take.

@@ -69,7 +69,7 @@ TEST_F(EvidenceCollectorTest, KeepsEachRecordingUnderItsLoopTryAndNumber) {
     const std::vector<KeptRecording>& recordings = collector.Journals().at(0).Recordings();
     ASSERT_EQ(recordings.size(), 3u);
     EXPECT_EQ(recordings[1].tone, 2500u);
-    EXPECT_EQ(recordings[2].attempt, 2);
+    EXPECT_EQ(recordings[2].tryNumber, 2);
     EXPECT_TRUE(collector.Journals()[0].Problems().empty());
 }
 

@@ -10,10 +10,10 @@ using reportsamples::Update;
 
 RunJournal Journal(const std::string& test) { return RunJournal(1, MeasurementPlan(test, {{"extFreq", "1"}})); }
 
-std::vector<int> AttemptsOf(const RunJournal& journal) {
-    std::vector<int> attempts;
-    for (const RunJournal::Announcement& announcement : journal.Announcements()) attempts.push_back(announcement.attempt);
-    return attempts;
+std::vector<int> TriesOf(const RunJournal& journal) {
+    std::vector<int> tries;
+    for (const RunJournal::Announcement& announcement : journal.Announcements()) tries.push_back(announcement.tryNumber);
+    return tries;
 }
 
 // Two tries that measured the same levels word for word still count as two.
@@ -23,8 +23,8 @@ TEST(RunJournal, FrequencyResponseTryStartsAgainWithItsFirstCaption) {
          {"", "dB: 80.00 ..  ", "dB: 80.00 ..  40.00 ..  ", "dB: 80.00 ..  ", "dB: 80.00 ..  40.00 ..  "})
         journal.Update(Update("frequencyResponseTest", 0, caption));
     journal.Update(Update("frequencyResponseTest", 100, "dB: 80.00 ..  40.00 ..  "));
-    EXPECT_EQ(AttemptsOf(journal), (std::vector<int>{1, 1, 2, 2}));
-    EXPECT_EQ(journal.Attempt(), 2);
+    EXPECT_EQ(TriesOf(journal), (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ(journal.CurrentTry(), 2);
 }
 
 // The harmonic distortion test sends its caption again with each progress step.
@@ -35,7 +35,7 @@ TEST(RunJournal, ProgressStepsRepeatingACaptionAnnounceNothing) {
         {33, "Secondary dB((L)eft): 70.00"}, {50, "Secondary dB((L)eft): 70.00"},
         {50, "Primary dB((L)eft): 80.00"}, {33, "Primary dB((L)eft): 80.00"}, {100, "Primary dB((L)eft): 80.00"}};
     for (const auto& [percent, caption] : events) journal.Update(Update("harmonicDistortionTest", percent, caption));
-    EXPECT_EQ(AttemptsOf(journal), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(TriesOf(journal), (std::vector<int>{1, 1, 2}));
     ASSERT_EQ(journal.Announcements().size(), 3u);
     EXPECT_EQ(journal.Announcements()[1].readings.at(0).quantity, "Secondary");
 }
@@ -47,7 +47,7 @@ TEST(RunJournal, PromptsKeepTheirAnswersAndTheirTrySuffixNamesTheTry) {
         std::vector<std::string> choices;
         std::string reply;
         int answer;
-        int attempt;
+        int tryNumber;
     } prompts[] = {
         {"Connect the microphone", {"OK"}, reportsamples::Answer(0), 0, 1},
         {"Did you hear the recording?", {"Yes", "No", "Cancel"}, reportsamples::Answer(1), 1, 1},
@@ -61,7 +61,7 @@ TEST(RunJournal, PromptsKeepTheirAnswersAndTheirTrySuffixNamesTheTry) {
         EXPECT_EQ(journal.Prompts()[i].message, prompts[i].message);
         EXPECT_EQ(journal.Prompts()[i].choices, prompts[i].choices);
         EXPECT_EQ(journal.Prompts()[i].answer, prompts[i].answer) << prompts[i].message;
-        EXPECT_EQ(journal.Prompts()[i].attempt, prompts[i].attempt) << prompts[i].message;
+        EXPECT_EQ(journal.Prompts()[i].tryNumber, prompts[i].tryNumber) << prompts[i].message;
     }
 }
 
@@ -73,7 +73,7 @@ TEST(RunJournal, RecordingNumbersCountWithinATry) {
     EXPECT_EQ(journal.NextRecordingNumber(), 3);
     journal.Update(Update("frequencyResponseTest", 0, "dB: 80.00 ..  "));
     journal.Update(Update("frequencyResponseTest", 0, "dB: 80.00 ..  "));
-    EXPECT_EQ(journal.Attempt(), 2);
+    EXPECT_EQ(journal.CurrentTry(), 2);
     EXPECT_EQ(journal.NextRecordingNumber(), 1);
 }
 
