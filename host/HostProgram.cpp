@@ -122,7 +122,7 @@ int HostProgram::WithComponent(Bench* bench) {
     if (!session.PersistWarning().empty()) ReportError("warning: " + session.PersistWarning());
     // The component tells of the kept file with its first command, not as it goes.
     KeptFileWarning keptFileWarning(session);
-    EventObservers::Registration warned(session.Observers(), keptFileWarning);
+    ObserverList::Registration warned(session.Observers(), keptFileWarning);
     return HostCommands(options, session, console, display, tries, answerer).Dispatch();
 }
 

@@ -7,7 +7,7 @@
 #include "host/EventCallback.h"
 #include "host/EventRouter.h"
 #include "host/HostOptions.h"
-#include "host/observers/EventObservers.h"
+#include "host/observers/ObserverList.h"
 
 // The component loaded and initialised for one command, in the order a host follows: the
 // translator, Initialize with the configuration, the callback; Uninitialize when it goes,
@@ -36,7 +36,7 @@ public:
     std::string KeptFileWarning(const XmlObject& entry) const;
     // Those told of what passes; an observer added stays until it is removed or the session
     // has gone, after the component's last event.
-    EventObservers& Observers() { return observers; }
+    ObserverList& Observers() { return observers; }
 
 private:
     // Takes the component's events for the session.
@@ -55,7 +55,7 @@ private:
     const HostOptions& options;
     EventRouter& events;
     // Before the library, so that the events of its Uninitialize still reach them.
-    EventObservers observers;
+    ObserverList observers;
     Receiver receiver{*this};
     EventCallback receiving{receiver};
     std::unique_ptr<ComponentLibrary> library;

@@ -55,7 +55,7 @@ int RunCommand::Execute() {
     auto start = std::chrono::steady_clock::now();
     {
         // The collector sees the events for as long as the runs go on, and no longer.
-        std::optional<EventObservers::Registration> collecting;
+        std::optional<ObserverList::Registration> collecting;
         if (evidence) collecting.emplace(session.Observers(), *evidence);
         outcomes = RunLoops(request);
     }

@@ -70,7 +70,7 @@ std::string WhyNoSoundCard(const std::string& backend) {
     return "no " + std::string(mixerNode) + " (OSS) and no ALSA card (no " + alsaNodes + "/controlC*)";
 }
 
-NamedDeviceNotices::NamedDeviceNotices(EventObservers& observers, std::string device)
+NamedDeviceNotices::NamedDeviceNotices(ObserverList& observers, std::string device)
     : device(std::move(device)), registration(observers, *this) {}
 
 void NamedDeviceNotices::Seen(const XmlObject& event, const std::string&) {

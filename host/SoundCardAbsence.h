@@ -4,7 +4,7 @@
 
 #include "host/Identification.h"
 #include "host/observers/EventObserver.h"
-#include "host/observers/EventObservers.h"
+#include "host/observers/ObserverList.h"
 
 // The component's own word on the device the operator named (--device), from the event-log
 // entries it sends about it while it identifies (their caption ends in the device's name): a
@@ -12,7 +12,7 @@
 class NamedDeviceNotices : public EventObserver {
 public:
     // `device` empty: nothing was named, and Reason() stays empty.
-    NamedDeviceNotices(EventObservers& observers, std::string device);
+    NamedDeviceNotices(ObserverList& observers, std::string device);
 
     void Seen(const XmlObject& event, const std::string& reply) override;
     const std::string& Device() const { return device; }
@@ -23,7 +23,7 @@ private:
     const std::string device;
     mutable std::mutex mutex;  // events may come from any of the component's threads
     std::string reason;
-    EventObservers::Registration registration;  // last: it goes before what Seen uses
+    ObserverList::Registration registration;  // last: it goes before what Seen uses
 };
 
 // Why the machine shows the component no sound card, in a few words for the operator, from

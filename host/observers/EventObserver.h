@@ -4,7 +4,7 @@
 #include "common/XmlObject.h"
 
 // Sees what passes between the host and the component while it is registered with the host's
-// EventObservers: the commands the host sends and the events the component sends back. Both
+// ObserverList: the commands the host sends and the events the component sends back. Both
 // hooks do nothing unless overridden. Neither may throw: an event's hook runs inside the
 // component's callback, where an exception would lose the reply.
 class EventObserver {

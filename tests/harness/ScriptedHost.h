@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/observers/EventObservers.h"
+#include "host/observers/ObserverList.h"
 
 // A host's event callback for tests: records every event text in order and answers each
 // operator prompt ("diagPrompt") with the next scripted answer (a button number), or with
@@ -40,5 +40,5 @@ private:
     std::vector<std::string> events;
     std::deque<std::string> answers;
     std::function<std::string(const std::string&)> handler;
-    EventObservers observers;
+    ObserverList observers;
 };

@@ -1,11 +1,11 @@
-#include "host/observers/EventObservers.h"
+#include "host/observers/ObserverList.h"
 
 #include <algorithm>
 
-class EventObservers::CallUnderWay {
+class ObserverList::CallUnderWay {
 public:
     // Noted while `held` holds the observers' lock, which the call itself must not hold.
-    CallUnderWay(EventObservers& observers, EventObserver* observer, std::unique_lock<std::mutex>& held)
+    CallUnderWay(ObserverList& observers, EventObserver* observer, std::unique_lock<std::mutex>& held)
         : observers(observers), call(observer, std::this_thread::get_id()) {
         observers.calls.push_back(call);
         held.unlock();
@@ -19,41 +19,41 @@ public:
     CallUnderWay& operator=(const CallUnderWay&) = delete;
 
 private:
-    EventObservers& observers;
+    ObserverList& observers;
     Call call;
 };
 
-EventObservers::Registration::Registration(EventObservers& observers, EventObserver& observer)
+ObserverList::Registration::Registration(ObserverList& observers, EventObserver& observer)
     : observers(observers), observer(observer) {
     observers.Add(observer);
 }
 
-EventObservers::Registration::~Registration() { observers.Remove(observer); }
+ObserverList::Registration::~Registration() { observers.Remove(observer); }
 
-void EventObservers::Add(EventObserver& observer) {
+void ObserverList::Add(EventObserver& observer) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!Registered(&observer)) registered.push_back(&observer);
 }
 
-void EventObservers::Remove(EventObserver& observer) {
+void ObserverList::Remove(EventObserver& observer) {
     std::unique_lock<std::mutex> lock(mutex);
     registered.erase(std::remove(registered.begin(), registered.end(), &observer), registered.end());
     // A call on this very thread is the caller's own: waiting for it would never end.
     callEnded.wait(lock, [&] { return !CalledElsewhere(&observer); });
 }
 
-void EventObservers::Seen(const XmlObject& event, const std::string& reply) {
+void ObserverList::Seen(const XmlObject& event, const std::string& reply) {
     TellEach([&](EventObserver& observer) { observer.Seen(event, reply); });
 }
 
-void EventObservers::BeforeCommand(const std::string& commandXml) {
+void ObserverList::BeforeCommand(const std::string& commandXml) {
     TellEach([&](EventObserver& observer) { observer.BeforeCommand(commandXml); });
 }
 
 // Each observer is looked up again just before its call, since one told earlier may have
 // removed it, or another thread may have.
 template <class Tell>
-void EventObservers::TellEach(const Tell& tell) {
+void ObserverList::TellEach(const Tell& tell) {
     std::vector<EventObserver*> told;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -67,11 +67,11 @@ void EventObservers::TellEach(const Tell& tell) {
     }
 }
 
-bool EventObservers::Registered(const EventObserver* observer) const {
+bool ObserverList::Registered(const EventObserver* observer) const {
     return std::find(registered.begin(), registered.end(), observer) != registered.end();
 }
 
-bool EventObservers::CalledElsewhere(const EventObserver* observer) const {
+bool ObserverList::CalledElsewhere(const EventObserver* observer) const {
     std::thread::id here = std::this_thread::get_id();
     return std::any_of(calls.begin(), calls.end(),
                        [&](const Call& call) { return call.first == observer && call.second != here; });

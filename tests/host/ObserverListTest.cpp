@@ -1,4 +1,4 @@
-#include "host/observers/EventObservers.h"
+#include "host/observers/ObserverList.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ public:
     std::atomic<bool> left{false};
 };
 
-class EventObserversTest : public ::testing::Test {
+class ObserverListTest : public ::testing::Test {
 protected:
     NotingObserver Noting(const std::string& name) { return NotingObserver(name, log, mutex); }
     std::vector<std::string> Log() {
@@ -62,12 +62,12 @@ protected:
         return log;
     }
 
-    EventObservers observers;
+    ObserverList observers;
     std::vector<std::string> log;
     std::mutex mutex;
 };
 
-TEST_F(EventObserversTest, EveryObserverIsToldOfEventsAndCommandsOnceInTheOrderAdded) {
+TEST_F(ObserverListTest, EveryObserverIsToldOfEventsAndCommandsOnceInTheOrderAdded) {
     NotingObserver first = Noting("first");
     NotingObserver second = Noting("second");
     observers.Add(first);
@@ -75,7 +75,7 @@ TEST_F(EventObserversTest, EveryObserverIsToldOfEventsAndCommandsOnceInTheOrderA
     observers.Add(first);
     {
         NotingObserver third = Noting("third");
-        EventObservers::Registration registered(observers, third);
+        ObserverList::Registration registered(observers, third);
         observers.Seen(prompt, "<reply value=\"0\"/>");
     }
     observers.BeforeCommand("<runTest/>");
@@ -90,7 +90,7 @@ TEST_F(EventObserversTest, EveryObserverIsToldOfEventsAndCommandsOnceInTheOrderA
 // An observer that removes itself, and the one after it, while it is being told.
 class RemovingObserver : public EventObserver {
 public:
-    RemovingObserver(EventObservers& observers, EventObserver& next) : observers(observers), next(next) {}
+    RemovingObserver(ObserverList& observers, EventObserver& next) : observers(observers), next(next) {}
     void Seen(const XmlObject&, const std::string&) override {
         ++calls;
         observers.Remove(*this);
@@ -99,11 +99,11 @@ public:
     int calls = 0;
 
 private:
-    EventObservers& observers;
+    ObserverList& observers;
     EventObserver& next;
 };
 
-TEST_F(EventObserversTest, AnObserverRemovedWhileTheEventIsToldIsNotToldIt) {
+TEST_F(ObserverListTest, AnObserverRemovedWhileTheEventIsToldIsNotToldIt) {
     NotingObserver next = Noting("next");
     RemovingObserver removing(observers, next);
     observers.Add(removing);
@@ -117,7 +117,7 @@ TEST_F(EventObserversTest, AnObserverRemovedWhileTheEventIsToldIsNotToldIt) {
 // The main thread removes the report's collector as a component thread still tells it of an
 // event: meanwhile another thread's event reaches every observer, the removal waits for the
 // call under way, and no later event reaches the removed one.
-TEST_F(EventObserversTest, RemovalWaitsForACallOnAnotherThreadWhichHoldsUpNoOtherEvent) {
+TEST_F(ObserverListTest, RemovalWaitsForACallOnAnotherThreadWhichHoldsUpNoOtherEvent) {
     HeldObserver held;
     std::promise<void> release;
     held.released = release.get_future().share();

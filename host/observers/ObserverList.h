@@ -13,24 +13,24 @@
 // added. Events arrive on the component's threads while the main thread adds and removes
 // observers; no lock is held while an observer is called, so observers on different threads
 // do not wait for each other and an observer may add or remove observers, itself too.
-class EventObservers {
+class ObserverList {
 public:
     // Adds `observer` for its own lifetime: it is removed when the registration goes.
     class Registration {
     public:
-        Registration(EventObservers& observers, EventObserver& observer);
+        Registration(ObserverList& observers, EventObserver& observer);
         ~Registration();
         Registration(const Registration&) = delete;
         Registration& operator=(const Registration&) = delete;
 
     private:
-        EventObservers& observers;
+        ObserverList& observers;
         EventObserver& observer;
     };
 
-    EventObservers() = default;
-    EventObservers(const EventObservers&) = delete;
-    EventObservers& operator=(const EventObservers&) = delete;
+    ObserverList() = default;
+    ObserverList(const ObserverList&) = delete;
+    ObserverList& operator=(const ObserverList&) = delete;
 
     // An observer added already stays where it is.
     void Add(EventObserver& observer);
