@@ -1,12 +1,14 @@
 #include "host/HostProgram.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
+#include "common/TemporaryRoot.h"
 #include "common/xmldef.h"
 #include "host/BenchPlugin.h"
 #include "host/EventConsole.h"
@@ -60,6 +62,7 @@ private:
 HostProgram::HostProgram(const HostOptions& options) : options(options) {}
 
 int HostProgram::Run() {
+    UseSafeTemporaryRoot();
     std::unique_ptr<Bench> bench;
     int status = Guarded([&] {
         std::unique_ptr<MediaWorkspace> workspace = EnterMediaDirectory();
@@ -76,17 +79,24 @@ int HostProgram::Run() {
     return status == exitstatus::passed ? logStatus : status;
 }
 
+void HostProgram::UseSafeTemporaryRoot() {
+    temporaryroot::Choice root = temporaryroot::Choose();
+    if (!root.refused.empty()) ReportError("warning: " + root.refused);
+    // The bench's umockdev bed and the component's players take theirs from TMPDIR too.
+    ::setenv("TMPDIR", root.path.c_str(), 1);
+}
+
 std::unique_ptr<MediaWorkspace> HostProgram::EnterMediaDirectory() const {
     std::string directory = options.mediaDirectory.empty() ? DefaultMediaDirectory() : options.mediaDirectory;
     if (directory.empty()) return nullptr;
-    std::unique_ptr<MediaWorkspace> workspace;
     if (IsInstalledMediaDirectory(directory)) {
-        workspace = std::make_unique<MediaWorkspace>(directory);
-        directory = workspace->Path();
+        auto workspace = std::make_unique<MediaWorkspace>(directory);
+        workspace->Enter();
+        return workspace;
     }
     if (chdir(directory.c_str()) != 0)
         throw std::runtime_error("cannot change to the media directory " + directory + ": " + std::strerror(errno));
-    return workspace;
+    return nullptr;
 }
 
 std::unique_ptr<Bench> HostProgram::StartBench() const {
