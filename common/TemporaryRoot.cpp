@@ -1,6 +1,7 @@
 #include "common/TemporaryRoot.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -9,6 +10,15 @@ namespace temporaryroot {
 namespace {
 
 const char fallback[] = "/tmp";
+
+// Resolved once, before the process changes its working directory: a relative TMPDIR read
+// after that names another place, or none.
+std::string Absolute(const std::string& path) {
+    if (path[0] == '/') return path;
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current)) return "";
+    return std::string(current) + "/" + path;
+}
 
 }  // namespace
 
@@ -23,7 +33,9 @@ std::string Unsafe(const struct stat& status) {
 Choice Choose() {
     const char* named = std::getenv("TMPDIR");
     if (!named || !*named) return {fallback, ""};
-    std::string path = named;
+    std::string path = Absolute(named);
+    if (path.empty()) return {fallback, std::string("TMPDIR ") + named + " is not used (" + std::strerror(errno) +
+                                            "): temporary files go to " + fallback};
     struct stat status {};
     std::string reason = ::stat(path.c_str(), &status) != 0 ? std::strerror(errno) : Unsafe(status);
     if (!reason.empty())

@@ -18,8 +18,8 @@ struct Choice {
     std::string refused;
 };
 
-// TMPDIR when it is a safe directory; /tmp otherwise (which the caller checks again on what
-// it opens: it may be unsafe too).
+// TMPDIR, made absolute against the working directory, when it is a safe directory; /tmp
+// otherwise (which the caller checks again on what it opens: it may be unsafe too).
 Choice Choose();
 
 }  // namespace temporaryroot

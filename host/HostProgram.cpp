@@ -82,7 +82,8 @@ int HostProgram::Run() {
 void HostProgram::UseSafeTemporaryRoot() {
     temporaryroot::Choice root = temporaryroot::Choose();
     if (!root.refused.empty()) ReportError("warning: " + root.refused);
-    // The bench's umockdev bed and the component's players take theirs from TMPDIR too.
+    // The bench's umockdev bed and the component's players take theirs from TMPDIR too, after
+    // the host has left the directory a relative one was meant from.
     ::setenv("TMPDIR", root.path.c_str(), 1);
 }
 

@@ -15,8 +15,8 @@ public:
     int Run();
 
 private:
-    // TMPDIR, or /tmp in place of one that others may write into without the sticky bit (with
-    // a warning), for the host and all it starts.
+    // TMPDIR made absolute, or /tmp in place of one that others may write into without the
+    // sticky bit (with a warning), for the host and all it starts.
     static void UseSafeTemporaryRoot();
     // The working directory made for an installed media directory, when one was made.
     std::unique_ptr<MediaWorkspace> EnterMediaDirectory() const;

@@ -74,6 +74,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostTemporaryRoot,
                                          TemporaryRootCase{"TheGroupWithoutTheStickyBit", 0770, false}),
                          [](const testing::TestParamInfo<TemporaryRootCase>& row) { return row.param.name; });
 
+// A relative TMPDIR is meant from where the host started, not from the directory it runs the
+// tests in: the host, and the bench's umockdev bed, take it from there and leave nothing in it.
+TEST(HostRunDirectory, ARelativeTmpdirIsTakenFromWhereTheHostStarted) {
+    InstalledHost installed;
+    TempDirectory scratch;
+    ASSERT_EQ(::mkdir((scratch.Path() + "/relative").c_str(), 0700), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"identify"}, std::vector<std::string>{"--simulate", "identify"}}) {
+        HostInvocation invocation;
+        invocation.program = installed.Program();
+        invocation.arguments = arguments;
+        invocation.set = {"TMPDIR=relative"};
+        invocation.directory = scratch.Path();
+        HostRun run = RunHost(invocation);
+        EXPECT_EQ(run.status, 0) << arguments.front() << "\n" << run.out << run.err;
+        EXPECT_EQ(FileNames(scratch.Path() + "/relative"), std::vector<std::string>{}) << arguments.front();
+        EXPECT_EQ(FileNames(scratch.Path()), std::vector<std::string>{"relative"}) << arguments.front();
+    }
+}
+
 // Another renames the run directory away while the host waits at a prompt and puts a link to a
 // directory of theirs in its place: the host empties the directory it made, wherever it went,
 // and nothing of what the link names.
