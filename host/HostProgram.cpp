@@ -25,12 +25,7 @@
 
 namespace {
 
-void ReportError(const std::string& message) {
-    std::string line = TerminalText(message);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::cerr << "rodadev-host: " << line << std::endl;
-}
+void ReportError(const std::string& message) { std::cerr << "rodadev-host: " << TerminalLine(message) << std::endl; }
 
 // Commands whose standard output is the component's raw reply, kept clean for scripts.
 bool RawOutput(const HostOptions& options) { return options.xml || options.words.at(0) == "send"; }
