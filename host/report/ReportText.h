@@ -17,5 +17,6 @@ char XmlCharacter(char c);
 std::string XmlSafe(const std::string& text);
 // ValidUtf8(`text`) as a JSON string literal, quotes included.
 std::string JsonString(const std::string& text);
-// Writes `text` to `path`; raises std::runtime_error naming the file when that fails.
+// Writes `text` to `path`; raises std::runtime_error naming the file when that fails, after
+// removing the regular file it had begun.
 void WriteReportFile(const std::string& path, const std::string& text);
