@@ -113,3 +113,11 @@ std::vector<std::string> EvidenceCollector::KeptPaths(int loop) const {
                 if (!recording.path.empty()) paths.push_back(recording.path);
     return paths;
 }
+
+std::vector<std::string> EvidenceCollector::Problems(int loop) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> problems;
+    for (const RunJournal& journal : journals)
+        if (journal.Loop() == loop) problems.insert(problems.end(), journal.Problems().begin(), journal.Problems().end());
+    return problems;
+}

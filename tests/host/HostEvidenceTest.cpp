@@ -12,6 +12,7 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
 #include "tests/harness/HostProcess.h"
+#include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {
@@ -259,4 +260,31 @@ TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
     EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: --keep-recordings " + place.Path(), "already holds files"})) << run.err;
     EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
     EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
+}
+
+// A file put in the keep directory during the run under the name its recording gets is left as
+// it is; the copy that could not be written is said on the console and in every report, not
+// only on the HTML page.
+TEST(HostEvidence, AKeptCopyThatCannotBeWrittenIsSaidEverywhere) {
+    TempDirectory place;
+    std::string keep = place.Path() + "/kept";
+    std::string json = place.Path() + "/result.json";
+    std::string junit = place.Path() + "/junit.xml";
+    std::string report = place.Path() + "/report.html";
+    HostTerminal terminal({"--simulate", "run", "Audio0", "waveRecordTest", "--keep-recordings", keep, "--json", json,
+                           "--junit", junit, "--report", report});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    std::string planted = keep + "/Audio0-waveRecordTest-1-1-1.wav";
+    reportsamples::WriteBytes(planted, "planted by another");
+    for (const char* answer : {"answer (Enter = 1): ", "answer (1-3): "}) {
+        terminal.Type("1\r");
+        ASSERT_TRUE(terminal.WaitFor(answer)) << terminal.Output();
+    }
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), 0) << terminal.Output();
+    EXPECT_EQ(ReadText(planted), "planted by another");
+    std::string problem = "cannot write " + planted + ": File exists";
+    EXPECT_TRUE(HasLineWith(terminal.Output(), {"warning: ", problem})) << terminal.Output();
+    for (const std::string& file : {json, junit, report})
+        EXPECT_NE(ReadText(file).find(problem), std::string::npos) << file << "\n" << ReadText(file);
 }
