@@ -27,6 +27,8 @@ private:
     void Drain();
 
     int master;
+    // The pty's slave side, held open for as long as the bench runs.
+    int keeper = -1;
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     mutable std::condition_variable arrived;
