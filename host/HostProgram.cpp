@@ -104,6 +104,7 @@ std::unique_ptr<Bench> HostProgram::StartBench() const {
     settings.alsa = options.backend == "alsa";
     settings.playerGap = options.benchPlayerGap;
     settings.layoutFile = options.benchLayout;
+    settings.keepsLog = !options.benchLog.empty();
     try {
         return StartBenchPlugin(settings);
     } catch (const std::exception& error) {

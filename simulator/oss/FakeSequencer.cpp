@@ -50,6 +50,11 @@ std::vector<unsigned char> FakeSequencer::Received(std::size_t expected, std::ch
     return bytes;
 }
 
+void FakeSequencer::Forget() {
+    std::lock_guard<std::mutex> lock(mutex);
+    bytes.clear();
+}
+
 void FakeSequencer::Drain() {
     unsigned char buffer[4096];
     while (!stopping) {

@@ -23,6 +23,9 @@ public:
     std::vector<unsigned char> Received(std::size_t expected,
                                         std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
+    // Drops the bytes received so far.
+    void Forget();
+
 private:
     void Drain();
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,7 +128,8 @@ HostRun RunHost(const HostInvocation& invocation) {
     run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, Clock::now() + invocation.limit);
     if (run.timedOut) kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage {};
+    if (wait4(child, &status, 0, &usage) == child) run.peakResidentKib = usage.ru_maxrss;
     run.status = !run.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

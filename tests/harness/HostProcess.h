@@ -16,6 +16,8 @@ struct HostRun {
     // The exit status; -1 when it was killed or did not end normally.
     int status = -1;
     bool timedOut = false;
+    // The most memory the process held at once, in KiB (its own, not its children's).
+    long peakResidentKib = -1;
 };
 
 struct HostInvocation {
