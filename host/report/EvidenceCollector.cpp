@@ -71,18 +71,20 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
                            std::to_string(journal.Attempt()) + " were overwritten before the host could take them");
         journal.SkipRecordings(finished - 1);
     }
+    std::string why;
+    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
+    if (!bytes) {
+        // No recording of the test's, so none of its numbers: the next one the test makes is
+        // kept under the number this one would have had.
+        journal.AddProblem(std::string(recordingFile) + " of try " + std::to_string(journal.Attempt()) +
+                           " was not taken: it is no recording of this run (" + why + ")");
+        return;
+    }
     KeptRecording recording;
     recording.attempt = journal.Attempt();
     recording.number = journal.NextRecordingNumber();
     recording.fileName = FileName(journal.Loop(), recording.attempt, recording.number);
     recording.tone = journal.Plan().ToneOfRecording(recording.number);
-    std::string why;
-    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
-    if (!bytes) {
-        journal.AddProblem(std::string(recordingFile) + " was not taken for " + recording.fileName +
-                           ": it is no recording of this run (" + why + ")");
-        return;
-    }
     recording.bytes = std::move(*bytes);
     Keep(journal, recording);
     journal.AddRecording(std::move(recording));

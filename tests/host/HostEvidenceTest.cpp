@@ -12,6 +12,7 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
 #include "tests/harness/HostProcess.h"
+#include "tests/harness/PrivateMedia.h"
 #include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
@@ -287,4 +288,30 @@ TEST(HostEvidence, AKeptCopyThatCannotBeWrittenIsSaidEverywhere) {
     EXPECT_TRUE(HasLineWith(terminal.Output(), {"warning: ", problem})) << terminal.Output();
     for (const std::string& file : {json, junit, report})
         EXPECT_NE(ReadText(file).find(problem), std::string::npos) << file << "\n" << ReadText(file);
+}
+
+// A link put in place of the recording file before the test records is refused; the recording
+// that follows is the test's first and is kept under that number, which the refusal must not
+// claim as well.
+TEST(HostEvidence, ARefusedRecordingFileTakesNoRecordingNumber) {
+    PrivateMedia media;
+    TempDirectory place;
+    std::string keep = place.Path() + "/kept";
+    HostTerminal terminal({"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest",
+                           "--keep-recordings", keep});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    std::string planted = media.Path() + "/planted";
+    ASSERT_EQ(::symlink("/dev/zero", planted.c_str()), 0);
+    ASSERT_EQ(std::rename(planted.c_str(), (media.Path() + "/tempfile.wav").c_str()), 0);
+    for (const char* answer : {"answer (Enter = 1): ", "answer (1-3): "}) {
+        terminal.Type("1\r");
+        ASSERT_TRUE(terminal.WaitFor(answer)) << terminal.Output();
+    }
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), 0) << terminal.Output();
+    const std::string first = "Audio0-waveRecordTest-1-1-1.wav";
+    EXPECT_EQ(FileNames(keep), std::vector<std::string>{first});
+    EXPECT_TRUE(HasLineWith(terminal.Output(), {"warning: tempfile.wav", "not taken", "it is a link"}))
+        << terminal.Output();
+    EXPECT_FALSE(HasLineWith(terminal.Output(), {"warning: ", first})) << terminal.Output();
 }
