@@ -31,6 +31,9 @@ struct BenchSettings {
     // With `alsa`: the machine's cards as an amixer dump of a real machine describes them
     // (the mixer layouts' format); empty: the bench's own card.
     std::string layoutFile;
+    // The host writes the bench's log when it ends (--bench-log). Without one, the bench keeps
+    // nothing of what it saw past each command, so that a long --loop does not grow with it.
+    bool keepsLog = false;
 };
 
 // A fault the loopback station can be given: its --bench-fault name and a one-line description.

@@ -1,11 +1,13 @@
 #include "host/HostProgram.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <unistd.h>
 
+#include "common/TemporaryRoot.h"
 #include "common/xmldef.h"
 #include "host/BenchPlugin.h"
 #include "host/EventDisplay.h"
@@ -24,12 +26,7 @@
 
 namespace {
 
-void ReportError(const std::string& message) {
-    std::string line = TerminalText(message);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::cerr << "rodadev-host: " << line << std::endl;
-}
+void ReportError(const std::string& message) { std::cerr << "rodadev-host: " << TerminalLine(message) << std::endl; }
 
 // Commands whose standard output is the component's raw reply, kept clean for scripts.
 bool RawOutput(const HostOptions& options) { return options.xml || options.words.at(0) == "send"; }
@@ -61,6 +58,7 @@ private:
 HostProgram::HostProgram(const HostOptions& options) : options(options) {}
 
 int HostProgram::Run() {
+    UseSafeTemporaryRoot();
     std::unique_ptr<Bench> bench;
     int status = Guarded([&] {
         std::unique_ptr<MediaWorkspace> workspace = EnterMediaDirectory();
@@ -77,17 +75,25 @@ int HostProgram::Run() {
     return status == exitstatus::passed ? logStatus : status;
 }
 
+void HostProgram::UseSafeTemporaryRoot() {
+    temporaryroot::Choice root = temporaryroot::Choose();
+    if (!root.refused.empty()) ReportError("warning: " + root.refused);
+    // The bench's umockdev bed and the component's players take theirs from TMPDIR too, after
+    // the host has left the directory a relative one was meant from.
+    ::setenv("TMPDIR", root.path.c_str(), 1);
+}
+
 std::unique_ptr<MediaWorkspace> HostProgram::EnterMediaDirectory() const {
     std::string directory = options.mediaDirectory.empty() ? DefaultMediaDirectory() : options.mediaDirectory;
     if (directory.empty()) return nullptr;
-    std::unique_ptr<MediaWorkspace> workspace;
     if (IsInstalledMediaDirectory(directory)) {
-        workspace = std::make_unique<MediaWorkspace>(directory);
-        directory = workspace->Path();
+        auto workspace = std::make_unique<MediaWorkspace>(directory);
+        workspace->Enter();
+        return workspace;
     }
     if (chdir(directory.c_str()) != 0)
         throw std::runtime_error("cannot change to the media directory " + directory + ": " + std::strerror(errno));
-    return workspace;
+    return nullptr;
 }
 
 std::unique_ptr<Bench> HostProgram::StartBench() const {
@@ -99,6 +105,7 @@ std::unique_ptr<Bench> HostProgram::StartBench() const {
     settings.alsa = options.backend == "alsa";
     settings.playerGap = options.benchPlayerGap;
     settings.layoutFile = options.benchLayout;
+    settings.keepsLog = !options.benchLog.empty();
     try {
         return StartBenchPlugin(settings);
     } catch (const std::exception& error) {

@@ -15,6 +15,9 @@ public:
     int Run();
 
 private:
+    // TMPDIR made absolute, or /tmp in place of one that others may write into without the
+    // sticky bit (with a warning), for the host and all it starts.
+    static void UseSafeTemporaryRoot();
     // The working directory made for an installed media directory, when one was made.
     std::unique_ptr<MediaWorkspace> EnterMediaDirectory() const;
     std::unique_ptr<Bench> StartBench() const;

@@ -131,6 +131,7 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     if (evidence) {
         evidence->EndRun();
         outcome.SetKeptRecordings(evidence->KeptPaths(loop));
+        for (const std::string& problem : evidence->Problems(loop)) console.Line("warning: " + problem);
     }
     PrintSummary(outcome);
     return outcome;

@@ -35,3 +35,10 @@ std::string TerminalText(const std::string& text) {
     }
     return shown;
 }
+
+std::string TerminalLine(const std::string& text) {
+    std::string line = TerminalText(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}

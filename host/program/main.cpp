@@ -9,6 +9,7 @@
 #include "host/ExitStatus.h"
 #include "host/HostProgram.h"
 #include "host/PreloadRelaunch.h"
+#include "host/TerminalText.h"
 #include "host/UsageError.h"
 #include "host/UsageText.h"
 
@@ -47,10 +48,10 @@ int main(int argc, char** argv) {
         if (options.words.at(0) == "analyse") return AnalyseCommand(options);
         if (options.simulate) RelaunchUnderPreload(argv);
     } catch (const UsageError& error) {
-        std::cerr << "rodadev-host: " << error.what() << std::endl;
+        std::cerr << "rodadev-host: " << TerminalLine(error.what()) << std::endl;
         return exitstatus::usage;
     } catch (const std::exception& error) {
-        std::cerr << "rodadev-host: " << error.what() << std::endl;
+        std::cerr << "rodadev-host: " << TerminalLine(error.what()) << std::endl;
         return exitstatus::failed;
     }
     return HostProgram(options).Run();

@@ -71,18 +71,20 @@ void EvidenceCollector::TakeRecordings(RunJournal& journal) {
                            std::to_string(journal.CurrentTry()) + " were overwritten before the host could take them");
         journal.SkipRecordings(finished - 1);
     }
+    std::string why;
+    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
+    if (!bytes) {
+        // No recording of the test's, so none of its numbers: the next one the test makes is
+        // kept under the number this one would have had.
+        journal.AddProblem(std::string(recordingFile) + " of try " + std::to_string(journal.CurrentTry()) +
+                           " was not taken: it is no recording of this run (" + why + ")");
+        return;
+    }
     KeptRecording recording;
     recording.tryNumber = journal.CurrentTry();
     recording.number = journal.NextRecordingNumber();
     recording.fileName = FileName(journal.Loop(), recording.tryNumber, recording.number);
     recording.tone = journal.Plan().ToneOfRecording(recording.number);
-    std::string why;
-    std::optional<std::string> bytes = evidencefiles::ReadOwnRecording(recordingFile, &why);
-    if (!bytes) {
-        journal.AddProblem(std::string(recordingFile) + " was not taken for " + recording.fileName +
-                           ": it is no recording of this run (" + why + ")");
-        return;
-    }
     recording.bytes = std::move(*bytes);
     Keep(journal, recording);
     journal.AddRecording(std::move(recording));
@@ -112,4 +114,12 @@ std::vector<std::string> EvidenceCollector::KeptPaths(int loop) const {
             for (const KeptRecording& recording : journal.Recordings())
                 if (!recording.path.empty()) paths.push_back(recording.path);
     return paths;
+}
+
+std::vector<std::string> EvidenceCollector::Problems(int loop) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> problems;
+    for (const RunJournal& journal : journals)
+        if (journal.Loop() == loop) problems.insert(problems.end(), journal.Problems().begin(), journal.Problems().end());
+    return problems;
 }

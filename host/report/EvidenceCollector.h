@@ -36,6 +36,9 @@ public:
     const std::vector<RunJournal>& Journals() const { return journals; }
     // The paths of the recordings kept on disk for the run with this loop number.
     std::vector<std::string> KeptPaths(int loop) const;
+    // What went wrong with the evidence of the run with this loop number (a recording not
+    // taken, a copy not written), for the operator and every report; none when nothing did.
+    std::vector<std::string> Problems(int loop) const;
 
 private:
     void TakeRecordings(RunJournal& journal);

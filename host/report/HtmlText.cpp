@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/report/Utf8Text.h"
 #include "host/report/XmlText.h"
 
 std::string HtmlText(const std::string& text) {
     std::string safe;
     safe.reserve(text.size());
-    for (char c : text) {
+    // The page says it is UTF-8; a byte that is none would make the reader guess, as JUnit's
+    // and JSON's readers would refuse it.
+    for (char c : ValidUtf8(text)) {
         if (c == '&') safe += "&amp;";
         else if (c == '<') safe += "&lt;";
         else if (c == '>') safe += "&gt;";

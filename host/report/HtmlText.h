@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// `text` safe inside HTML and SVG, as element content and as a quoted attribute value.
+// `text` safe inside HTML and SVG, as element content and as a quoted attribute value; bytes
+// that are no UTF-8 replaced by U+FFFD (see ValidUtf8).
 std::string HtmlText(const std::string& text);
 // The component's own texts use "<br>" for line breaks (failure reports): kept as breaks,
 // everything else escaped.

@@ -64,13 +64,16 @@ std::string JsonReport::Run(const RunOutcome& outcome) const {
     const RunJournal* journal = facts.JournalOf(outcome.Loop());
     std::vector<std::string> kept;
     for (const std::string& path : outcome.KeptRecordings()) kept.push_back(JsonString(path));
+    std::vector<std::string> problems;
+    if (journal)
+        for (const std::string& problem : journal->Problems()) problems.push_back(JsonString(problem));
     return "{" + Member("loop", std::to_string(outcome.Loop())) + ", " + Member("state", JsonString(outcome.State())) +
            ", " + Member("testTime", JsonString(outcome.TestTime())) + ", " +
            Member("seconds", SecondsText(outcome.Seconds())) + ", " + Member("output", JsonString(outcome.Output())) +
            ", " + Member("error", Error(outcome)) + ", " +
            Member("triesSeen", journal ? std::to_string(journal->CurrentTry()) : "null") + ", " +
            Member("captions", Captions(journal)) + ", " + Member("measurements", Measurements(journal)) + ", " +
-           Member("keptRecordings", Array(kept)) + "}";
+           Member("keptRecordings", Array(kept)) + ", " + Member("evidenceProblems", Array(problems)) + "}";
 }
 
 // The operation captions as announced, with their tries: the levels of tests whose captions

@@ -92,6 +92,8 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
                 properties.AddObject(Property("measurement." + std::to_string(announcement.tryNumber) + "." +
                                                   reading.quantity + "." + (reading.channel == 0 ? "left" : "right"),
                                               strprintf("%.2f", reading.level)));
+        for (std::size_t i = 0; i < journal->Problems().size(); ++i)
+            properties.AddObject(Property("evidenceProblem." + std::to_string(i + 1), journal->Problems()[i]));
     }
     if (outcome.HasError()) properties.AddObject(Property("errorDetail", outcome.ReadableErrorDetail()));
     for (std::size_t i = 0; i < outcome.KeptRecordings().size(); ++i)

@@ -119,6 +119,11 @@ std::vector<std::string> AlsaBenchPcm::Log() const {
     return log;
 }
 
+void AlsaBenchPcm::ForgetLog() {
+    std::lock_guard<std::mutex> lock(mutex);
+    log.clear();
+}
+
 std::shared_ptr<const BenchPlayedSound> AlsaBenchPcm::LastPlayed() const {
     std::lock_guard<std::mutex> lock(mutex);
     if (playing) return std::make_shared<BenchPlayedSound>(*playing);

@@ -93,6 +93,8 @@ public:
     void NewRun();
 
     std::vector<std::string> Log() const;
+    // Drops the log so far.
+    void ForgetLog();
     // The latest playback, whole or as far as it got; null before any.
     std::shared_ptr<const BenchPlayedSound> LastPlayed() const;
     // Frames the playback now open has taken; 0 when none is open.

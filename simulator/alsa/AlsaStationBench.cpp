@@ -137,4 +137,10 @@ std::vector<FinishedRecording> AlsaStationBench::Recordings() const {
     return finished;
 }
 
+void AlsaStationBench::Forget() {
+    journal.Forget();
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.clear();
+}
+
 std::vector<std::string> AlsaStationBench::LogLines() const { return journal.Lines(station.Faults()); }

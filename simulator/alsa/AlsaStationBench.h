@@ -36,6 +36,7 @@ public:
     // Each recording's reference is "<played N frames at R Hz>" or "<nothing plays>"; on a
     // bench that keeps time "<heard in time, N frames at R Hz>" (what sounded while it recorded).
     std::vector<FinishedRecording> Recordings() const override;
+    void Forget() override;
 
 private:
     void Finished(const FinishedRecording& recording, const std::string& summary);

@@ -34,6 +34,7 @@ extern "C" __attribute__((visibility("default"))) Bench* RodadevCreateBench(cons
                                                   settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
                                                   PluginDirectory(), settings.layoutFile);
     if (settings.playerGap) bench->HearPlayerStartGap();
+    if (!settings.keepsLog) bench->KeepNoLog();
     return bench.release();
 }
 

@@ -62,7 +62,18 @@ std::vector<unsigned int> SimulatedBench::RatesFromEnvironment() {
 
 void SimulatedBench::HearPlayerStartGap() { station->HearPlayerStartGap(true); }
 
-void SimulatedBench::BeforeCommand(const std::string& commandXml) { station->BeforeCommand(commandXml); }
+void SimulatedBench::BeforeCommand(const std::string& commandXml) {
+    if (!keepsLog) Forget();
+    station->BeforeCommand(commandXml);
+}
+
+void SimulatedBench::Forget() {
+    card.ForgetLog();
+    console.ForgetToneCounts();
+    ports.ClearAccesses();
+    sequencer.Forget();
+    station->Forget();
+}
 
 void SimulatedBench::PromptAnswered(const std::string& message) { station->PromptAnswered(message); }
 

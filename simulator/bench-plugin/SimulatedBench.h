@@ -39,6 +39,9 @@ public:
     // The OSS machine's recordings hear the external player's measured start-up gap (see
     // OssStationBench); the ALSA machine has no player to start and is left as it is.
     void HearPlayerStartGap();
+    // What the hardware saw is dropped before each command instead of kept for LogLines: for a
+    // host that writes no log, whose runs would otherwise grow the bench by every line of them.
+    void KeepNoLog() { keepsLog = false; }
     // Before each command to the component: a run command cables the loopback station.
     void BeforeCommand(const std::string& commandXml) override;
     // The operator answered the prompt that showed `message`.
@@ -52,6 +55,7 @@ public:
     void WriteLog(const std::string& path) const override;
 
 private:
+    void Forget();
     std::vector<std::string> PortLines() const;
     std::vector<std::string> PlayerLines() const;
     static SimulatedSoundCard::Options CardOptions(const std::optional<std::string>& driverName,
@@ -66,4 +70,5 @@ private:
     FakePlayer player;
     SimulatedSoundCard card;
     std::unique_ptr<BenchStation> station;
+    bool keepsLog = true;
 };

@@ -24,4 +24,6 @@ public:
     virtual std::vector<std::string> LogLines() const = 0;
     // The finished recordings, in order.
     virtual std::vector<FinishedRecording> Recordings() const = 0;
+    // Drops the log and the recordings noted so far; what the station is (cabling, faults) stays.
+    virtual void Forget() = 0;
 };

@@ -41,6 +41,11 @@ std::vector<unsigned long> FakeConsole::ToneCounts() const {
     return toneCounts;
 }
 
+void FakeConsole::ForgetToneCounts() {
+    std::lock_guard<std::mutex> lock(mutex);
+    toneCounts.clear();
+}
+
 int FakeConsole::HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self) {
     static_cast<FakeConsole*>(self)->Answer(client);
     return TRUE;

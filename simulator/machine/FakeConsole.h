@@ -24,6 +24,8 @@ public:
 
     // The KIOCSOUND counts received, in order.
     std::vector<unsigned long> ToneCounts() const;
+    // Drops the counts so far.
+    void ForgetToneCounts();
 
 private:
     static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);

@@ -50,3 +50,9 @@ std::vector<std::string> SimulatedSoundCard::LogLines() const {
         for (const std::string& stream : pcm->Log()) lines.push_back("alsa pcm " + stream);
     return lines;
 }
+
+void SimulatedSoundCard::ForgetLog() {
+    if (mixer) mixer->ClearWrites();
+    for (const auto& control : controls) control->ClearWrites();
+    if (pcm) pcm->ForgetLog();
+}

@@ -63,6 +63,8 @@ public:
     // What the card saw, a line each: the mixer's writes and its recording sources, or the ALSA
     // cards' control writes and the PCM's streams.
     std::vector<std::string> LogLines() const;
+    // Drops what LogLines would tell so far; the card's levels and settings stay.
+    void ForgetLog();
 
 private:
     void SetUpAlsa(const Options& options);

@@ -5,6 +5,11 @@ void StationJournal::Note(const std::string& line) {
     notes.push_back(line);
 }
 
+void StationJournal::Forget() {
+    std::lock_guard<std::mutex> lock(mutex);
+    notes.clear();
+}
+
 std::vector<std::string> StationJournal::Lines(const StationFaults& faults) const {
     std::string named;
     for (StationFault fault : faults) named += std::string(named.empty() ? "" : " ") + StationFaultName(fault);

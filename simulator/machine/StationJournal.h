@@ -12,6 +12,8 @@ public:
     void Note(const std::string& line);
     // "station faults: ..." (or "none"), then every note, each line starting "station ".
     std::vector<std::string> Lines(const StationFaults& faults) const;
+    // Drops the notes so far.
+    void Forget();
 
 private:
     mutable std::mutex mutex;

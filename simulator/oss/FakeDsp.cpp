@@ -101,6 +101,11 @@ std::vector<std::string> FakeDsp::Requests() const {
     return requests;
 }
 
+void FakeDsp::ForgetRequests() {
+    std::lock_guard<std::mutex> lock(mutex);
+    requests.clear();
+}
+
 std::vector<unsigned char> FakeDsp::Served() const {
     std::lock_guard<std::mutex> lock(mutex);
     return served;

@@ -56,6 +56,8 @@ public:
     void SetRealTimePacing(bool paced);
 
     std::vector<std::string> Requests() const;
+    // Drops the requests noted so far.
+    void ForgetRequests();
     // The bytes the reads of the latest recording returned, in order.
     std::vector<unsigned char> Served() const;
     // Opens not yet closed. umockdev learns of a close on its own thread, after close()

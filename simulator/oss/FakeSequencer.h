@@ -23,10 +23,15 @@ public:
     std::vector<unsigned char> Received(std::size_t expected,
                                         std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
+    // Drops the bytes received so far.
+    void Forget();
+
 private:
     void Drain();
 
     int master;
+    // The pty's slave side, held open for as long as the bench runs.
+    int keeper = -1;
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     mutable std::condition_variable arrived;

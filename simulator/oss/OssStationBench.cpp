@@ -33,6 +33,12 @@ std::vector<FinishedRecording> OssStationBench::Recordings() const {
     return source.Recordings();
 }
 
+void OssStationBench::Forget() {
+    journal.Forget();
+    source.ForgetRecordings();
+    dsp.ForgetRequests();
+}
+
 std::vector<std::string> OssStationBench::LogLines() const {
     dsp.WaitUntilClosed(closeBound);
     return journal.Lines(station.Faults());

@@ -45,6 +45,7 @@ public:
     // "station faults: ...", then in order each cabling with what made it and each recording,
     // every line starting "station ".
     std::vector<std::string> LogLines() const override;
+    void Forget() override;
 
 private:
     // umockdev tells of a reader's close on its own thread, after close() has returned.

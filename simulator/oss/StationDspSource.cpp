@@ -108,6 +108,11 @@ void StationDspSource::EndRecording() {
     if (ended && note) note("recording " + name + ": " + ended->Summary());
 }
 
+void StationDspSource::ForgetRecordings() {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.clear();
+}
+
 std::vector<FinishedRecording> StationDspSource::Recordings() const {
     std::lock_guard<std::mutex> lock(mutex);
     return finished;

@@ -52,6 +52,8 @@ public:
 
     // The recordings finished so far, in order.
     std::vector<FinishedRecording> Recordings() const;
+    // Drops the recordings finished so far.
+    void ForgetRecordings();
 
 private:
     std::shared_ptr<const ReferenceSignal> ReferenceOfThisRecording(std::string& name);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,20 +21,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> Environment(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
-    std::vector<std::string> replaced = unset;
-    for (const std::string& variable : set) replaced.push_back(variable.substr(0, variable.find('=')));
-    std::vector<std::string> variables;
-    for (char** each = environ; *each; ++each) {
-        std::string variable = *each;
-        bool dropped = false;
-        for (const std::string& name : replaced) dropped = dropped || variable.rfind(name + "=", 0) == 0;
-        if (!dropped) variables.push_back(variable);
-    }
-    variables.insert(variables.end(), set.begin(), set.end());
-    return variables;
-}
 
 bool Has(const std::vector<std::string>& arguments, const std::string& option) {
     return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
@@ -83,6 +70,20 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
 
 }  // namespace
 
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
+    std::vector<std::string> replaced = unset;
+    for (const std::string& variable : set) replaced.push_back(variable.substr(0, variable.find('=')));
+    std::vector<std::string> variables;
+    for (char** each = environ; *each; ++each) {
+        std::string variable = *each;
+        bool dropped = false;
+        for (const std::string& name : replaced) dropped = dropped || variable.rfind(name + "=", 0) == 0;
+        if (!dropped) variables.push_back(variable);
+    }
+    variables.insert(variables.end(), set.begin(), set.end());
+    return variables;
+}
+
 std::string HostProgramPath() { return BinaryDirectory() + "/rodadev-host"; }
 
 std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv) {
@@ -103,7 +104,7 @@ HostRun RunHost(const HostInvocation& invocation) {
     std::unique_ptr<PrivateMedia> media;
     if (invocation.program.empty()) media = OwnMediaFor(invocation.arguments, argv);
     argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
-    std::vector<std::string> environment = Environment(invocation.unset, invocation.set);
+    std::vector<std::string> environment = ChildEnvironment(invocation.unset, invocation.set);
     int out[2], err[2], in[2];
     HostRun run;
     if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(in, O_CLOEXEC)) return run;
@@ -127,7 +128,8 @@ HostRun RunHost(const HostInvocation& invocation) {
     run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, Clock::now() + invocation.limit);
     if (run.timedOut) kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage {};
+    if (wait4(child, &status, 0, &usage) == child) run.peakResidentKib = usage.ru_maxrss;
     run.status = !run.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

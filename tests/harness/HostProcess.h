@@ -16,6 +16,8 @@ struct HostRun {
     // The exit status; -1 when it was killed or did not end normally.
     int status = -1;
     bool timedOut = false;
+    // The most memory the process held at once, in KiB (its own, not its children's).
+    long peakResidentKib = -1;
 };
 
 struct HostInvocation {
@@ -39,6 +41,8 @@ std::string HostProgramPath();
 // one, and `argv` the option that says so. Null (and `argv` as it was) otherwise.
 std::unique_ptr<PrivateMedia> OwnMediaFor(const std::vector<std::string>& arguments, std::vector<std::string>& argv);
 HostRun RunHost(const HostInvocation& invocation);
+// The variables a child gets: this process's, without `unset` and those `set` names, then `set`.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& unset, const std::vector<std::string>& set);
 HostRun RunHost(const std::vector<std::string>& arguments);
 // The lines of `text`, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "simulator/machine/BenchPaths.h"
 #include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
 
@@ -35,7 +37,40 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A class name as the component's save writes it: its length in 8 bytes, then its bytes.
+std::string SavedName(const std::string& name) {
+    std::string bytes;
+    for (unsigned long length = name.size(), i = 0; i < 8; ++i, length >>= 8) bytes += static_cast<char>(length & 0xff);
+    return bytes + name;
+}
+
 }  // namespace
+
+// No device offers the MIDI play test; a saved component brings it back, here in the place of
+// the wave play test (a name of the same length), and sent to without identifying again. The
+// melody's bytes reach the sequencer, and the log counts them all, however soon the component
+// closed the device after writing.
+TEST(HostBenchLog, CountsTheBytesAMidiTestSentToTheSequencer) {
+    TempDirectory directory;
+    std::string file = directory.Path() + "/component.bin";
+    ASSERT_EQ(RunHost({"--simulate", "--persist", file, "identify", "--brief"}).status, 0);
+    std::string saved = FileText(file);
+    std::string::size_type at = saved.find(SavedName("WavePlayTest"));
+    ASSERT_NE(at, std::string::npos);
+    saved.replace(at, SavedName("WavePlayTest").size(), SavedName("MidiPlayTest"));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << saved;
+    std::vector<std::string> lines =
+        BenchLog({"--persist", file, "--answer", "1", "--answer", "1", "send",
+                  "<runTest device=\"Audio0\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"});
+    std::size_t melody = FileText(BinaryDirectory() + "/media/Zordiag.mid").size();
+    ASSERT_GT(melody, 0u);
+    EXPECT_GE(Find(lines, "sequencer bytes=" + std::to_string(melody)), 0) << Joined(lines);
+}
 
 TEST(HostBenchLog, EveryLineNamesThePartThatSawIt) {
     std::vector<std::string> lines = BenchLog({"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"});

@@ -12,6 +12,8 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/host/HeadlessBrowser.h"
 #include "tests/harness/HostProcess.h"
+#include "tests/harness/PrivateMedia.h"
+#include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {
@@ -259,4 +261,57 @@ TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
     EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: --keep-recordings " + place.Path(), "already holds files"})) << run.err;
     EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
     EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
+}
+
+// A file put in the keep directory during the run under the name its recording gets is left as
+// it is; the copy that could not be written is said on the console and in every report, not
+// only on the HTML page.
+TEST(HostEvidence, AKeptCopyThatCannotBeWrittenIsSaidEverywhere) {
+    TempDirectory place;
+    std::string keep = place.Path() + "/kept";
+    std::string json = place.Path() + "/result.json";
+    std::string junit = place.Path() + "/junit.xml";
+    std::string report = place.Path() + "/report.html";
+    HostTerminal terminal({"--simulate", "run", "Audio0", "waveRecordTest", "--keep-recordings", keep, "--json", json,
+                           "--junit", junit, "--report", report});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    std::string planted = keep + "/Audio0-waveRecordTest-1-1-1.wav";
+    reportsamples::WriteBytes(planted, "planted by another");
+    for (const char* answer : {"answer (Enter = 1): ", "answer (1-3): "}) {
+        terminal.Type("1\r");
+        ASSERT_TRUE(terminal.WaitFor(answer)) << terminal.Output();
+    }
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), 0) << terminal.Output();
+    EXPECT_EQ(ReadText(planted), "planted by another");
+    std::string problem = "cannot write " + planted + ": File exists";
+    EXPECT_TRUE(HasLineWith(terminal.Output(), {"warning: ", problem})) << terminal.Output();
+    for (const std::string& file : {json, junit, report})
+        EXPECT_NE(ReadText(file).find(problem), std::string::npos) << file << "\n" << ReadText(file);
+}
+
+// A link put in place of the recording file before the test records is refused; the recording
+// that follows is the test's first and is kept under that number, which the refusal must not
+// claim as well.
+TEST(HostEvidence, ARefusedRecordingFileTakesNoRecordingNumber) {
+    PrivateMedia media;
+    TempDirectory place;
+    std::string keep = place.Path() + "/kept";
+    HostTerminal terminal({"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest",
+                           "--keep-recordings", keep});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    std::string planted = media.Path() + "/planted";
+    ASSERT_EQ(::symlink("/dev/zero", planted.c_str()), 0);
+    ASSERT_EQ(std::rename(planted.c_str(), (media.Path() + "/tempfile.wav").c_str()), 0);
+    for (const char* answer : {"answer (Enter = 1): ", "answer (1-3): "}) {
+        terminal.Type("1\r");
+        ASSERT_TRUE(terminal.WaitFor(answer)) << terminal.Output();
+    }
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), 0) << terminal.Output();
+    const std::string first = "Audio0-waveRecordTest-1-1-1.wav";
+    EXPECT_EQ(FileNames(keep), std::vector<std::string>{first});
+    EXPECT_TRUE(HasLineWith(terminal.Output(), {"warning: tempfile.wav", "not taken", "it is a link"}))
+        << terminal.Output();
+    EXPECT_FALSE(HasLineWith(terminal.Output(), {"warning: ", first})) << terminal.Output();
 }

@@ -89,4 +89,23 @@ TEST(HostLeftovers, AFileSizeLimitEndsTheSaveNotTheHost) {
     EXPECT_EQ(FileNames(place.Path()), std::vector<std::string>{}) << "nothing half-written is left";
 }
 
+// A report cut short by a full disk (here a file size limit of one block) would look like a
+// whole one to whoever opens it: the host removes what it had written of it, and says so.
+TEST(HostLeftovers, AReportThatCannotBeWrittenWholeIsRemoved) {
+    for (const char* option : {"--report", "--junit", "--json"}) {
+        PrivateMedia media;
+        TempDirectory place;
+        std::string file = place.Path() + "/report";
+        HostInvocation invocation;
+        invocation.program = "/bin/sh";
+        invocation.arguments = {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", HostProgramPath(), "--simulate", "--media",
+                                media.Path(), "--loop", "4", "run", "Audio0", "wavePlayTest", "--answer", "1",
+                                "--answer", "1", option, file};
+        HostRun run = RunHost(invocation);
+        EXPECT_EQ(run.status, 1) << option << "\n" << run.out << run.err;
+        EXPECT_TRUE(HasLineWith(run.err, {"cannot write " + file, "File too large", "removed"})) << option << run.err;
+        EXPECT_EQ(FileNames(place.Path()), std::vector<std::string>{}) << option;
+    }
+}
+
 }  // namespace

@@ -187,26 +187,30 @@ TEST(HostReports, CarryTheFactsOfEachTry) {
 }
 
 // A driver name that is no UTF-8 (a byte sequence cut short, bytes no sequence starts with)
-// made a JUnit file no XML reader takes, and a JSON file that is not JSON: each bad byte is
-// now U+FFFD. xmllint and iconv are the readers.
-TEST(HostReports, TextThatIsNoUtf8IsReplacedAndBothFilesRead) {
+// made a JUnit file no XML reader takes, a JSON file that is not JSON and an HTML page a
+// browser guesses the encoding of: each bad byte is now U+FFFD in all three. xmllint and iconv
+// are the readers.
+TEST(HostReports, TextThatIsNoUtf8IsReplacedAndEveryReportReads) {
     TempDirectory directory;
     std::string junit = directory.Path() + "/junit.xml";
     std::string json = directory.Path() + "/result.json";
+    std::string html = directory.Path() + "/report.html";
     HostRun run = RunHost({"--simulate", "--bench-fault", "dead-left", "--bench-driver", "Mixer \xc3\xa4\xff\xfe\xe2\x82",
-                           "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", junit, "--json", json});
+                           "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", junit, "--json", json,
+                           "--report", html});
     ASSERT_EQ(run.status, 1) << run.err;
     const std::string shown = "Mixer \xc3\xa4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";
-    EXPECT_NE(ReadText(junit).find(shown), std::string::npos) << ReadText(junit);
-    EXPECT_NE(ReadText(json).find(shown), std::string::npos) << ReadText(json);
+    for (const std::string& report : {junit, json, html}) {
+        EXPECT_NE(ReadText(report).find(shown), std::string::npos) << report << "\n" << ReadText(report);
+        HostInvocation iconv;
+        iconv.program = "/usr/bin/iconv";
+        iconv.arguments = {"-f", "UTF-8", "-t", "UTF-8", report};
+        HostRun decoded = RunHost(iconv);
+        EXPECT_EQ(decoded.status, 0) << report << "\n" << decoded.err;
+    }
     HostInvocation xmllint;
     xmllint.program = "/usr/bin/xmllint";
     xmllint.arguments = {"--noout", junit};
     HostRun parsed = RunHost(xmllint);
     EXPECT_EQ(parsed.status, 0) << parsed.err;
-    HostInvocation iconv;
-    iconv.program = "/usr/bin/iconv";
-    iconv.arguments = {"-f", "UTF-8", "-t", "UTF-8", json};
-    HostRun decoded = RunHost(iconv);
-    EXPECT_EQ(decoded.status, 0) << decoded.err;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,28 @@ TEST(HostRun, LoopsEndWithASummaryOfTheirVerdicts) {
     }
     HostRun single = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest"});
     EXPECT_EQ(single.out.find("summary: "), std::string::npos) << "a single run is its own summary";
+}
+
+// The simulated bench noted every mixer write, port access, DSP request and recording for a log
+// nobody had asked for, some 4 KiB a loop of this test; without --bench-log it keeps none, and
+// a run of 440 loops holds about what one of 40 does. (The bound is loose: what the host must
+// keep of each loop for its summary and reports is small, and the allocator rounds.)
+TEST(HostRun, ALongLoopHoldsNoMoreMemoryThanAShortOne) {
+    const std::vector<std::string> loop = {"--simulate", "run", "Audio0", "frequencyResponseTest", "--loop"};
+    std::vector<std::string> shortLoop = loop, longLoop = loop;
+    shortLoop.push_back("40");
+    longLoop.push_back("440");
+    HostInvocation invocation;
+    invocation.limit = std::chrono::milliseconds(300000);
+    invocation.arguments = shortLoop;
+    HostRun shortRun = RunHost(invocation);
+    invocation.arguments = longLoop;
+    HostRun longRun = RunHost(invocation);
+    ASSERT_EQ(shortRun.status, 0) << shortRun.err;
+    ASSERT_EQ(longRun.status, 0) << longRun.err;
+    ASSERT_GT(shortRun.peakResidentKib, 0);
+    EXPECT_LT(longRun.peakResidentKib - shortRun.peakResidentKib, 1024)
+        << "KiB more for 400 more loops: " << shortRun.peakResidentKib << " KiB, then " << longRun.peakResidentKib;
 }
 
 TEST(HostRun, XmlPrintsTheComponentsResultAlone) {

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 
-#include "tests/harness/HostProcess.h"
-
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -18,19 +16,34 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 }
 }  // namespace
 
-HostTerminal::HostTerminal(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {HostProgramPath()};
-    media = OwnMediaFor(arguments, argv);
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+namespace {
+HostInvocation OfTheBuiltHost(const std::vector<std::string>& arguments) {
+    HostInvocation invocation;
+    invocation.arguments = arguments;
+    return invocation;
+}
+}  // namespace
+
+HostTerminal::HostTerminal(const std::vector<std::string>& arguments) : HostTerminal(OfTheBuiltHost(arguments)) {}
+
+HostTerminal::HostTerminal(const HostInvocation& invocation) {
+    std::vector<std::string> argv = {invocation.program.empty() ? HostProgramPath() : invocation.program};
+    if (invocation.program.empty()) media = OwnMediaFor(invocation.arguments, argv);
+    argv.insert(argv.end(), invocation.arguments.begin(), invocation.arguments.end());
+    std::vector<std::string> environment = ChildEnvironment(invocation.unset, invocation.set);
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
+    std::vector<char*> variables;
+    for (std::string& variable : environment) variables.push_back(variable.data());
+    variables.push_back(nullptr);
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
     child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
-        execv(pointers[0], pointers.data());
+        if (!invocation.directory.empty() && chdir(invocation.directory.c_str()) != 0) _exit(127);
+        execve(pointers[0], pointers.data(), variables.data());
         _exit(127);
     }
 }

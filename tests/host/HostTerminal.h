@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/HostProcess.h"
 #include "tests/harness/PrivateMedia.h"
 
 // rodadev-host on a pseudo-terminal of its own, as an operator at a terminal sees it: what it
@@ -15,6 +16,9 @@
 class HostTerminal {
 public:
     explicit HostTerminal(const std::vector<std::string>& arguments);
+    // Another program (an installed host), its environment or its working directory, as
+    // `invocation` says; its input and limit are not used.
+    explicit HostTerminal(const HostInvocation& invocation);
     ~HostTerminal();
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;

@@ -37,6 +37,9 @@ const UsageCase usageCases[] = {
     {"MissingLibrary", {"--lib", "/nonexistent/vudozeraze.so", "version"}, "cannot load /nonexistent/vudozeraze.so"},
     {"LibraryThatIsNoComponent", {"--lib", BinaryDirectory() + "/libvokcommon.so", "version"}, "does not export Initialize"},
     {"UnknownOption", {"--frobnicate", "version"}, "unknown option --frobnicate"},
+    {"UnknownOptionThatSetsTheTitle", {"--\x1b]0;pwned\x07", "version"}, "unknown option --\\x1b]0;pwned\\x07"},
+    {"UnknownCommandOverTwoLines", {"re\nboot\r"}, "unknown command re boot\\x0d"},
+    {"BadValueWithAC1Control", {"--retries", "\xc2\x9b" "2J", "version"}, "--retries takes a number from 0 to 5, not '\\u009b2J'"},
     {"FlagWithValue", {"--debug=1", "version"}, "option --debug takes no value"},
     {"OptionWithoutValue", {"version", "--lib"}, "option --lib needs a value"},
     {"NoCommand", {}, "no command given"},
@@ -95,6 +98,8 @@ TEST_P(HostUsageError, GivesOneLineOnStandardErrorAndTheUsageStatus) {
     EXPECT_EQ(run.status, usageStatus) << run.err;
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.rfind("rodadev-host: ", 0), 0u) << run.err;
+    // What the operator typed comes back in it, and must not reach the terminal as controls.
+    EXPECT_EQ(run.err.find_first_of("\x1b\r\x07"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << "nothing ran, so nothing is reported";
 }

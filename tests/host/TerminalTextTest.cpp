@@ -30,6 +30,10 @@ TEST(TerminalText, WritesControlCharactersOutAndLeavesTheRest) {
     for (const auto& each : cases) EXPECT_EQ(TerminalText(each.text), each.shown) << each.shown;
 }
 
+TEST(TerminalText, ALineForAMessageHasNoLineEnds) {
+    EXPECT_EQ(TerminalLine("unknown command re\nboot\r\x1b[2J"), "unknown command re boot\\x0d\\x1b[2J");
+}
+
 bool HasControlSequence(const std::string& text) { return text.find('\x1b') != std::string::npos; }
 
 // A driver name the component passes on (in the listing, and in the result's detail) and a
