@@ -60,9 +60,17 @@ std::string WriteComponent(TestComponent& component, optstream& out, const std::
 }  // namespace
 
 TestComponent* LoadComponent(const std::string& path, std::string* damage) {
-    if (path.empty() || !FileExists(path)) return nullptr;
+    if (path.empty()) return nullptr;
+    std::string refusal;
+    int fd = OpenRegularFileForReading(path, refusal);
+    if (fd < 0) {
+        // A FIFO, a directory or a device under the file's name holds no component, and is
+        // told like a damaged file; one that is missing or cannot be read is no damage.
+        if (damage && !refusal.empty()) *damage = "Unusable persistent file: " + refusal;
+        return nullptr;
+    }
     try {
-        iptstream in(path.c_str());
+        iptstream in(fd);
         std::unique_ptr<TestComponent> component(ReadOwned<TestComponent>(in));
         if (!component) in.Fail("no component");
         if (in.Remaining() != 0) in.Fail("unexpected data after the component");
@@ -114,13 +122,36 @@ void RemoveStaleSaves(const std::string& path) {
     stalefiles::RemoveLeftovers(directory, name + savingSuffix);
 }
 
+namespace {
+
+// Writes the component into the file that is no regular file at `path` (a device), where it
+// is; empty when saved, else why not. The open does not wait, and a FIFO or a socket is
+// refused: either would hold the save until some other process came to read it.
+std::string SaveInPlaceOfSpecialFile(TestComponent& component, const std::string& path) {
+    auto waitsForAPeer = [](const struct stat& status) { return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode); };
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && waitsForAPeer(status))
+        return path + " is " + FileKind(status.st_mode) + ", no file to save to";
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "cannot create " + path + ": " + ErrorText(errno);
+    if (::fstat(fd, &status) != 0 || waitsForAPeer(status)) {
+        ::close(fd);
+        return path + " is " + FileKind(status.st_mode) + ", no file to save to";
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    errno = 0;
+    optstream out(fd);
+    return WriteComponent(component, out, path);
+}
+
+}  // namespace
+
 bool SaveComponent(TestComponent& component, const std::string& path) {
     if (path.empty()) return false;
     std::string failure;
     if (IsSpecialFile(path)) {
-        errno = 0;
-        optstream out(path.c_str());
-        failure = WriteComponent(component, out, path);
+        failure = SaveInPlaceOfSpecialFile(component, path);
     } else {
         failure = SaveThroughTemporary(component, path);
     }

@@ -4,9 +4,10 @@
 class TestComponent;
 
 // Reads the component saved in `path`. Null when the name is empty, the file cannot be read,
-// or it does not hold one whole component of this library (damaged, truncated, foreign): the
-// caller then starts a fresh component. For a file that is there but is no component,
-// `damage` (when given) receives what was wrong with it; it is left empty otherwise.
+// is no regular file (a FIFO, a directory, a device: never opened, so nothing waits), or does
+// not hold one whole component of this library (damaged, truncated, foreign): the caller then
+// starts a fresh component. For a file that is there but is no component, `damage` (when
+// given) receives what was wrong with it; it is left empty otherwise.
 TestComponent* LoadComponent(const std::string& path, std::string* damage = nullptr);
 // Moves a file that did not read back aside to `path` + ".damaged" in the same directory,
 // replacing an older one, so that the next save cannot overwrite what may still be recovered.
@@ -20,6 +21,7 @@ void RemoveStaleSaves(const std::string& path);
 // Saves the component to `path` (nothing for an empty name). The file is written beside the
 // target under a temporary name, created afresh (never through a link or file planted there),
 // and renamed over it only when complete, so a failed save never replaces a good file; a
-// target that is no regular file (a device) is written in place.
+// target that is no regular file (a device) is written in place, and a FIFO or a socket not
+// at all (nothing waits for a reader).
 // False when nothing was saved; the reason goes to the debug output.
 bool SaveComponent(TestComponent& component, const std::string& path);

@@ -5,10 +5,50 @@
 #include <unistd.h>
 
 bool FileExists(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+std::string FileKind(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFLNK: return "a symbolic link";
+    default: return "a file of unknown type";
+    }
+}
+
+int OpenRegularFileForReading(const std::string& path, std::string& refusal) {
+    refusal.clear();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return -1;
+    if (!S_ISREG(status.st_mode)) {
+        refusal = FileKind(status.st_mode) + ", no regular file";
+        return -1;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &status) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        refusal = FileKind(status.st_mode) + ", no regular file";
+        return -1;
+    }
+    // Reading a regular file never waits anyway; the stream is given an ordinary descriptor.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const std::string& path) {

@@ -3,17 +3,22 @@
 // a save that cannot be written leaves the file that was there as it was and says why.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Debug.h"
@@ -196,6 +201,69 @@ TEST(PersistentFile, APathThatIsNoRegularFileStaysWhereItIs) {
     component.Uninitialize(Config(path).c_str());
     EXPECT_NE(debug.Text().find("could not save the component to " + path), std::string::npos) << debug.Text();
     EXPECT_NE(debug.Text().find("Is a directory"), std::string::npos) << debug.Text();
+}
+
+namespace {
+
+// Runs `call` on a thread of its own and tells whether it came back within a time no healthy
+// machine needs (a start or a save takes milliseconds). One that did not is freed by `release`
+// (it opens the FIFO's other end), called until it comes back, as it may wait more than once,
+// so that a failure ends the test instead of hanging it.
+bool ReturnsPromptly(std::function<void()> call, std::function<void()> release) {
+    std::packaged_task<void()> task(std::move(call));
+    std::future<void> done = task.get_future();
+    std::thread thread(std::move(task));
+    bool prompt = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) release();
+    thread.join();
+    return prompt;
+}
+
+}  // namespace
+
+// A FIFO named as the file would hold an open for reading until some writer came, and one for
+// writing until some reader came: the start and the save do neither, the FIFO is told like a
+// file that does not read back and stays where it is, and the fresh component works.
+TEST(PersistentFile, AFifoIsNeitherWaitedOnNorSavedTo) {
+    TempDirectory directory;
+    std::string fifo = directory.Path() + "/rodadev.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ScriptedHost host;
+    DebugText debug;
+    ComponentBoundary component;
+    int heldEnd = -1;
+    ASSERT_TRUE(ReturnsPromptly([&] { component.Initialize(Config(fifo).c_str()); },
+                                [&] { ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); }))
+        << "the start waits on the FIFO";
+    ASSERT_TRUE(component.IsInitialized());
+    EXPECT_NE(debug.Text().find(fifo + " could not be read back (Unusable persistent file: a FIFO, no regular file)"),
+              std::string::npos)
+        << debug.Text();
+    EXPECT_NE(debug.Text().find("no regular file and stays where it is"), std::string::npos) << debug.Text();
+
+    component.Register(&ScriptedHost::Callback);
+    EXPECT_FALSE(KnowsTheSpeaker(component)) << "a fresh component has no devices";
+    std::vector<std::string> notices = host.EventsTagged("diagEvent");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(XmlObject(notices[0]).GetAttributeValue("caption", ""), "Persistent File Damaged");
+    component.Execute("<id/>");
+    EXPECT_TRUE(KnowsTheSpeaker(component)) << "the fresh component finds its devices";
+
+    // The reader is kept open until the save is over: a write to a FIFO nobody reads any more
+    // would end this process with SIGPIPE.
+    EXPECT_TRUE(ReturnsPromptly([&] { component.Uninitialize(Config(fifo).c_str()); },
+                                [&] {
+                                    if (heldEnd < 0) heldEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                                }))
+        << "the save waits on the FIFO";
+    if (heldEnd >= 0) ::close(heldEnd);
+    EXPECT_FALSE(component.IsInitialized());
+    EXPECT_NE(debug.Text().find("could not save the component to " + fifo), std::string::npos) << debug.Text();
+    EXPECT_NE(debug.Text().find("is a FIFO, no file to save to"), std::string::npos) << debug.Text();
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO stays the FIFO";
+    EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"rodadev.dat"});
 }
 
 namespace {
