@@ -88,6 +88,30 @@ bool ReadsBackWithTheSpeaker(const std::string& file) {
     return KnowsTheSpeaker(reloaded);
 }
 
+// Pieces of an entry, in the file's encoding.
+std::string Int(int value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+std::string Count(unsigned long value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+std::string Text(const std::string& text) { return Count(text.size()) + text; }
+std::string Repeated(const std::string& piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+}
+
+// Lists of parameters inside one another where the component and a parameter belong, the
+// innermost holding an enumeration parameter, as the fuzzer found it
+// (fuzz/corpus/persistent_file/list-where-a-parameter-belongs.hex): what the refused list had
+// read must go with it, which the leak checkers that run these tests see.
+std::string ListsWhereAParameterBelongs(const std::string&) {
+    const std::string list = Int(1) + Text("ParameterList") + Int(1) + Count(15);
+    const std::string null = Int(0);
+    const std::string enumeration = Int(1) + Text("EnumerationParameter") + Int(0) + Repeated(Text(""), 5) + Count(0);
+    const std::string neverRead = std::string(70, '\0') + std::string("\x7a\x01\0\0\0\x0d", 6) +
+                                  std::string(17, '\0') + std::string("\x01\0\0\xa3\0", 5);
+    return list + Repeated(null, 3) + list + Repeated(null, 3) + list + Repeated(null, 4) + enumeration +
+           Repeated(null, 10) + neverRead;
+}
+
 struct Damage {
     const char* name;
     // The file's bytes, made from a whole saved component's bytes.
@@ -112,6 +136,7 @@ const Damage damages[] = {
          return entry + name + std::string(4, '\0');
      },
      "unknown class \"Bad\\x01Class\""},
+    {"ListsWhereAParameterBelongs", &ListsWhereAParameterBelongs, "unexpected class ParameterList"},
 };
 
 class DamagedFile : public testing::TestWithParam<Damage> {
