@@ -1,5 +1,6 @@
 #include "core/FileUtils.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,32 @@ std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const std::string& pa
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return std::make_pair(status.st_dev, status.st_ino);
+}
+
+std::string FinalLinkTarget(const std::string& path) {
+    // The kernel's own bound on the links of one lookup.
+    const int mostLinks = 40;
+    std::string current = path;
+    for (int hops = 0; hops <= mostLinks; ++hops) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
+        ssize_t length = ::readlink(current.c_str(), &target[0], target.size());
+        if (length < 0) return "";
+        // A link that grew since lstat: its size again.
+        if (static_cast<std::size_t>(length) == target.size()) continue;
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty()) {
+            errno = ENOENT;
+            return "";
+        }
+        // A relative target is relative to the link's own directory.
+        std::string::size_type slash = current.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+        current = target;
+    }
+    errno = ELOOP;
+    return "";
 }
 
 namespace {

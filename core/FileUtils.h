@@ -19,6 +19,10 @@ int OpenRegularFileForReading(const std::string& path, std::string& refusal);
 // The device and inode of `path` when it is a regular file (a rename keeps them); nothing for
 // a missing path or anything else (a link is followed).
 std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const std::string& path);
+// The file that `path` names once every symbolic link on the way to it is followed: `path`
+// itself when it is no link, else what the last link of the chain names (which need not
+// exist). Empty, with errno, when the chain cannot be followed (ELOOP for a loop).
+std::string FinalLinkTarget(const std::string& path);
 // lockf F_LOCK / F_ULOCK from the current position over the file's length; lockf's result.
 int lockfile(int fd);
 int unlockfile(int fd);

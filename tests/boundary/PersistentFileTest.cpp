@@ -24,6 +24,7 @@
 #include "common/Debug.h"
 #include "common/XmlObject.h"
 #include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/DroppedFileOverride.h"
 #include "tests/harness/EndedProcess.h"
 #include "tests/harness/ScriptedHost.h"
 #include "simulator/machine/TempDirectory.h"
@@ -398,6 +399,122 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailingSave, testing::ValuesIn(obstacles),
                          [](const testing::TestParamInfo<SaveObstacle>& info) { return info.param.name; });
+
+namespace {
+
+// Where a save to "rodadev.dat" must land. The file that gets the component holds a stale one
+// before; what is a link stays that link, and a file whose directory takes no new name (not
+// even from root, whose override the save drops) is written in place.
+struct SaveTarget {
+    const char* name;
+    const char* path;  // the name the host gives, in the test's directory
+    // Makes the file (mode 0640) and whatever leads to it under `directory`; returns its path.
+    std::string (*arrange)(const std::string& directory);
+};
+
+void PrintTo(const SaveTarget& target, std::ostream* out) { *out << target.name; }
+
+std::string StaleFile(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "a stale component";
+    ::chmod(path.c_str(), 0640);
+    return path;
+}
+
+std::string Subdirectory(const std::string& directory, const char* name) {
+    std::string path = directory + "/" + name;
+    ::mkdir(path.c_str(), 0700);
+    return path;
+}
+
+// A file in a directory that takes no new file.
+std::string LockedFile(const std::string& directory) {
+    std::string locked = Subdirectory(directory, "locked");
+    std::string file = StaleFile(locked + "/rodadev.dat");
+    ::chmod(locked.c_str(), 0555);
+    return file;
+}
+
+const SaveTarget saveTargets[] = {
+    {"PlainFile", "rodadev.dat", [](const std::string& directory) { return StaleFile(directory + "/rodadev.dat"); }},
+    {"LinkToAFile", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = StaleFile(Subdirectory(directory, "real") + "/rodadev.dat");
+         ::symlink(file.c_str(), (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+    {"RelativeLinkChain", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = StaleFile(Subdirectory(directory, "real") + "/rodadev.dat");
+         ::symlink("real/rodadev.dat", (directory + "/hop").c_str());
+         ::symlink("hop", (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+    {"WritableFileInAReadOnlyDirectory", "locked/rodadev.dat", &LockedFile},
+    {"LinkToAFileInAReadOnlyDirectory", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = LockedFile(directory);
+         ::symlink(file.c_str(), (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+};
+
+class SavedFile : public testing::TestWithParam<SaveTarget> {
+protected:
+    void TearDown() override { ::chmod((directory.Path() + "/locked").c_str(), 0700); }
+
+    // Every name under the directory that a save's temporary would have.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> found;
+        for (const char* sub : {"", "/real", "/locked"})
+            for (const std::string& name : FileNames(directory.Path() + sub))
+                if (name.find(".saving.") != std::string::npos) found.push_back(directory.Path() + sub + "/" + name);
+        return found;
+    }
+
+    TempDirectory directory;
+    std::string path = directory.Path() + "/" + GetParam().path;
+    ScriptedHost host;
+};
+
+std::string LinkText(const std::string& path) {
+    char text[4096];
+    ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    return length < 0 ? std::string() : std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+TEST_P(SavedFile, IsTheFileTheNameEndsAtWithItsLinksKept) {
+    const SaveTarget& target = GetParam();
+    std::string file = target.arrange(directory.Path());
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    std::string linkBefore = LinkText(path);
+    DebugText debug;
+    {
+        ComponentBoundary component;
+        component.Initialize("<config debugEnabled=\"1\"/>");
+        component.Register(&ScriptedHost::Callback);
+        component.Execute("<id/>");
+        DroppedFileOverride asAnyUser;
+        component.Uninitialize(Config(path).c_str());
+    }
+    EXPECT_EQ(debug.Text().find("could not save"), std::string::npos) << debug.Text();
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode)) << "a link stays a link, a file a file";
+    EXPECT_EQ(LinkText(path), linkBefore);
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << "the file keeps its permissions";
+    EXPECT_NE(Bytes(file), "a stale component");
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file)) << "the file the name ends at holds the component";
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(path));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SavedFile, testing::ValuesIn(saveTargets),
+                         [](const testing::TestParamInfo<SaveTarget>& info) { return info.param.name; });
 
 // The save's temporary has a name anyone can predict: a link planted there while the host
 // waits must neither receive the component nor end up in the file's place.
