@@ -1,5 +1,6 @@
 #include "common/iptstream.h"
 
+#include <ext/stdio_filebuf.h>
 #include <memory>
 
 #include "common/PersistentClassRegistry.h"
@@ -18,8 +19,18 @@ std::string Shown(const std::string& name) {
 
 }  // namespace
 
-iptstream::iptstream(const char* path) : file(path, std::ios::binary | std::ios::in) {
-    if (!file.is_open()) return;
+iptstream::iptstream(const char* path) : buffer(std::make_unique<std::filebuf>()), file(buffer.get()) {
+    if (!buffer->open(path, std::ios::binary | std::ios::in)) return;
+    FindSize();
+}
+
+iptstream::iptstream(int descriptor)
+    : buffer(std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, std::ios::binary | std::ios::in)),
+      file(buffer.get()) {
+    if (buffer->is_open()) FindSize();
+}
+
+void iptstream::FindSize() {
     file.seekg(0, std::ios::end);
     std::streamoff length = file.tellg();
     file.seekg(0, std::ios::beg);
@@ -29,7 +40,7 @@ iptstream::iptstream(const char* path) : file(path, std::ios::binary | std::ios:
 iptstream::~iptstream() { close(); }
 
 void iptstream::close() {
-    if (file.is_open()) file.close();
+    if (buffer->is_open()) buffer->close();
 }
 
 void iptstream::Fail(const std::string& what) const {
@@ -45,7 +56,7 @@ void iptstream::CheckCount(unsigned long count, unsigned long bytesEach) const {
 }
 
 void iptstream::ReadBytes(void* data, std::size_t wanted) {
-    if (!file.is_open()) Fail("file not open");
+    if (!buffer->is_open()) Fail("file not open");
     if (wanted > Remaining())
         Fail("needed " + std::to_string(wanted) + " bytes, " + std::to_string(Remaining()) + " left");
     file.read(static_cast<char*>(data), static_cast<std::streamsize>(wanted));

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 class iptstream : public ptstream {
 public:
     explicit iptstream(const char* path);
+    // Reads a file the caller opened for reading and hands over (closed with the stream); a
+    // descriptor that is not open leaves the stream without a file.
+    explicit iptstream(int descriptor);
     ~iptstream() override;
     bool IsWriting() const override { return false; }
     bool good() const override { return file.good(); }
@@ -41,7 +46,10 @@ private:
     int ReadTag();
     Persistent* ReadNewObject();
 
-    std::ifstream file;
+    void FindSize();
+
+    std::unique_ptr<std::filebuf> buffer;
+    std::istream file;
     unsigned long size = 0;
     unsigned long position = 0;
     // Objects in order of first appearance; a reference is an index into this list.

@@ -60,9 +60,17 @@ std::string WriteComponent(TestComponent& component, optstream& out, const std::
 }  // namespace
 
 TestComponent* LoadComponent(const std::string& path, std::string* damage) {
-    if (path.empty() || !FileExists(path)) return nullptr;
+    if (path.empty()) return nullptr;
+    std::string refusal;
+    int fd = OpenRegularFileForReading(path, refusal);
+    if (fd < 0) {
+        // A FIFO, a directory or a device under the file's name holds no component, and is
+        // told like a damaged file; one that is missing or cannot be read is no damage.
+        if (damage && !refusal.empty()) *damage = "Unusable persistent file: " + refusal;
+        return nullptr;
+    }
     try {
-        iptstream in(path.c_str());
+        iptstream in(fd);
         std::unique_ptr<TestComponent> component(ReadOwned<TestComponent>(in));
         if (!component) in.Fail("no component");
         if (in.Remaining() != 0) in.Fail("unexpected data after the component");
@@ -87,42 +95,112 @@ std::string KeepDamagedFile(const std::string& path, const std::string& damage) 
 
 namespace {
 
-// Writes the component beside `path` and renames it over `path` when complete; empty when
-// saved, else why not (and nothing of the attempt is left).
-std::string SaveThroughTemporary(TestComponent& component, const std::string& path) {
-    std::string temporary = stalefiles::OwnName(path + savingSuffix);
+// Writes the component into the regular file `file` where it is, truncating it: for a file
+// whose directory takes no temporary. Never creates it (what is not there was no file the
+// directory let anybody make), and never waits on a FIFO put in its place. Empty when saved.
+std::string SaveInPlace(TestComponent& component, const std::string& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "cannot write " + file + " in place: " + ErrorText(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return "cannot write " + file + " in place: it is " + FileKind(status.st_mode);
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    errno = 0;
+    optstream out(fd);
+    return WriteComponent(component, out, file);
+}
+
+// Only these say the directory itself will take no new name; on a full disk, say, writing the
+// file in place would only destroy the good file that is there.
+bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Writes the component beside `file` and renames it over `file` when complete; empty when
+// saved, else why not (and nothing of the attempt is left). Where the directory takes no
+// temporary, the file is written in place. `file` is the end of any links, so the link stays
+// a link and what it names gets the component.
+std::string SaveThroughTemporary(TestComponent& component, const std::string& file) {
+    std::string temporary = stalefiles::OwnName(file + savingSuffix);
     int fd = CreateTemporary(temporary);
-    if (fd < 0) return "cannot create " + temporary + ": " + ErrorText(errno);
+    if (fd < 0) {
+        int error = errno;
+        std::string refused = "cannot create " + temporary + ": " + ErrorText(error);
+        if (!DirectoryRefusesNewFiles(error) || !RegularFileIdentity(file)) return refused;
+        std::string inPlace = SaveInPlace(component, file);
+        return inPlace.empty() ? "" : refused + "; " + inPlace;
+    }
+    // The file that is replaced keeps its permissions: one the owner kept private (behind a
+    // link, say) must not become readable to all with its next save.
+    struct stat replaced {};
+    if (::stat(file.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) ::fchmod(fd, replaced.st_mode & 07777);
     std::string failure;
     {
         optstream out(fd);
         failure = WriteComponent(component, out, temporary);
     }
-    if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        failure = "cannot replace " + path + ": " + ErrorText(errno);
+    if (failure.empty() && std::rename(temporary.c_str(), file.c_str()) != 0)
+        failure = "cannot replace " + file + ": " + ErrorText(errno);
     if (!failure.empty()) ::unlink(temporary.c_str());
     return failure;
 }
 
 }  // namespace
 
-void RemoveStaleSaves(const std::string& path) {
-    if (path.empty()) return;
+namespace {
+
+void RemoveStaleSavesBeside(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     stalefiles::RemoveLeftovers(directory, name + savingSuffix);
 }
 
+}  // namespace
+
+void RemoveStaleSaves(const std::string& path) {
+    if (path.empty()) return;
+    RemoveStaleSavesBeside(path);
+    // A save through a link leaves its temporary beside what the link names.
+    std::string file = FinalLinkTarget(path);
+    if (!file.empty() && file != path) RemoveStaleSavesBeside(file);
+}
+
+namespace {
+
+// Writes the component into the file that is no regular file at `path` (a device), where it
+// is; empty when saved, else why not. The open does not wait, and a FIFO or a socket is
+// refused: either would hold the save until some other process came to read it.
+std::string SaveInPlaceOfSpecialFile(TestComponent& component, const std::string& path) {
+    auto waitsForAPeer = [](const struct stat& status) { return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode); };
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && waitsForAPeer(status))
+        return path + " is " + FileKind(status.st_mode) + ", no file to save to";
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "cannot create " + path + ": " + ErrorText(errno);
+    if (::fstat(fd, &status) != 0 || waitsForAPeer(status)) {
+        ::close(fd);
+        return path + " is " + FileKind(status.st_mode) + ", no file to save to";
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    errno = 0;
+    optstream out(fd);
+    return WriteComponent(component, out, path);
+}
+
+}  // namespace
+
 bool SaveComponent(TestComponent& component, const std::string& path) {
     if (path.empty()) return false;
     std::string failure;
     if (IsSpecialFile(path)) {
-        errno = 0;
-        optstream out(path.c_str());
-        failure = WriteComponent(component, out, path);
+        failure = SaveInPlaceOfSpecialFile(component, path);
     } else {
-        failure = SaveThroughTemporary(component, path);
+        std::string file = FinalLinkTarget(path);
+        failure = file.empty() ? "cannot follow the links of " + path + ": " + ErrorText(errno)
+                               : SaveThroughTemporary(component, file);
     }
     if (failure.empty()) return true;
     dbgprintf("could not save the component to %s, what was there is left as it was: %s\n", path.c_str(),

@@ -9,13 +9,24 @@ ClassRegistrar<ParameterList> ParameterListClassRegistrar;
 
 void ParameterList::ReadAndWrite(ptstream& stream, direction dir, unsigned int version) {
     (void)version;
-    std::size_t held = parameters.size();
-    try {
+    if (dir != readDirection) {
         PersistOwnedPointers(stream, dir, parameters);
+        return;
+    }
+    // Read apart and owned from the first: nobody else knows of these objects, so neither a
+    // failed read nor the end of this list may leave them behind.
+    std::vector<Parameter*> read;
+    try {
+        PersistOwnedPointers(stream, dir, read);
     } catch (...) {
-        // Nobody else knows of the parameters read so far, so a failed read must not leave them behind.
-        if (dir == readDirection) ReleaseFrom(held);
+        for (Parameter* parameter : read) delete parameter;
         throw;
+    }
+    readBack.reserve(readBack.size() + read.size());
+    parameters.reserve(parameters.size() + read.size());
+    for (Parameter* parameter : read) {
+        if (parameter) readBack.emplace_back(parameter);
+        parameters.push_back(parameter);
     }
 }
 
@@ -41,9 +52,7 @@ bool ParameterList::Parse(XmlObject command) {
     return false;
 }
 
-void ParameterList::DeleteParameters() { ReleaseFrom(0); }
-
-void ParameterList::ReleaseFrom(std::size_t first) {
-    for (std::size_t i = first; i < parameters.size(); ++i) delete parameters[i];
-    parameters.resize(first);
+void ParameterList::DeleteParameters() {
+    parameters.clear();
+    readBack.clear();
 }

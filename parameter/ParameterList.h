@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "common/Persistent.h"
@@ -10,18 +11,20 @@
 //
 // Ownership: in normal use the list only points at parameters its test holds as members, so
 // neither the destructor nor a copy frees or duplicates them. A list read back from a file is
-// the exception: it then holds objects the class registry created, and whoever owns the list
-// must free them with DeleteParameters(). A read that fails part way frees what it had read.
+// the exception: it holds objects the class registry created, which nobody else knows of, so
+// the list owns those: they live as long as the list or a copy of it does, and are freed with
+// the last of them (or at once by DeleteParameters()). A read that fails part way frees what
+// it had read.
 class ParameterList : public Persistent {
 public:
     ParameterList() = default;
-    // Copies the pointers, not the parameters.
+    // Copies the pointers, not the parameters; a copy shares the ownership of those read back.
     ParameterList(const ParameterList& other) = default;
     ParameterList& operator=(const ParameterList& other) = default;
     ~ParameterList() override = default;
 
     // The count and one object entry per parameter. Reading appends newly created parameters,
-    // which the list's owner then frees (DeleteParameters); a failed read appends nothing.
+    // which the list then owns; a failed read appends nothing.
     void ReadAndWrite(ptstream& stream, direction dir, unsigned int version) override;
     // Nothing happens for another class or for this very object.
     void CopyFromPointer(const Persistent* other) override;
@@ -39,12 +42,11 @@ public:
     bool UnitTest() { return true; }
 
     const std::vector<Parameter*>& GetParameters() const { return parameters; }
-    // Deletes every parameter and empties the list; only for a list that owns them (read back).
+    // Empties the list, freeing the parameters it read back unless a copy still holds them.
     void DeleteParameters();
 
 private:
-    // Deletes the parameters from index `first` on and drops their pointers.
-    void ReleaseFrom(std::size_t first);
-
     std::vector<Parameter*> parameters;
+    // The parameters of `parameters` that were read back, whose only owners are lists.
+    std::vector<std::shared_ptr<Parameter>> readBack;
 };

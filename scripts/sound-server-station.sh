@@ -5,7 +5,8 @@
 # real time. A client's mixer (alsa-lib's "default" control: Master and Capture) moves "output"
 # and "input"; the faults sit on the cable, where that mixer cannot undo them. Nothing of the machine's own
 # session is used: the server runs in a directory of its own (runtime directory and home), in a
-# process group of its own, and stop ends that group.
+# process group of its own, and stop ends that group (only while it is the station's: once the
+# station has ended, its number may be another process group's).
 #
 #   sound-server-station.sh start [silent] [FAULT ...]
 #                                               prints the export lines for a client, and the
@@ -132,6 +133,11 @@ wait_for_server() {
 run_station() {
     local dir=$1
     shift
+    # Which process this is, beside its number: stop and kill signal the group only while its
+    # leader is still this process (the number goes to another once the group has ended).
+    local start
+    read -r _ start _ <<<"$(process_identity $$)"
+    echo "$start" >"$dir/started"
     echo $$ >"$dir/pid"
     unset DBUS_SESSION_BUS_ADDRESS ALSA_CONFIG_PATH LD_PRELOAD
     eval "$(client_environment "$dir")"
@@ -152,16 +158,51 @@ group_alive() {
     ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
 }
 
-# SIGTERM to the group, then SIGKILL to whatever is left, each waited for a bounded time.
+# "STATE START GROUP" of process PID from /proc/PID/stat (its start time in clock ticks after
+# boot, the 22nd field); fails when no such process is there. The command name, the second
+# field, may hold blanks and parentheses: the fields are counted after its last ")".
+process_identity() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r -a fields <<<"${stat##*) }"
+    ((${#fields[@]} >= 20)) || return 1
+    echo "${fields[0]} ${fields[19]} ${fields[2]}"
+}
+
+# The station's process group, while the number in DIR/pid still is the station's: its leader,
+# the process of that number, is the one that wrote it (the same start time); or the leader has
+# ended and members of the group still run, and a group's number goes to no other process while
+# any member lives. Nothing when that number has become another process's (the station ended,
+# and a new process got its number) or nothing of the station runs.
+station_group() {
+    local dir=$1 group started identity state start leader_group
+    [[ -s $dir/pid ]] || return 0
+    group=$(<"$dir/pid")
+    [[ $group =~ ^[0-9]+$ ]] || return 0
+    started=$(cat "$dir/started" 2>/dev/null || true)
+    if identity=$(process_identity "$group"); then
+        read -r state start leader_group <<<"$identity"
+        [[ -n $started && $start == "$started" && $leader_group == "$group" ]] || return 0
+        # A leader that has ended and waits to be reaped still holds the number.
+        [[ $state != Z ]] || group_alive "$group" || return 0
+        echo "$group"
+    elif group_alive "$group"; then
+        echo "$group"
+    fi
+}
+
+# SIGTERM to the station's group, then SIGKILL to whatever is left, each waited for a bounded
+# time. The group is checked to be the station's before every signal.
 end_group() {
-    local group=$1 signal
+    local dir=$1 signal group
     for signal in TERM KILL; do
-        group_alive "$group" || return 0
+        group=$(station_group "$dir")
+        [[ -n $group ]] || return 0
         kill -"$signal" -- "-$group" 2>/dev/null || true
         local deadline=$((SECONDS + stop_seconds))
-        while group_alive "$group" && ((SECONDS <= deadline)); do sleep 0.05; done
+        while [[ -n $(station_group "$dir") ]] && ((SECONDS <= deadline)); do sleep 0.05; done
     done
-    ! group_alive "$group"
+    [[ -z $(station_group "$dir") ]]
 }
 
 start() {
@@ -178,7 +219,7 @@ start() {
     local runner=$! deadline=$((SECONDS + start_seconds + 2))
     until [[ -e $dir/ready ]]; do
         if ! kill -0 "$runner" 2>/dev/null || ((SECONDS > deadline)); then
-            [[ -s $dir/pid ]] && end_group "$(cat "$dir/pid")"
+            end_group "$dir" || true
             echo "sound-server-station: the station did not start; its log:" >&2
             cat "$dir/station.log" >&2
             rm -rf "$dir"
@@ -198,7 +239,7 @@ station_dir() {
 stop() {
     local dir
     dir=$(station_dir "${1:-}")
-    if [[ -s $dir/pid ]]; then end_group "$(cat "$dir/pid")" || fail "the station's group $(cat "$dir/pid") did not end"; fi
+    end_group "$dir" || fail "the station's group $(cat "$dir/pid") did not end"
     rm -rf "$dir"
 }
 
@@ -206,7 +247,9 @@ kill_server() {
     local dir
     dir=$(station_dir "${1:-}")
     [[ -s $dir/pid ]] || fail "no server runs in $dir"
-    kill -KILL -- "-$(cat "$dir/pid")" 2>/dev/null || true
+    local group
+    group=$(station_group "$dir")
+    [[ -z $group ]] || kill -KILL -- "-$group" 2>/dev/null || true
 }
 
 case ${1:-} in

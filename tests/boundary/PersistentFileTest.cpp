@@ -3,22 +3,28 @@
 // a save that cannot be written leaves the file that was there as it was and says why.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Debug.h"
 #include "common/XmlObject.h"
 #include "tests/harness/ComponentBoundary.h"
+#include "tests/harness/DroppedFileOverride.h"
 #include "tests/harness/EndedProcess.h"
 #include "tests/harness/ScriptedHost.h"
 #include "simulator/machine/TempDirectory.h"
@@ -83,6 +89,30 @@ bool ReadsBackWithTheSpeaker(const std::string& file) {
     return KnowsTheSpeaker(reloaded);
 }
 
+// Pieces of an entry, in the file's encoding.
+std::string Int(int value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+std::string Count(unsigned long value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+std::string Text(const std::string& text) { return Count(text.size()) + text; }
+std::string Repeated(const std::string& piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+}
+
+// Lists of parameters inside one another where the component and a parameter belong, the
+// innermost holding an enumeration parameter, as the fuzzer found it
+// (fuzz/corpus/persistent_file/list-where-a-parameter-belongs.hex): what the refused list had
+// read must go with it, which the leak checkers that run these tests see.
+std::string ListsWhereAParameterBelongs(const std::string&) {
+    const std::string list = Int(1) + Text("ParameterList") + Int(1) + Count(15);
+    const std::string null = Int(0);
+    const std::string enumeration = Int(1) + Text("EnumerationParameter") + Int(0) + Repeated(Text(""), 5) + Count(0);
+    const std::string neverRead = std::string(70, '\0') + std::string("\x7a\x01\0\0\0\x0d", 6) +
+                                  std::string(17, '\0') + std::string("\x01\0\0\xa3\0", 5);
+    return list + Repeated(null, 3) + list + Repeated(null, 3) + list + Repeated(null, 4) + enumeration +
+           Repeated(null, 10) + neverRead;
+}
+
 struct Damage {
     const char* name;
     // The file's bytes, made from a whole saved component's bytes.
@@ -107,6 +137,7 @@ const Damage damages[] = {
          return entry + name + std::string(4, '\0');
      },
      "unknown class \"Bad\\x01Class\""},
+    {"ListsWhereAParameterBelongs", &ListsWhereAParameterBelongs, "unexpected class ParameterList"},
 };
 
 class DamagedFile : public testing::TestWithParam<Damage> {
@@ -196,6 +227,69 @@ TEST(PersistentFile, APathThatIsNoRegularFileStaysWhereItIs) {
     component.Uninitialize(Config(path).c_str());
     EXPECT_NE(debug.Text().find("could not save the component to " + path), std::string::npos) << debug.Text();
     EXPECT_NE(debug.Text().find("Is a directory"), std::string::npos) << debug.Text();
+}
+
+namespace {
+
+// Runs `call` on a thread of its own and tells whether it came back within a time no healthy
+// machine needs (a start or a save takes milliseconds). One that did not is freed by `release`
+// (it opens the FIFO's other end), called until it comes back, as it may wait more than once,
+// so that a failure ends the test instead of hanging it.
+bool ReturnsPromptly(std::function<void()> call, std::function<void()> release) {
+    std::packaged_task<void()> task(std::move(call));
+    std::future<void> done = task.get_future();
+    std::thread thread(std::move(task));
+    bool prompt = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) release();
+    thread.join();
+    return prompt;
+}
+
+}  // namespace
+
+// A FIFO named as the file would hold an open for reading until some writer came, and one for
+// writing until some reader came: the start and the save do neither, the FIFO is told like a
+// file that does not read back and stays where it is, and the fresh component works.
+TEST(PersistentFile, AFifoIsNeitherWaitedOnNorSavedTo) {
+    TempDirectory directory;
+    std::string fifo = directory.Path() + "/rodadev.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ScriptedHost host;
+    DebugText debug;
+    ComponentBoundary component;
+    int heldEnd = -1;
+    ASSERT_TRUE(ReturnsPromptly([&] { component.Initialize(Config(fifo).c_str()); },
+                                [&] { ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); }))
+        << "the start waits on the FIFO";
+    ASSERT_TRUE(component.IsInitialized());
+    EXPECT_NE(debug.Text().find(fifo + " could not be read back (Unusable persistent file: a FIFO, no regular file)"),
+              std::string::npos)
+        << debug.Text();
+    EXPECT_NE(debug.Text().find("no regular file and stays where it is"), std::string::npos) << debug.Text();
+
+    component.Register(&ScriptedHost::Callback);
+    EXPECT_FALSE(KnowsTheSpeaker(component)) << "a fresh component has no devices";
+    std::vector<std::string> notices = host.EventsTagged("diagEvent");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(XmlObject(notices[0]).GetAttributeValue("caption", ""), "Persistent File Damaged");
+    component.Execute("<id/>");
+    EXPECT_TRUE(KnowsTheSpeaker(component)) << "the fresh component finds its devices";
+
+    // The reader is kept open until the save is over: a write to a FIFO nobody reads any more
+    // would end this process with SIGPIPE.
+    EXPECT_TRUE(ReturnsPromptly([&] { component.Uninitialize(Config(fifo).c_str()); },
+                                [&] {
+                                    if (heldEnd < 0) heldEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                                }))
+        << "the save waits on the FIFO";
+    if (heldEnd >= 0) ::close(heldEnd);
+    EXPECT_FALSE(component.IsInitialized());
+    EXPECT_NE(debug.Text().find("could not save the component to " + fifo), std::string::npos) << debug.Text();
+    EXPECT_NE(debug.Text().find("is a FIFO, no file to save to"), std::string::npos) << debug.Text();
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO stays the FIFO";
+    EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"rodadev.dat"});
 }
 
 namespace {
@@ -305,6 +399,122 @@ TEST_P(FailingSave, LeavesTheOldFileAsItWasAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailingSave, testing::ValuesIn(obstacles),
                          [](const testing::TestParamInfo<SaveObstacle>& info) { return info.param.name; });
+
+namespace {
+
+// Where a save to "rodadev.dat" must land. The file that gets the component holds a stale one
+// before; what is a link stays that link, and a file whose directory takes no new name (not
+// even from root, whose override the save drops) is written in place.
+struct SaveTarget {
+    const char* name;
+    const char* path;  // the name the host gives, in the test's directory
+    // Makes the file (mode 0640) and whatever leads to it under `directory`; returns its path.
+    std::string (*arrange)(const std::string& directory);
+};
+
+void PrintTo(const SaveTarget& target, std::ostream* out) { *out << target.name; }
+
+std::string StaleFile(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "a stale component";
+    ::chmod(path.c_str(), 0640);
+    return path;
+}
+
+std::string Subdirectory(const std::string& directory, const char* name) {
+    std::string path = directory + "/" + name;
+    ::mkdir(path.c_str(), 0700);
+    return path;
+}
+
+// A file in a directory that takes no new file.
+std::string LockedFile(const std::string& directory) {
+    std::string locked = Subdirectory(directory, "locked");
+    std::string file = StaleFile(locked + "/rodadev.dat");
+    ::chmod(locked.c_str(), 0555);
+    return file;
+}
+
+const SaveTarget saveTargets[] = {
+    {"PlainFile", "rodadev.dat", [](const std::string& directory) { return StaleFile(directory + "/rodadev.dat"); }},
+    {"LinkToAFile", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = StaleFile(Subdirectory(directory, "real") + "/rodadev.dat");
+         ::symlink(file.c_str(), (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+    {"RelativeLinkChain", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = StaleFile(Subdirectory(directory, "real") + "/rodadev.dat");
+         ::symlink("real/rodadev.dat", (directory + "/hop").c_str());
+         ::symlink("hop", (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+    {"WritableFileInAReadOnlyDirectory", "locked/rodadev.dat", &LockedFile},
+    {"LinkToAFileInAReadOnlyDirectory", "rodadev.dat",
+     [](const std::string& directory) {
+         std::string file = LockedFile(directory);
+         ::symlink(file.c_str(), (directory + "/rodadev.dat").c_str());
+         return file;
+     }},
+};
+
+class SavedFile : public testing::TestWithParam<SaveTarget> {
+protected:
+    void TearDown() override { ::chmod((directory.Path() + "/locked").c_str(), 0700); }
+
+    // Every name under the directory that a save's temporary would have.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> found;
+        for (const char* sub : {"", "/real", "/locked"})
+            for (const std::string& name : FileNames(directory.Path() + sub))
+                if (name.find(".saving.") != std::string::npos) found.push_back(directory.Path() + sub + "/" + name);
+        return found;
+    }
+
+    TempDirectory directory;
+    std::string path = directory.Path() + "/" + GetParam().path;
+    ScriptedHost host;
+};
+
+std::string LinkText(const std::string& path) {
+    char text[4096];
+    ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    return length < 0 ? std::string() : std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+TEST_P(SavedFile, IsTheFileTheNameEndsAtWithItsLinksKept) {
+    const SaveTarget& target = GetParam();
+    std::string file = target.arrange(directory.Path());
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    std::string linkBefore = LinkText(path);
+    DebugText debug;
+    {
+        ComponentBoundary component;
+        component.Initialize("<config debugEnabled=\"1\"/>");
+        component.Register(&ScriptedHost::Callback);
+        component.Execute("<id/>");
+        DroppedFileOverride asAnyUser;
+        component.Uninitialize(Config(path).c_str());
+    }
+    EXPECT_EQ(debug.Text().find("could not save"), std::string::npos) << debug.Text();
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode)) << "a link stays a link, a file a file";
+    EXPECT_EQ(LinkText(path), linkBefore);
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << "the file keeps its permissions";
+    EXPECT_NE(Bytes(file), "a stale component");
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(file)) << "the file the name ends at holds the component";
+    EXPECT_TRUE(ReadsBackWithTheSpeaker(path));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SavedFile, testing::ValuesIn(saveTargets),
+                         [](const testing::TestParamInfo<SaveTarget>& info) { return info.param.name; });
 
 // The save's temporary has a name anyone can predict: a link planted there while the host
 // waits must neither receive the component nor end up in the file's place.

@@ -183,6 +183,57 @@ TEST_F(ParameterListFile, DeleteParametersFreesEveryObjectReadBack) {
     EXPECT_EQ(CountedParameter::living, 0);
 }
 
+TEST_F(ParameterListFile, AListReadBackFreesItsParametersWithItsLastCopy) {
+    {
+        CountedParameter first, second;
+        ParameterList saved;
+        saved.Insert(&first);
+        saved.Insert(&second);
+        Save(saved);
+    }
+    {
+        auto loaded = std::make_unique<ParameterList>();
+        Load(*loaded);
+        ASSERT_EQ(CountedParameter::living, 2);
+        ParameterList copy(*loaded);
+        std::unique_ptr<Persistent> made(loaded->CreateCopy());
+        loaded.reset();
+        EXPECT_EQ(CountedParameter::living, 2) << "the copies still hold them";
+        ASSERT_EQ(copy.GetParameters().size(), 2u);
+        EXPECT_EQ(copy.GetParameters()[1]->GetRealClassName(), "CountedParameter");
+        made.reset();
+        EXPECT_EQ(CountedParameter::living, 2);
+    }
+    EXPECT_EQ(CountedParameter::living, 0) << "freed with the last copy";
+}
+
+// What a damaged file holds: a list where a parameter belongs, read whole with its parameters
+// and then refused for its class. Deleting it must free what it read.
+TEST_F(ParameterListFile, AListFoundWhereAParameterBelongsGoesWithEveryParameterItRead) {
+    {
+        CountedParameter first, second;
+        ParameterList inner;
+        inner.Insert(&first);
+        inner.Insert(&second);
+        optstream out(path.c_str());
+        // A list's object entry (a new object, its class, version 0) holding one "parameter".
+        out << 1 << std::string("ParameterList") << 0 << 1ul;
+        out << static_cast<const Persistent*>(&inner);
+        out.close();
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_EQ(CountedParameter::living, 0);
+    ParameterList loaded;
+    try {
+        Load(loaded);
+        ADD_FAILURE() << "a list was taken for a parameter";
+    } catch (const VokError& error) {
+        EXPECT_NE(error.GetText2().find("unexpected class ParameterList"), std::string::npos) << error.GetText2();
+    }
+    EXPECT_EQ(CountedParameter::living, 0) << "the refused list's parameters are left behind";
+    EXPECT_TRUE(loaded.GetParameters().empty());
+}
+
 TEST_F(ParameterListFile, AFailedReadLeavesNothingBehind) {
     // A numeric parameter has no registration, so a list holding one cannot be read back.
     CountedParameter first, second;

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "simulator/machine/BenchPaths.h"
 #include "simulator/machine/ShellWord.h"
@@ -28,6 +32,71 @@ constexpr double loopToleranceDb = 1.0;
 constexpr double silentDb = -90.0;
 
 SoundServerStation::Options Silent(ServerFault fault) { return {fault, false}; }
+
+// Runs the station's script with `arguments`, its output and errors together; the exit status.
+int RunScript(const std::string& arguments, std::string& output) {
+    output.clear();
+    const std::string script = ShellWord(SourceDirectory() + "/scripts/sound-server-station.sh");
+    FILE* pipe = popen(("env -u LD_PRELOAD " + script + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char chunk[4096];
+    for (std::size_t count; (count = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, count);
+    const int status = pclose(pipe);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The directory of a station the script started, from its export lines; empty when none.
+std::string StationDirectory(const std::string& startOutput) {
+    const std::string exported = "export SOUND_SERVER_STATION=";
+    const std::size_t at = startOutput.find(exported);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + exported.size();
+    return startOutput.substr(from, startOutput.find('\n', from) - from);
+}
+
+// Stops the station with the script when the test did not get as far.
+struct StoppedAtTheEnd {
+    ~StoppedAtTheEnd() {
+        std::string output;
+        if (!directory.empty() && std::filesystem::exists(directory)) RunScript("stop " + ShellWord(directory), output);
+    }
+    std::string directory;
+};
+
+// A process group of this test's own, which waits until it is killed; ended with the object.
+class BystanderGroup {
+public:
+    BystanderGroup() {
+        leader = fork();
+        if (leader == 0) {
+            setsid();
+            for (;;) pause();
+        }
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+        while (leader > 0 && getpgid(leader) != leader && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~BystanderGroup() {
+        if (leader <= 0) return;
+        kill(leader, SIGKILL);
+        waitpid(leader, nullptr, 0);
+    }
+    BystanderGroup(const BystanderGroup&) = delete;
+    BystanderGroup& operator=(const BystanderGroup&) = delete;
+
+    pid_t Leader() const { return leader; }
+    // Not ended (nor ended and waiting for this test to reap it). One that ended is reaped, and
+    // its number is not signalled again.
+    bool Alive() {
+        if (leader <= 0) return false;
+        if (waitpid(leader, nullptr, WNOHANG) == 0) return true;
+        leader = -1;
+        return false;
+    }
+
+private:
+    pid_t leader = -1;
+};
 
 }  // namespace
 
@@ -192,4 +261,34 @@ TEST(SoundServerStationScript, ListsTheFaultsTheTestsName) {
     for (int fault = static_cast<int>(ServerFault::None) + 1; fault <= static_cast<int>(ServerFault::NoServer); ++fault)
         named.push_back(ServerFaultName(static_cast<ServerFault>(fault)));
     EXPECT_EQ(SoundServerStation::Faults(), named);
+}
+
+// A station ended by kill leaves its group's number in its directory, and the system may give
+// that number to a new process group: stop and kill must then signal nobody, and stop still
+// removes the directory. The number's new owner is played by a group of this test's, whose
+// number the directory is made to name, as it would once the number were given again.
+TEST(SoundServerStationScript, SignalsNoGroupThatGotTheNumberOfAStationThatEnded) {
+    std::string output;
+    ASSERT_EQ(RunScript("start silent", output), 0) << output;
+    StoppedAtTheEnd station{StationDirectory(output)};
+    ASSERT_FALSE(station.directory.empty()) << output;
+    const std::string directory = ShellWord(station.directory);
+    pid_t group = 0;
+    std::ifstream(station.directory + "/pid") >> group;
+    ASSERT_TRUE(SoundServerStation::GroupRuns(group));
+    RunScript("kill " + directory, output);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (SoundServerStation::GroupRuns(group) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(SoundServerStation::GroupRuns(group)) << "kill ended the station";
+
+    BystanderGroup bystander;
+    ASSERT_GT(bystander.Leader(), 0);
+    ASSERT_EQ(getpgid(bystander.Leader()), bystander.Leader());
+    std::ofstream(station.directory + "/pid") << bystander.Leader() << "\n";
+    RunScript("kill " + directory, output);
+    EXPECT_TRUE(bystander.Alive()) << "kill signalled the group that has the station's number: " << output;
+    EXPECT_EQ(RunScript("stop " + directory, output), 0) << output;
+    EXPECT_TRUE(bystander.Alive()) << "stop signalled the group that has the station's number: " << output;
+    EXPECT_FALSE(std::filesystem::exists(station.directory));
 }
