@@ -106,7 +106,8 @@ TEST(HostRunDirectory, ASwappedInLinkLeavesWhatItNamesAlone) {
     ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
     std::vector<std::string> kept = FileNames(installed.MediaDirectory());
-    kept.push_back("tempfile.wav");
+    // The recording's name too, which a build's media directory may already hold from a run.
+    if (std::find(kept.begin(), kept.end(), "tempfile.wav") == kept.end()) kept.push_back("tempfile.wav");
     for (const std::string& name : kept) std::ofstream(victim + "/" + name) << "not the host's";
     HostTerminal terminal(AtAPrompt(installed, temporary));
     ASSERT_TRUE(terminal.WaitFor(prompt)) << terminal.Output();
