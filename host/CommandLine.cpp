@@ -66,6 +66,7 @@ const std::map<std::string, CommandShape>& Commands() {
         {"send", {1, true, "send XML [XML ...]"}},
         {"version", {0, false, "version"}},
         {"analyse", {1, false, "analyse FILE.wav [--frequency F] [--json FILE]"}},
+        {"latency", {0, false, "latency [--device NAME] [--json FILE]"}},
     };
     return commands;
 }
@@ -210,10 +211,13 @@ void CommandLine::CheckCommand() const {
 void CommandLine::CheckOptionsFit(const std::string& command) const {
     bool run = command == "run";
     bool analyse = command == "analyse";
+    // Both write their own JSON, and standard output is theirs alone.
+    bool ownJson = analyse || command == "latency";
     if (options.analyseFrequency && !analyse) throw UsageError("--frequency goes with the analyse command only");
-    if (options.jsonFile == "-" && !analyse) throw UsageError("--json - (standard output) goes with the analyse command only");
+    if (options.jsonFile == "-" && !ownJson)
+        throw UsageError("--json - (standard output) goes with the analyse and latency commands only");
     if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() ||
-                 (!analyse && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
+                 (!ownJson && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
                  !options.reportFile.empty()))
         throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
     if (options.brief && command != "catalog" && command != "identify")

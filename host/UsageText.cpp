@@ -23,7 +23,12 @@ void PrintCommands(std::ostream& out) {
            "  version                  the component's diagnostics version\n"
            "  analyse FILE.wav         a recording's tone per channel: frequency, level (dBFS),\n"
            "                           THD+N, SNR and noise floor, balance, and each glitch\n"
-           "                           (dropout, click, burst, discontinuity) with its time\n";
+           "                           (dropout, click, burst, discontinuity) with its time\n"
+           "  latency                  the round-trip latency of the loop on the ALSA device\n"
+           "                           --device (default: \"default\"), in frames and ms at the\n"
+           "                           device's rate, by the phase of 13 sines: five readings and\n"
+           "                           their spread; \"no signal\" (exit status 1) when nothing came\n"
+           "                           back, and an inverted loop said so\n";
 }
 
 void PrintOptions(std::ostream& out) {
@@ -76,6 +81,12 @@ void PrintOptions(std::ostream& out) {
            "analyse options:\n"
            "  --frequency F            the tone's frequency in Hz (default: the strongest tone)\n"
            "  --json FILE              write the analysis as JSON into FILE (- for standard output)\n"
+           "                           instead of printing it as text\n"
+           "\n"
+           "latency options:\n"
+           "  --device NAME            the ALSA device whose output is looped to its input\n"
+           "                           (default: \"default\")\n"
+           "  --json FILE              write the latency as JSON into FILE (- for standard output)\n"
            "                           instead of printing it as text\n"
            "\n"
            "Ctrl-C during a run cancels the test; a second Ctrl-C quits at once.\n"

@@ -8,6 +8,7 @@
 #include "host/CommandLine.h"
 #include "host/ExitStatus.h"
 #include "host/HostProgram.h"
+#include "host/LatencyCommand.h"
 #include "host/PreloadRelaunch.h"
 #include "host/TerminalText.h"
 #include "host/UsageError.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         }
         // A recording's analysis needs no component, bench or sound files.
         if (options.words.at(0) == "analyse") return AnalyseCommand(options);
+        // Nor does the loop's latency: it plays and records the ALSA device itself.
+        if (options.words.at(0) == "latency") return LatencyCommand(options);
         if (options.simulate) RelaunchUnderPreload(argv);
     } catch (const UsageError& error) {
         std::cerr << "rodadev-host: " << TerminalLine(error.what()) << std::endl;
