@@ -24,7 +24,8 @@ std::string Fixed(double value, int decimals) {
     std::ostringstream text;
     text.setf(std::ios::fixed);
     text.precision(decimals);
-    text << value;
+    // A figure that rounds to nothing is no negative zero.
+    text << (std::fabs(value) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : value);
     return text.str();
 }
 
@@ -36,10 +37,11 @@ std::string ChannelName(std::size_t index, std::size_t count) {
 }
 
 // Where the output stood against the input (played frame minus recorded frame at the same
-// moment), whenever the two streams' positions were read.
+// moment), and what the two streams held, whenever their positions were read.
 struct Alignment {
     std::size_t recorded;
     double offset;
+    double buffered;
 };
 
 // One period of the probe on every channel, interleaved: the probe repeats exactly, so what is
@@ -52,15 +54,16 @@ std::vector<float> ProbeTable(const MultiSine& probe, unsigned int channels) {
     return table;
 }
 
-// The offset over the frames [first, first + frames), the median of those read there; of all
+// The median of `field` over the frames [first, first + frames), of those read there; of all
 // of them when none were.
-double OffsetFor(const std::vector<Alignment>& alignments, std::size_t first, std::size_t frames) {
-    std::vector<double> offsets;
+double MedianOver(const std::vector<Alignment>& alignments, double Alignment::*field, std::size_t first,
+                  std::size_t frames) {
+    std::vector<double> values;
     for (const Alignment& alignment : alignments)
-        if (alignment.recorded >= first && alignment.recorded <= first + frames) offsets.push_back(alignment.offset);
-    if (offsets.empty())
-        for (const Alignment& alignment : alignments) offsets.push_back(alignment.offset);
-    return loopdelay::SpreadOf(offsets).median;
+        if (alignment.recorded >= first && alignment.recorded <= first + frames) values.push_back(alignment.*field);
+    if (values.empty())
+        for (const Alignment& alignment : alignments) values.push_back(alignment.*field);
+    return loopdelay::SpreadOf(values).median;
 }
 
 }  // namespace
@@ -97,25 +100,29 @@ LoopLatency LoopLatency::Measure(const std::string& device) {
         fill();
         long played = 0, heard = 0;
         if (playback.Delay(played) && capture.Delay(heard))
-            alignments.push_back({got, static_cast<double>(written) - played - static_cast<double>(got + heard)});
+            alignments.push_back({got, static_cast<double>(written) - played - static_cast<double>(got + heard),
+                                  static_cast<double>(played + heard)});
     }
     if (alignments.empty())
         throw std::runtime_error("ALSA device " + device + " does not tell its delays, which the latency is read from");
     std::vector<std::vector<loopdelay::Reading>> perChannel(recorded);
+    std::vector<double> buffered;
     for (int reading = 0; reading < readings; ++reading) {
         const std::size_t first = settle + static_cast<std::size_t>(reading) * period;
-        const double playedFrame = static_cast<double>(first) + OffsetFor(alignments, first, period);
+        const double playedFrame = static_cast<double>(first) + MedianOver(alignments, &Alignment::offset, first, period);
+        buffered.push_back(MedianOver(alignments, &Alignment::buffered, first, period));
         for (unsigned int channel = 0; channel < recorded; ++channel)
             perChannel[channel].push_back(loopdelay::Read(probe, samples.data() + first * recorded + channel, recorded,
                                                           playedFrame));
     }
-    LoopLatency latency = FromReadings(device, playback.Rate(), probe.Period(), perChannel);
+    LoopLatency latency = FromReadings(device, playback.Rate(), probe.Period(), perChannel, buffered);
     latency.recoveries = playback.Recoveries() + capture.Recoveries();
     return latency;
 }
 
 LoopLatency LoopLatency::FromReadings(const std::string& device, unsigned int rate, int period,
-                                      const std::vector<std::vector<loopdelay::Reading>>& perChannel) {
+                                      const std::vector<std::vector<loopdelay::Reading>>& perChannel,
+                                      const std::vector<double>& buffered) {
     LoopLatency latency;
     latency.device = device;
     latency.rate = rate;
@@ -125,14 +132,17 @@ LoopLatency LoopLatency::FromReadings(const std::string& device, unsigned int ra
         channel.readings = readingsOfChannel;
         std::vector<double> frames;
         std::size_t inverted = 0;
-        for (const loopdelay::Reading& reading : readingsOfChannel) {
+        for (std::size_t index = 0; index < readingsOfChannel.size(); ++index) {
+            const loopdelay::Reading& reading = readingsOfChannel[index];
+            channel.roundTrips.push_back(reading.frames + (index < buffered.size() ? buffered[index] : 0));
             if (!reading.heard) continue;
             frames.push_back(reading.frames);
             inverted += reading.inverted ? 1 : 0;
         }
         channel.heard = !readingsOfChannel.empty() && frames.size() == readingsOfChannel.size();
         channel.inverted = channel.heard && inverted * 2 > frames.size();
-        channel.spread = loopdelay::SpreadOf(frames);
+        channel.loopSpread = loopdelay::SpreadOf(frames);
+        channel.spread = loopdelay::SpreadOf(channel.heard ? channel.roundTrips : std::vector<double>());
         latency.channels.push_back(channel);
     }
     return latency;
@@ -143,10 +153,9 @@ bool LoopLatency::Heard() const {
 }
 
 std::string LoopLatency::Text() const {
-    std::string text = "round-trip latency of the loop through ALSA device \"" + device + "\" at " +
-                       std::to_string(rate) + " Hz, " + std::to_string(readings) + " readings of " +
-                       std::to_string(period) + " frames by the phase of " + std::to_string(MultiSine::sines) +
-                       " sines:\n";
+    std::string text = "round-trip latency through ALSA device \"" + device + "\" at " + std::to_string(rate) +
+                       " Hz, " + std::to_string(readings) + " readings of " + std::to_string(period) +
+                       " frames by the phase of " + std::to_string(MultiSine::sines) + " sines:\n";
     for (std::size_t index = 0; index < channels.size(); ++index) {
         const Channel& channel = channels[index];
         text += "  " + ChannelName(index, channels.size()) + ": ";
@@ -158,10 +167,12 @@ std::string LoopLatency::Text() const {
             continue;
         }
         const loopdelay::Spread& spread = channel.spread;
+        const double loop = channel.loopSpread.median;
         text += Fixed(spread.median, 2) + " frames, " + Fixed(Milliseconds(spread.median, rate), 3) + " ms";
         if (channel.inverted) text += ", inverted (the loop reverses the polarity)";
-        text += "\n    readings:";
-        for (const loopdelay::Reading& reading : channel.readings) text += " " + Fixed(reading.frames, 2);
+        text += "\n    the loop from output to input " + Fixed(loop, 2) + " frames (" + Fixed(Milliseconds(loop, rate), 3) +
+                " ms), the streams' buffers " + Fixed(spread.median - loop, 2) + " frames\n    readings:";
+        for (double roundTrip : channel.roundTrips) text += " " + Fixed(roundTrip, 2);
         text += " frames; spread " + Fixed(spread.range, 2) + " frames (" + Fixed(Milliseconds(spread.range, rate), 3) +
                 " ms)\n";
     }
@@ -179,18 +190,20 @@ std::string LoopLatency::Json() const {
     for (std::size_t index = 0; index < channels.size(); ++index) {
         const Channel& channel = channels[index];
         const auto figure = [&](double value, int decimals) { return channel.heard ? Fixed(value, decimals) : "null"; };
+        const auto figures = [&](const char* name, double frames) {
+            return ", \"" + std::string(name) + "Frames\": " + figure(frames, 3) + ", \"" + name +
+                   "Milliseconds\": " + figure(Milliseconds(frames, rate), 4);
+        };
         json += std::string(index ? ", " : "") + "{\"channel\": " + JsonString(ChannelName(index, channels.size())) +
-                ", \"signal\": " + (channel.heard ? "true" : "false") + ", \"frames\": " +
-                figure(channel.spread.median, 3) + ", \"milliseconds\": " +
-                figure(Milliseconds(channel.spread.median, rate), 4) + ", \"spreadFrames\": " +
-                figure(channel.spread.range, 3) + ", \"spreadMilliseconds\": " +
-                figure(Milliseconds(channel.spread.range, rate), 4) + ", \"inverted\": " +
-                (channel.inverted ? "true" : "false") + ", \"readings\": [";
+                ", \"signal\": " + (channel.heard ? "true" : "false") + figures("roundTrip", channel.spread.median) +
+                figures("spread", channel.spread.range) + figures("loop", channel.loopSpread.median) +
+                ", \"inverted\": " + (channel.inverted ? "true" : "false") + ", \"readings\": [";
         for (std::size_t r = 0; r < channel.readings.size(); ++r) {
             const loopdelay::Reading& reading = channel.readings[r];
-            const std::string frames = reading.heard ? Fixed(reading.frames, 3) : "null";
+            const auto heard = [&](double value) { return reading.heard ? Fixed(value, 3) : "null"; };
             json += std::string(r ? ", " : "") + "{\"signal\": " + (reading.heard ? "true" : "false") +
-                    ", \"frames\": " + frames + ", \"inverted\": " + (reading.heard && reading.inverted ? "true" : "false") +
+                    ", \"roundTripFrames\": " + heard(channel.roundTrips[r]) + ", \"loopFrames\": " +
+                    heard(reading.frames) + ", \"inverted\": " + (reading.heard && reading.inverted ? "true" : "false") +
                     ", \"gainDb\": " + Fixed(std::max(reading.gainDb, -300.0), 2) + ", \"snrDb\": " +
                     Fixed(std::max(reading.signalToNoiseDb, -300.0), 2) + "}";
         }

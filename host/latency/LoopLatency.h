@@ -8,9 +8,11 @@
 // input), measured through ALSA by the phase of the thirteen sines of a MultiSine: the probe is
 // played and recorded at once, and each reading is one period of what came back, set against
 // the frame that was leaving the output as its first frame reached the input (from the two
-// streams' positions and the delays each reports). So the latency is the loop's own, from the
-// output's end to the input's, not the program's buffering; a reading carries fractions of a
-// frame.
+// streams' positions and the delays each reports): that is the loop's own latency, from the
+// output's end to the input's, with fractions of a frame. The round trip adds what the two
+// streams hold (queued to be played, heard and not yet read), as they report it: the time from
+// a program's writing a frame to its reading it back, which is what a delay line, a cable or a
+// sound server's own buffering each raise.
 class LoopLatency {
 public:
     // As many readings as a person can tell the spread of at a glance.
@@ -18,8 +20,11 @@ public:
 
     struct Channel {
         std::vector<loopdelay::Reading> readings;
-        // Over the readings' frames.
+        // Each reading's round trip: its loop latency plus the frames the streams held.
+        std::vector<double> roundTrips;
+        // Over the round trips, and over the loop's own latencies.
         loopdelay::Spread spread;
+        loopdelay::Spread loopSpread;
         // Every reading heard the probe: only then is the latency a figure.
         bool heard = false;
         // Most readings came back upside down.
@@ -29,9 +34,11 @@ public:
     // Plays and records `device` (an ALSA PCM name) at its rate nearest 48000 Hz; throws
     // std::runtime_error when alsa-lib is missing or the device refuses or stalls.
     static LoopLatency Measure(const std::string& device);
-    // The figures of `perChannel` readings, as Measure makes them (for a loop measured elsewhere).
+    // The figures of `perChannel` readings, as Measure makes them (for a loop measured elsewhere);
+    // `buffered`: for each reading, the frames the two streams held together.
     static LoopLatency FromReadings(const std::string& device, unsigned int rate, int period,
-                                    const std::vector<std::vector<loopdelay::Reading>>& perChannel);
+                                    const std::vector<std::vector<loopdelay::Reading>>& perChannel,
+                                    const std::vector<double>& buffered);
 
     // Every channel heard the probe in every reading.
     bool Heard() const;
