@@ -220,6 +220,10 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
                  (!ownJson && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
                  !options.reportFile.empty()))
         throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
+    // The latency is a real loop's, played and recorded through alsa-lib: the simulated bench
+    // and the OSS path have no part in it.
+    if (command == "latency" && (options.simulate || (!options.backend.empty() && options.backend != "alsa")))
+        throw UsageError("latency measures a loop through ALSA: --simulate and --backend oss do not go with it");
     if (options.brief && command != "catalog" && command != "identify")
         throw UsageError("--brief goes with the catalog and identify commands only");
     if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty() ||

@@ -16,7 +16,7 @@ constexpr int periodsPerBuffer = 4;
 
 LatencyPcm::LatencyPcm(const std::string& device, snd_pcm_stream_t stream, unsigned int rate, bool exactRate,
                        unsigned int channels)
-    : alsa(AlsaCalls::Get()), device(device) {
+    : alsa(AlsaCalls::Get()), device(device), capture(stream == SND_PCM_STREAM_CAPTURE) {
     const char* direction = stream == SND_PCM_STREAM_PLAYBACK ? "for playing" : "for recording";
     Check(alsa.open(&pcm, device.c_str(), stream, 0), std::string("open ") + direction);
     try {
@@ -63,6 +63,9 @@ void LatencyPcm::Check(int result, const std::string& step) const {
 void LatencyPcm::Recover(long result) {
     Check(alsa.recover(pcm, static_cast<int>(result), 1), "recover from an overrun or underrun");
     ++recoveries;
+    // A playback starts again with its next write; a capture, only when asked to, and the
+    // measurement asks for frames only once the device has some.
+    if (capture) Start();
 }
 
 void LatencyPcm::Start() { Check(alsa.start(pcm), "start"); }

@@ -46,6 +46,7 @@ private:
 
     const AlsaCalls& alsa;
     std::string device;
+    bool capture;
     snd_pcm_t* pcm = nullptr;
     bool floats = true;
     unsigned int rate = 0;
