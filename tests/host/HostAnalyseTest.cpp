@@ -90,7 +90,7 @@ TEST_F(HostAnalyse, RefusesWhatIsNoRecordingAndOptionsOfOtherCommands) {
         {{"analyse", recording, "--frequency", "0"}, "--frequency takes a frequency in Hz above 0"},
         {{"analyse", recording, "--frequency", "1k"}, "--frequency takes a frequency in Hz above 0"},
         {{"identify", "--frequency", "1000"}, "--frequency goes with the analyse command only"},
-        {{"identify", "--json", "-"}, "goes with the analyse command only"},
+        {{"identify", "--json", "-"}, "--json - (standard output) goes with the analyse and latency commands only"},
         {{"analyse"}, "usage: rodadev-host [OPTIONS] analyse FILE.wav"},
     };
     for (const auto& row : cases) {
