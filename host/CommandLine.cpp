@@ -91,6 +91,8 @@ HostOptions CommandLine::Parse() {
         bool isOption = !optionsEnded && word.size() > 1 && word[0] == '-';
         if (!isOption || !TakeOption(word)) options.words.push_back(word);
     }
+    // As with other programs, --version asks for nothing else: the command given, if any, is not run.
+    if (options.version) options.words = {"version"};
     if (options.library.empty()) options.library = DefaultLibraryPath();
     if (options.catalogDirectory.empty()) options.catalogDirectory = DefaultCatalogDirectory();
     if (!options.help && !options.benchFaultHelp) Check();
@@ -111,6 +113,7 @@ bool CommandLine::TakeOption(const std::string& word) {
 
 bool CommandLine::TakeFlag(const std::string& name) {
     if (name == "-h" || name == "--help") options.help = true;
+    else if (name == "--version") options.version = true;
     else if (name == "--debug") options.debug = true;
     else if (name == "--simulate") options.simulate = true;
     else if (name == "--bench-player-gap") options.benchPlayerGap = true;

@@ -33,6 +33,8 @@ struct HostOptions {
     bool brief = false;
     bool verbose = false;
     bool help = false;
+    // --version: the host's own version, then the component's (the version command).
+    bool version = false;
     // Menu numbers for the prompts (1 is the first choice), in the order the prompts come.
     std::vector<int> answers;
     std::optional<int> retries;

@@ -65,6 +65,8 @@ void PrintOptions(std::ostream& out) {
            "                           player's measured start-up gap, silence before its tone\n"
            "  --bench-layout FILE      with --simulate --backend alsa: the card is a real machine's,\n"
            "                           from its amixer dump (a mixer layout file)\n"
+           "  --version                this program's version, then the component's diagnostics\n"
+           "                           version (the version command's line)\n"
            "  -h, --help               this text\n"
            "\n"
            "run options:\n"
@@ -105,6 +107,8 @@ void PrintBenchFaults(std::ostream& out) {
         out << "  " << name << std::string(name.size() < 19 ? 19 - name.size() : 1, ' ') << fault.description << "\n";
     }
 }
+
+std::string HostVersionLine() { return std::string("rodadev-host ") + RODADEV_HOST_VERSION; }
 
 void PrintUsage(std::ostream& out) {
     PrintCommands(out);

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
         // Nor does the loop's latency: it plays and records the ALSA device itself.
         if (options.words.at(0) == "latency") return LatencyCommand(options);
         if (options.simulate) RelaunchUnderPreload(argv);
+        // Before the component is loaded: a component that cannot be still leaves the host's.
+        if (options.version) std::cout << HostVersionLine() << std::endl;
     } catch (const UsageError& error) {
         std::cerr << "rodadev-host: " << TerminalLine(error.what()) << std::endl;
         return exitstatus::usage;

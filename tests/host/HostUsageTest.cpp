@@ -116,6 +116,25 @@ TEST(HostHelp, NamesEveryCommandAndTheExitStatuses) {
     EXPECT_TRUE(HasLineWith(run.out, {"0 passed, 1 failed, 2 canceled or blocked, 64 usage error"})) << run.out;
 }
 
+TEST(HostVersion, GivesTheHostsOwnVersionThenTheComponentsLine) {
+    HostRun version = RunHost({"version"});
+    ASSERT_EQ(version.status, 0) << version.err;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, {"--version", "catalog"}, {"--simulate", "--version"}}) {
+        HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "rodadev-host " RODADEV_PROJECT_VERSION "\n" + version.out) << arguments.back();
+    }
+}
+
+TEST(HostVersion, SaysTheHostsVersionEvenWhenTheComponentCannotBeLoaded) {
+    HostRun run = RunHost({"--version", "--lib", "/nonexistent/vudozeraze.so"});
+    EXPECT_EQ(run.status, usageStatus);
+    EXPECT_EQ(run.out, "rodadev-host " RODADEV_PROJECT_VERSION "\n");
+    EXPECT_NE(run.err.find("cannot load /nonexistent/vudozeraze.so"), std::string::npos) << run.err;
+}
+
 TEST(HostHelp, BenchFaultHelpListsEveryFaultOnALineOfItsOwn) {
     HostRun run = RunHost({"--bench-fault", "help"});
     EXPECT_EQ(run.status, 0);
