@@ -79,7 +79,7 @@ int PromptAnswerer::Typed(const std::vector<std::string>& choices) {
             console.ClosePrompt(input.IsTerminal() ? "" : MenuEcho(*button, choices));
             return *button;
         }
-        console.Line("please answer with a number from 1 to " + std::to_string(choices.size()) + " or a choice's text");
+        console.Line(MenuHint(choices));
     }
 }
 

@@ -46,6 +46,16 @@ const TypedCase typedCases[] = {
     {"EmptyLineTakesTheOnlyChoice", {"OK"}, "", 0},
     {"NumberPastTheOnlyChoiceIsNoChoice", {"OK"}, "2", std::nullopt},
     {"NumberWithTrailingTextIsNoChoice", YesNoCancel(), "2x", std::nullopt},
+    {"YIsYes", YesNoCancel(), "y", 0},
+    {"CapitalYIsYes", YesNoCancel(), "Y", 0},
+    {"YesInCapitals", YesNoCancel(), "YES", 0},
+    {"NIsNo", YesNoCancel(), "n", 1},
+    {"CapitalNIsNo", YesNoCancel(), "N", 1},
+    {"NoInLowerCase", YesNoCancel(), "no", 1},
+    {"CIsNoLetterOfCancel", YesNoCancel(), "c", std::nullopt},
+    {"YAmongCountsIsNoChoice", countChoices, "y", std::nullopt},
+    {"YAtAnOkIsNoChoice", {"OK"}, "y", std::nullopt},
+    {"NWithoutANoIsNoChoice", {"Yes", "Cancel"}, "n", std::nullopt},
 };
 
 class TypedAnswer : public testing::TestWithParam<TypedCase> {};
@@ -67,6 +77,12 @@ TEST(OperatorMenu, NumbersTheChoicesFromOneOnTheScreenInTheCueAndInTheEcho) {
     EXPECT_EQ(MenuCue({"OK"}), "answer (Enter = 1): ");
     EXPECT_EQ(MenuEcho(0, YesNoCancel()), "1 (Yes)");
     EXPECT_EQ(MenuEcho(6, countChoices), "7 (Cancel)");
+}
+
+TEST(OperatorMenu, HintSaysEnterForOneChoiceAndTheLettersForYesOrNo) {
+    EXPECT_EQ(MenuHint({"OK"}), "please press Enter for OK (or type 1 or its text)");
+    EXPECT_EQ(MenuHint(YesNoCancel()), "please answer with a number from 1 to 3 or a choice's text (y or n for Yes or No)");
+    EXPECT_EQ(MenuHint(countChoices), "please answer with a number from 1 to 7 or a choice's text");
 }
 
 TEST(OperatorMenu, ScriptedNumberOneIsTheFirstChoice) {

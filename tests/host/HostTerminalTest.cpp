@@ -55,6 +55,34 @@ TEST(HostTerminal, EnterTakesTheOnlyChoiceAndIsAskedAgainAmongSeveral) {
     EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
 }
 
+TEST(HostTerminal, TakesYAndNForYesAndNo) {
+    struct Row {
+        const char* typed;
+        int status;
+    };
+    for (Row row : {Row{"y", passedStatus}, Row{"YES", passedStatus}, Row{"n", failedStatus}, Row{"No", failedStatus}}) {
+        HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
+        ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+        terminal.Type("\r");
+        ASSERT_TRUE(terminal.WaitFor("answer (1-3): ")) << terminal.Output();
+        terminal.Type(std::string(row.typed) + "\r");
+        EXPECT_EQ(terminal.Finish(), row.status) << row.typed << ": " << terminal.Output();
+        EXPECT_EQ(terminal.Output().find("please answer"), std::string::npos) << row.typed << ": " << terminal.Output();
+    }
+}
+
+TEST(HostTerminal, AnOnlyChoiceAsksForEnterNotForANumberFromOneToOne) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    terminal.Type("y\r");
+    ASSERT_TRUE(terminal.WaitFor("please press Enter for OK")) << terminal.Output();
+    terminal.Type("\r");
+    ASSERT_TRUE(terminal.WaitFor("answer (1-3): ")) << terminal.Output();
+    terminal.Type("1\r");
+    EXPECT_EQ(terminal.Finish(), passedStatus) << terminal.Output();
+    EXPECT_EQ(terminal.Output().find("from 1 to 1"), std::string::npos) << terminal.Output();
+}
+
 TEST(HostTerminal, TypedNoFailsTheTest) {
     HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
