@@ -16,7 +16,7 @@ OperatorConsole::OperatorConsole(std::ostream& out, int fd) : out(out), fd(fd), 
 void OperatorConsole::Line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
     // A finished bar stays where it is, so that the verdict's line reads after it.
-    if (barOnScreen && bar.Percent() >= 100) LeaveFinishedBar();
+    if (barOnScreen && (bar.Percent() >= 100 || barKeptAbove)) LeaveFinishedBar();
     PutBarAside();
     Write(TerminalText(text) + "\n");
     if (promptOpen) Write(cue);
@@ -42,7 +42,13 @@ void OperatorConsole::EndProgress() {
     if (barOnScreen) Write("\n");
     barOnScreen = false;
     barStarted = false;
+    barKeptAbove = false;
     lastPlainLine.clear();
+}
+
+void OperatorConsole::KeepProgressAbove() {
+    std::lock_guard<std::mutex> lock(mutex);
+    barKeptAbove = true;
 }
 
 void OperatorConsole::OpenPrompt(const std::vector<std::string>& lines, const std::string& promptCue) {

@@ -23,6 +23,9 @@ public:
     void Progress(int percent, const std::string& caption);
     // Ends the bar's line, so that what follows starts on a line of its own.
     void EndProgress();
+    // The run is being canceled and will not reach 100 %: until EndProgress a line leaves the bar
+    // above it, as a finished bar stays, so that the verdict reads below where the run stopped.
+    void KeepProgressAbove();
     // Shows a prompt's lines and its cue (left open on its line, where the answer is typed).
     void OpenPrompt(const std::vector<std::string>& lines, const std::string& cue);
     // The answer has come; `echo` (empty for a typed answer, which the terminal showed) ends it.
@@ -45,6 +48,7 @@ private:
     ProgressBar bar;
     bool barStarted = false;
     bool barOnScreen = false;
+    bool barKeptAbove = false;
     std::string lastPlainLine;
     bool promptOpen = false;
     std::string cue;

@@ -33,6 +33,14 @@ void PromptAnswerer::SetTries(int count) {
 
 std::string PromptAnswerer::Reply(const XmlObject& prompt) {
     std::lock_guard<std::mutex> lock(answering);
+    XmlObject reply;
+    reply.SetTag("reply");
+    // A test goes on to its next question until the cancel reaches it: nobody is left to answer,
+    // so the question is not shown.
+    if (canceled && canceled()) {
+        reply.SetAttribute(xmldef::value, noAnswer);
+        return reply.GetXmlString();
+    }
     std::vector<std::string> choices = Choices(prompt);
     console.OpenPrompt(MenuLines(ShownMessage(prompt.GetContent()), choices), MenuCue(choices));
     // A prompt on a thread of its own may be stopped while it waits here.
@@ -40,8 +48,6 @@ std::string PromptAnswerer::Reply(const XmlObject& prompt) {
         OperatorConsole& console;
         ~Abandon() { console.AbandonPrompt(); }
     } abandon{console};
-    XmlObject reply;
-    reply.SetTag("reply");
     reply.SetAttribute(xmldef::value, Answer(choices));
     return reply.GetXmlString();
 }

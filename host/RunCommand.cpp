@@ -139,6 +139,7 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
 
 void RunCommand::Cancel(const RunRequest& request, bool byInterrupt) {
     const RunSubject& subject = request.Subject();
+    console.KeepProgressAbove();
     // Only an operator who pressed Ctrl-C is about to press it again.
     console.Line("canceling " + subject.test + " on " + subject.device + (byInterrupt ? " (Ctrl-C again quits at once)" : ""));
     XmlObject reply = ParseReply(session.Execute(request.CancelCommand()));

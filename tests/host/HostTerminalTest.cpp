@@ -138,6 +138,37 @@ TEST(HostTerminal, CtrlCWhileAPromptWaitsCancelsTheTest) {
     EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
 }
 
+TEST(HostTerminal, AfterCtrlCAtAPromptNoFurtherQuestionIsShown) {
+    // The volume test plays its first sequence and asks about it without looking for a cancel.
+    HostTerminal terminal({"--simulate", "run", "Audio0", "mixerVolumeTest"});
+    ASSERT_TRUE(terminal.WaitFor("? Prepare to listen to the playback")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    terminal.Type(ctrlC);
+    EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
+    const std::string& out = terminal.Output();
+    EXPECT_EQ(out.find("Did the volume increase"), std::string::npos) << out;
+    EXPECT_EQ(out.find("answer (1-3)"), std::string::npos) << out;
+    EXPECT_NE(out.find("result: canceled"), std::string::npos) << out;
+}
+
+TEST(HostTerminal, ACanceledRunLeavesItsBarAboveTheVerdict) {
+    HostTerminal terminal({"--simulate", "run", "Audio0", "mixerVolumeTest"});
+    ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
+    terminal.Type(ctrlC);
+    EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
+    const std::string& out = terminal.Output();
+    std::string::size_type verdict = out.find("* Test canceled");
+    ASSERT_NE(verdict, std::string::npos) << out;
+    // The bar as the run stopped, on a line of its own just above the verdict.
+    std::string::size_type lastBar = out.rfind("\r\033[K[", verdict);
+    ASSERT_NE(lastBar, std::string::npos) << out;
+    std::string barLine = out.substr(lastBar, verdict - lastBar);
+    EXPECT_NE(barLine.find("%"), std::string::npos) << barLine;
+    EXPECT_EQ(barLine.substr(barLine.size() - 2), "\r\n") << "the bar's line is ended, not erased: " << barLine;
+    EXPECT_EQ(barLine.find("\r\033[K", 1), std::string::npos) << "nor put aside: " << barLine;
+    EXPECT_EQ(out.find("[", verdict), std::string::npos) << "no bar drawn again below the verdict: " << out;
+}
+
 TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
