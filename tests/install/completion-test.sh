@@ -10,16 +10,23 @@ source /usr/share/bash-completion/bash_completion
 source "$completion"
 failures=0
 
-# Completes the words of `line` (the last one being completed) and prints the candidates.
+# The word breaks of an interactive bash: = among them.
+COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
+
+# Completes the words of `line` (the last one being completed) and prints the candidates as
+# the completed word reads on the line.
 complete_line() {
     COMP_LINE="$host $1"
-    read -ra COMP_WORDS <<<"$COMP_LINE"
+    # As bash does, = is a word of its own, and only what follows it is completed.
+    read -ra COMP_WORDS <<<"${COMP_LINE//=/ = }"
     [[ $1 == *" " || -z $1 ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
     _rodadev_host
-    printf '%s\n' "${COMPREPLY[@]}" | sort
+    local last=${1##* } prefix=
+    [[ $last == *=* ]] && prefix=${last%"${last##*=}"}
+    ((${#COMPREPLY[@]})) && printf "$prefix%s\n" "${COMPREPLY[@]}" | sort
 }
 
 expect() {
@@ -51,6 +58,23 @@ expect "--simulate run Audio0 " internalLoopbackToLineTest frequencyResponseTest
 refuse "--simulate run Audio0 " continuousToneTest
 expect "--simulate run intspk0 " continuousToneTest randomToneTest
 expect "--simulate diagnose " Audio0
+# Devices only: the line that says why no sound card was found names none.
+expect "--simulate --bench-driver= run " intspk0
+refuse "--simulate --bench-driver= run " no
+refuse "--simulate --bench-driver= run " Audio0
+# A test's parameters as NAME=, then each one's values: 0 and 1, the options, an integer's
+# default and range; a parameter given already is not offered again.
+expect "--simulate run Audio0 waveChannelTest " volume= leftChannel= retries=
+expect "--simulate run Audio0 waveChannelTest left" leftChannel=
+refuse "--simulate run Audio0 waveChannelTest left" volume=
+expect "--simulate run Audio0 waveChannelTest leftChannel=" leftChannel=0 leftChannel=1
+expect "--simulate run Audio0 harmonicDistortionTest RecSrc=" RecSrc=SelectMic RecSrc=SelectLine RecSrc=SelectCD RecSrc=SelectAux
+expect "--simulate run Audio0 harmonicDistortionTest RecSrc=SelectL" RecSrc=SelectLine
+refuse "--simulate run Audio0 harmonicDistortionTest RecSrc=SelectL" RecSrc=SelectMic
+expect "--simulate run Audio0 harmonicDistortionTest minPowerdB=" minPowerdB=60 minPowerdB=0 minPowerdB=100
+expect "--simulate run Audio0 waveChannelTest volume=60 " leftChannel=
+refuse "--simulate run Audio0 waveChannelTest volume=60 " volume=
+refuse "--simulate run Audio0 wavePlayTest " volume=
 # A value option's value is no command: after `--answer 1` the command is still to come.
 expect "--answer 1 " run identify
 ((failures == 0)) && echo "completion ok"
