@@ -28,6 +28,24 @@ if command -v man >/dev/null; then
   for option in $("$build/rodadev-host" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" <<<"$page" || fail "the manual page lacks $option"
   done
+  for section in 'EXIT STATUS' EXAMPLES ENVIRONMENT FILES; do
+    grep -qx "$section" <<<"$page" || fail "the manual page has no $section section"
+  done
+  # Every status --help names has its entry in EXIT STATUS, and every example runs one of the
+  # commands --help lists.
+  statuses=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$page")
+  for status in $("$build/rodadev-host" --help | sed -n 's/^exit status: //p' | grep -o '[0-9][0-9]*'); do
+    grep -q "^ *$status  " <<<"$statuses" || fail "EXIT STATUS does not explain $status"
+  done
+  commands=$("$build/rodadev-host" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z]*\).*/\1/p')
+  examples=$(sed -n '/^EXAMPLES$/,/^[A-Z]/p' <<<"$page" | grep -E '^ {7}(sudo )?rodadev-host ')
+  [[ -n $examples ]] || fail "EXAMPLES shows no command line"
+  while read -r line; do
+    grep -qwF "$commands" <<<"$line" || fail "the example '$line' runs no command of the host"
+  done <<<"$examples"
+  for variable in TMPDIR LANGUAGE; do
+    sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$page" | grep -qw "$variable" || fail "ENVIRONMENT does not name $variable"
+  done
 fi
 [[ -f $prefix/share/bash-completion/completions/rodadev-host ]] || fail "the bash completion is not installed"
 
