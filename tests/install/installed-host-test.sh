@@ -21,6 +21,13 @@ done
 # The installed guide is the sources' host guide as it is.
 cmp -s "$sources/docs/rodadev-host.md" "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the installed host guide is not docs/rodadev-host.md"
 grep -q '^# Using rodadev-host' "$prefix/share/doc/rodadev/rodadev-host.md" || fail "the host guide lacks its heading"
+# It is written for the installed program: no path into a build tree, no folder or file of the
+# sources (a reader of /usr/share/doc has neither).
+guide=$prefix/share/doc/rodadev/rodadev-host.md
+folders=$(find "$sources" -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f\n' | sort | paste -sd '|')
+[[ -n $folders ]] || fail "no source folders found in $sources"
+found=$(grep -nE "(^|[^A-Za-z0-9_./-])(\./)?(build|$folders)/|\./($folders)/|\.(cpp|py|sh)\b|README\.md" "$guide") \
+  && fail "the installed guide names a build or source path: $found"
 
 # The manual page is the host's --help: every option of it is in the page man shows.
 if command -v man >/dev/null; then
