@@ -154,6 +154,20 @@ TEST(HostRun, PrintsTheFailureDetailLineByLineAndTheProgressWithTheTonesNamed) {
     EXPECT_EQ(run.out.find("<br>"), std::string::npos) << run.out;
 }
 
+// The component's failure texts are its own, blanks and all ("left  channel"): the host shows
+// and reports them as they came, so that a text searched for in its output is the component's.
+TEST(HostRun, ShowsAndReportsTheComponentsErrorAsItCame) {
+    TempDirectory reports;
+    std::string junit = reports.Path() + "/junit.xml";
+    std::string json = reports.Path() + "/results.json";
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1", "--answer",
+                           "2", "--junit", junit, "--json", json});
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(HasLineWith(run.out, {"error: No output from left  channel"})) << run.out;
+    EXPECT_NE(ReadText(junit).find("message=\"No output from left  channel\""), std::string::npos) << ReadText(junit);
+    EXPECT_NE(ReadText(json).find("\"No output from left  channel\""), std::string::npos) << ReadText(json);
+}
+
 TEST(HostRun, LoopsEndWithASummaryOfTheirVerdicts) {
     struct Row {
         std::vector<std::string> arguments;
