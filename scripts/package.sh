@@ -18,7 +18,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_T
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
-cmake --build "$build" --parallel
+# The machine may be shared: at most six jobs unless told otherwise.
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-6}"
 rm -rf "$dist"
 mkdir -p "$dist"
 (cd "$build" && cpack -G DEB -B "$dist")
