@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds both Debian packages (scripts/package.sh), checks apt could install them on this machine,
 # installs them with dpkg into a scratch root, runs the installed host as a person would (from
-# another directory, no option, no variable), then removes them and finds nothing left behind.
+# another directory, no option, no variable), then removes them (no file left; dpkg's records of
+# what remove keeps) and purges them (nothing left, nothing listed).
 # PACKAGE_CHECK_NO_BUILD=1 takes the packages already in dist/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,10 +71,32 @@ rm -f "$scratch/example-host"
 unset PKG_CONFIG_PATH
 say "with rodadev-dev a host builds from the installed header and runs the installed component"
 
-in_root --purge rodadev-dev
-in_root --purge rodadev-bench
-in_root --purge rodadev
-left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | grep -v '^\.$\|^\./var$\|^\./var/lib$' || true)
+# Every file the packages put on disk, outside dpkg's own records.
+files_left() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | grep -v '^\.$\|^\./var$\|^\./var/lib$' || true); }
+# "package state" per package dpkg still knows, sorted.
+dpkg_knows() { dpkg-query --root="$root" -W -f='${Package} ${db:Status-Abbrev}\n' 2>/dev/null | sed 's/ *$//' | sort; }
+
+# Remove: no file is left on disk. rodadev and rodadev-bench stay known to dpkg as "rc"
+# (config-files): they have no conffiles, but CPack gives each a postrm (its ldconfig call),
+# which dpkg keeps to run at the purge; rodadev-dev, with neither, is gone at once.
+in_root --remove rodadev-dev rodadev-bench rodadev
+left=$(files_left)
 [[ -z $left ]] || fail "the removed packages left behind: $left"
+known=$(dpkg_knows)
+[[ $known == $'rodadev rc\nrodadev-bench rc' ]] || fail "after remove dpkg lists: $known"
+[[ -z $(dpkg-query --root="$root" -W -f='${Conffiles}' rodadev rodadev-bench) ]] || fail "the packages have conffiles"
+# dpkg's records of them, beside its own "format": each one's postrm and an empty file list.
+records=$(cd "$root/var/lib/dpkg/info" && ls -A | grep -vx format | sort | paste -sd ' ')
+[[ $records == "rodadev-bench.list rodadev-bench.postrm rodadev.list rodadev.postrm" ]] || fail "after remove dpkg keeps: $records"
+[[ -z $(cat "$root"/var/lib/dpkg/info/*.list) ]] || fail "after remove dpkg still lists files: $(cat "$root"/var/lib/dpkg/info/*.list)"
+say "removed: no file left; rodadev and rodadev-bench in state rc, dpkg keeping only their postrm"
+
+# Purge: dpkg forgets them too.
+in_root --purge rodadev-bench rodadev
+left=$(files_left)
+[[ -z $left ]] || fail "the purged packages left behind: $left"
+known=$(dpkg_knows)
+[[ -z $known ]] || fail "after purge dpkg still lists: $known"
+[[ -z $(ls -A "$root/var/lib/dpkg/info" | grep -vx format) ]] || fail "after purge dpkg keeps: $(ls -A "$root/var/lib/dpkg/info")"
 [[ -z $(ls -A "$tmp") && -z $(ls -A "$work") ]] || fail "the host left files behind: $(ls -A "$tmp" "$work")"
-say "removed, nothing is left behind"
+say "purged, nothing is left behind, and dpkg lists none of them"
