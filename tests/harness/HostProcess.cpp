@@ -68,6 +68,13 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
     return true;
 }
 
+std::chrono::microseconds ProcessorTime(const rusage& usage) {
+    auto time = [](const timeval& value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return time(usage.ru_utime) + time(usage.ru_stime);
+}
+
 }  // namespace
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
@@ -128,8 +135,11 @@ HostRun RunHost(const HostInvocation& invocation) {
     run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, Clock::now() + invocation.limit);
     if (run.timedOut) kill(child, SIGKILL);
     int status = 0;
-    rusage usage {};
-    if (wait4(child, &status, 0, &usage) == child) run.peakResidentKib = usage.ru_maxrss;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child) {
+        run.cpu = ProcessorTime(usage);
+        run.peakResidentKib = usage.ru_maxrss;
+    }
     run.status = !run.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

@@ -18,6 +18,9 @@ struct HostRun {
     bool timedOut = false;
     // The most memory the process held at once, in KiB (its own, not its children's).
     long peakResidentKib = -1;
+    // The processor time it used, user and system, its own children's included (getrusage of
+    // the ended child).
+    std::chrono::microseconds cpu{0};
 };
 
 struct HostInvocation {

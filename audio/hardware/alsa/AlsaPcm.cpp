@@ -1,7 +1,9 @@
 #include "audio/hardware/alsa/AlsaPcm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "audio/hardware/alsa/AlsaDeviceHolders.h"
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
@@ -114,40 +116,53 @@ unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned 
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A stream that says it is ready and then takes or gives nothing is asked again after this: a
+// plugin whose readiness and transfer disagree must not turn the wait into a busy loop.
+constexpr auto readyButIdlePause = std::chrono::milliseconds(1);
+
 // Since the last frames went through: a stream that moves no frames this long has stopped,
 // however its calls answer (a server gone may report ready, or recover, for ever).
 class TransferDeadline {
 public:
-    void Progressed() { last = std::chrono::steady_clock::now(); }
-    bool Passed() const {
-        return std::chrono::steady_clock::now() - last > std::chrono::milliseconds(transferTimeoutMilliseconds);
+    void Progressed() { last = Clock::now(); }
+    bool Passed() const { return Clock::now() - last > std::chrono::milliseconds(transferTimeoutMilliseconds); }
+    // What a wait may take of the time left; at least a millisecond, so it never polls.
+    int WaitMilliseconds() const {
+        const auto left = std::chrono::milliseconds(transferTimeoutMilliseconds) -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last);
+        return std::max(1, static_cast<int>(left.count()) + 1);
     }
 
 private:
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    Clock::time_point last = Clock::now();
 };
-
-// Waits for the stream, bounded; false when it stays unready for the whole wait. A wait that
-// reports an error recovers the stream (an underrun, an overrun) if it can.
-bool WaitForStream(snd_pcm_t* pcm) {
-    int ready = snd_pcm_wait(pcm, transferTimeoutMilliseconds);
-    if (ready < 0) snd_pcm_recover(pcm, ready, 1);
-    return ready != 0;
-}
 
 }  // namespace
 
-// Moves `frames` through `transfer` (snd_pcm_writei or snd_pcm_readi on this stream), waiting
-// for the stream between calls and recovering from under- and overruns. Returns 0 when all went
-// through, else alsa-lib's error, or timedOut when the stream moved nothing for the deadline;
-// `frames` is then what is left.
+// Moves `frames` through `transfer` (snd_pcm_writei or snd_pcm_readi on this stream). A stream
+// that cannot move a period now answers EAGAIN (it is opened non-blocking): the loop then sleeps
+// in snd_pcm_wait until the device has room or frames, bounded by the deadline, and never asks
+// again at once. Under- and overruns are recovered. Returns 0 when all went through, else
+// alsa-lib's error, or timedOut when the stream moved nothing for the deadline; `frames` is then
+// what is left.
 template <class Byte, class Transfer>
 int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer) {
     TransferDeadline deadline;
+    bool saidReady = false;
     while (frames > 0) {
-        if (deadline.Passed() || (snd_pcm_avail_update(pcm) == 0 && !WaitForStream(pcm))) return timedOut;
+        if (deadline.Passed()) return timedOut;
         snd_pcm_sframes_t moved = transfer(at, frames);
-        if (moved == -EAGAIN || moved == -EINTR || moved == 0) continue;
+        if (moved == -EINTR) continue;
+        if (moved == -EAGAIN || moved == 0) {
+            if (saidReady) std::this_thread::sleep_for(readyButIdlePause);
+            const int ready = snd_pcm_wait(pcm, deadline.WaitMilliseconds());
+            saidReady = ready > 0;
+            if (ready >= 0 || ready == -EINTR) continue;
+            moved = ready;
+        }
+        saidReady = false;
         if (moved < 0 && snd_pcm_recover(pcm, static_cast<int>(moved), 1) >= 0) continue;
         if (moved < 0) return static_cast<int>(moved);
         deadline.Progressed();
