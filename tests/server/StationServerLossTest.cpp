@@ -16,6 +16,9 @@ namespace {
 constexpr std::chrono::seconds lossBound{10};
 // Past this the host is taken for hung.
 constexpr std::chrono::seconds hostLimit{30};
+// A host gives a dead stream up: it neither grows (it runs in about 15 MB) nor spins on it.
+constexpr long residentBoundKib = 100 * 1024;
+constexpr std::chrono::seconds processorBound{2};
 
 const std::vector<std::string> waveRecord = {"waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "1"};
 
@@ -69,6 +72,11 @@ TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing)
                                              "Cannot open the sound card for playback"};
     EXPECT_THAT(errors, ::testing::Contains(run.error)) << run.host.out;
     EXPECT_TRUE(HasLineWith(run.detail, {"PipeWire, default, "})) << run.host.out;
+    EXPECT_GT(run.host.peakResidentKib, 0) << "no resident set reported for the host";
+    EXPECT_LT(run.host.peakResidentKib, residentBoundKib) << "KiB at the most";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(run.host.cpu).count(),
+              std::chrono::milliseconds(processorBound).count())
+        << "ms of processor time";
     ExpectNothingLeft(station);
 }
 

@@ -139,17 +139,54 @@ private:
     Clock::time_point last = Clock::now();
 };
 
+// Recovery from an under- or overrun (EPIPE): the first at once, so a healthy stream loses as
+// little as it can; the next ones, before any frame moved again, spaced and capped. A server
+// that is gone can answer each prepare with success, allocating as it does, and the next
+// transfer with the same error: asked again at once, the host grew by hundreds of megabytes a
+// second on a core of its own.
+constexpr auto recoverySpacing = std::chrono::milliseconds(30);
+constexpr int recoveriesWithoutProgress = 5;
+
+class StreamRecovery {
+public:
+    void Progressed() { attempts = 0; }
+    // True when the stream may be used again after `error`. Every error but EPIPE gives it up
+    // at once: ENODEV, EBADFD, ENOTCONN and their kind (the device or its server is gone) do not
+    // heal, and a suspended stream (ESTRPIPE) would have alsa-lib wait for a resume without
+    // bound. So does an EPIPE whose recovery fails, or one past the cap.
+    bool Recover(snd_pcm_t* pcm, const std::string& name, int error) {
+        if (error != -EPIPE) return false;
+        if (attempts >= recoveriesWithoutProgress) {
+            dbgprintf("[alsa] %s: %s after %d recoveries with no frame moved, given up\n", name.c_str(),
+                      snd_strerror(error), attempts);
+            return false;
+        }
+        if (attempts > 0) std::this_thread::sleep_for(recoverySpacing);
+        ++attempts;
+        const int recovered = snd_pcm_recover(pcm, error, 1);
+        if (recovered < 0)
+            dbgprintf("[alsa] %s: %s, and its recovery failed: %s\n", name.c_str(), snd_strerror(error),
+                      snd_strerror(recovered));
+        return recovered >= 0;
+    }
+
+private:
+    int attempts = 0;
+};
+
 }  // namespace
 
 // Moves `frames` through `transfer` (snd_pcm_writei or snd_pcm_readi on this stream). A stream
 // that cannot move a period now answers EAGAIN (it is opened non-blocking): the loop then sleeps
 // in snd_pcm_wait until the device has room or frames, bounded by the deadline, and never asks
-// again at once. Under- and overruns are recovered. Returns 0 when all went through, else
+// again at once. Under- and overruns are recovered (StreamRecovery); any other error, or a
+// recovery given up, ends the transfer at once. Returns 0 when all went through, else
 // alsa-lib's error, or timedOut when the stream moved nothing for the deadline; `frames` is then
 // what is left.
 template <class Byte, class Transfer>
 int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer) {
     TransferDeadline deadline;
+    StreamRecovery recovery;
     bool saidReady = false;
     while (frames > 0) {
         if (deadline.Passed()) return timedOut;
@@ -163,9 +200,10 @@ int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame,
             moved = ready;
         }
         saidReady = false;
-        if (moved < 0 && snd_pcm_recover(pcm, static_cast<int>(moved), 1) >= 0) continue;
+        if (moved < 0 && recovery.Recover(pcm, name, static_cast<int>(moved))) continue;
         if (moved < 0) return static_cast<int>(moved);
         deadline.Progressed();
+        recovery.Progressed();
         at += moved * bytesPerFrame;
         frames -= static_cast<snd_pcm_uframes_t>(moved);
     }
