@@ -72,6 +72,11 @@ void AlsaBenchPcm::SetRates(const std::string& card, const std::vector<unsigned 
     cardRates[card] = newRates;
 }
 
+void AlsaBenchPcm::SetFixedPeriod(const std::string& card, std::size_t frames) {
+    std::lock_guard<std::mutex> lock(mutex);
+    fixedPeriods[card] = frames;
+}
+
 void AlsaBenchPcm::SetDevices(const std::string& card, const std::vector<FakeAlsaPcmDevice>& devices) {
     std::lock_guard<std::mutex> lock(mutex);
     cardDevices[card] = devices;
@@ -175,6 +180,12 @@ std::vector<unsigned int> AlsaBenchPcm::Rates(const std::string& card) {
     std::lock_guard<std::mutex> lock(mutex);
     auto own = cardRates.find(card);
     return own != cardRates.end() ? own->second : rates;
+}
+
+std::size_t AlsaBenchPcm::FixedPeriodFrames(const std::string& card) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto fixed = fixedPeriods.find(card);
+    return fixed != fixedPeriods.end() ? fixed->second : 0;
 }
 
 bool AlsaBenchPcm::KeepsTime() {

@@ -75,6 +75,10 @@ public:
     void SetRates(const std::vector<unsigned int>& rates);
     // The rates of one card ("0", "1").
     void SetRates(const std::string& card, const std::vector<unsigned int>& rates);
+    // The card's periods are `frames` frames (0: any) of one of its frame sizes, as a JACK
+    // server runs at one period (1024 or 2048 frames): its buffer is a whole number of periods,
+    // so a buffer time that is not, such as 100 ms, is refused, as such a device refuses it.
+    void SetFixedPeriod(const std::string& card, std::size_t frames);
     // The PCM devices of a card; a card never given any opens every device number.
     void SetDevices(const std::string& card, const std::vector<FakeAlsaPcmDevice>& devices);
     // A busy card is held by someone else ("default" stays free); releasing it lets a
@@ -102,6 +106,7 @@ public:
 
     int Open(const std::string& card, int device, bool capture, bool nonblocking) override;
     std::vector<unsigned int> Rates(const std::string& card) override;
+    std::size_t FixedPeriodFrames(const std::string& card) override;
     bool KeepsTime() override;
     void PlaybackStarted(const AlsaPcmStreamSetup& setup) override;
     void Played(const std::int16_t* samples, std::size_t frames) override;
@@ -133,6 +138,7 @@ private:
     std::condition_variable released;
     std::vector<unsigned int> rates = {22050, 44100, 48000};
     std::map<std::string, std::vector<unsigned int>> cardRates;
+    std::map<std::string, std::size_t> fixedPeriods;
     std::map<std::string, std::vector<FakeAlsaPcmDevice>> cardDevices;
     std::set<std::string> busyCards;
     std::chrono::milliseconds busyWait = defaultBusyWait;

@@ -44,6 +44,7 @@ void AlsaMachineLayout::ConfigurePcm(AlsaBenchPcm& pcm) const {
     for (const std::string& card : busyCards) pcm.SetBusy(card, true);
     pcm.SetBusyWait(busyWait);
     for (const auto& [card, cardRates] : rates) pcm.SetRates(card, cardRates);
+    for (const auto& [card, frames] : fixedPeriods) pcm.SetFixedPeriod(card, frames);
     for (std::size_t number = 0; number < cards.size(); ++number)
         pcm.SetDevices(std::to_string(number), cards[number].card.pcmDevices);
     // With one card every stream is the station's, as on the single-card benches.

@@ -28,6 +28,8 @@ struct AlsaMachineLayout {
     std::chrono::milliseconds busyWait = AlsaBenchPcm::defaultBusyWait;
     // Rates of single cards ("1" -> {44100, 48000, 96000}); the others run at the bench's.
     std::map<std::string, std::vector<unsigned int>> rates;
+    // Cards that run at one period only ("0" -> 1024 frames), as a JACK server does.
+    std::map<std::string, std::size_t> fixedPeriods;
 
     // One card of the typical desktop kind at 00:1f.3, as the ALSA boundary tests had.
     static AlsaMachineLayout Desktop(FakeCaptureLayout layout);
@@ -42,7 +44,7 @@ struct AlsaMachineLayout {
     // std::runtime_error when the file cannot be read.
     static AlsaMachineLayout OfAmixerLayout(const std::string& file);
 
-    // Hands the PCM side its settings: pacing, busy cards, rates, each card's PCM devices and
-    // the station's card.
+    // Hands the PCM side its settings: pacing, busy cards, rates, fixed periods, each card's PCM
+    // devices and the station's card.
     void ConfigurePcm(AlsaBenchPcm& pcm) const;
 };

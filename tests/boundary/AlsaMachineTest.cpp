@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "tests/boundary/AlsaBoundary.h"
@@ -86,3 +87,39 @@ TEST_F(AlsaMachine, ABusyCardOfTheLayoutIsRefused) {
     EXPECT_THAT(Pcm().Log(), Contains(AnyOf("open 0 playback: busy", "open 0 playback: waited busy")));
     EXPECT_THAT(Pcm().Log(), Contains(StartsWith("open default")));
 }
+
+namespace {
+
+// Cards that run at one period only, as a JACK server does at its usual sizes.
+class AlsaMachineWithAFixedPeriod : public AlsaMachine, public testing::WithParamInterface<std::size_t> {};
+
+}  // namespace
+
+// Such a card refuses a buffer of about 100 ms, which is no whole number of its periods; the
+// component takes a period the device offers and a buffer of whole periods instead, and the
+// tests that play and record pass on it.
+TEST_P(AlsaMachineWithAFixedPeriod, PlaysAndRecordsInWholePeriodsOfTheCards) {
+    const std::size_t period = GetParam();
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.fixedPeriods["0"] = period;
+    machine.rates["0"] = {48000};
+    Start(machine);
+    component->Execute("<id/>");
+    for (const char* test : {"frequencyResponseTest", "harmonicDistortionTest"}) {
+        XmlObject result = RunOnStation(test, "");
+        EXPECT_EQ(StateOf(result), "passed") << test << ": " << ErrorOf(result);
+    }
+    std::size_t streams = 0;
+    for (const std::string& line : Pcm().Log()) {
+        unsigned long buffer = 0, streamPeriod = 0;
+        const char* sizes = std::strstr(line.c_str(), "buffer ");
+        if (!sizes || std::sscanf(sizes, "buffer %lu period %lu", &buffer, &streamPeriod) != 2) continue;
+        ++streams;
+        EXPECT_GT(streamPeriod, 0u) << line;
+        EXPECT_EQ(buffer % streamPeriod, 0u) << line;
+        EXPECT_GE(buffer, 2 * streamPeriod) << line;
+    }
+    EXPECT_GT(streams, 0u) << testing::PrintToString(Pcm().Log());
+}
+
+INSTANTIATE_TEST_SUITE_P(JackPeriods, AlsaMachineWithAFixedPeriod, testing::Values(1024u, 2048u));

@@ -284,11 +284,6 @@ int snd_mixer_selem_set_playback_volume_all(snd_mixer_elem_t * a0, long a1) {
     return entry ? entry(a0, a1) : -ENOSYS;
 }
 
-snd_pcm_sframes_t snd_pcm_avail_update(snd_pcm_t * a0) {
-    static const auto entry = Entry<decltype(&snd_pcm_avail_update)>("snd_pcm_avail_update");
-    return entry ? entry(a0) : -ENOSYS;
-}
-
 int snd_pcm_close(snd_pcm_t * a0) {
     static const auto entry = Entry<decltype(&snd_pcm_close)>("snd_pcm_close");
     return entry ? entry(a0) : -ENOSYS;
@@ -319,6 +314,11 @@ int snd_pcm_hw_params_any(snd_pcm_t * a0, snd_pcm_hw_params_t * a1) {
     return entry ? entry(a0, a1) : -ENOSYS;
 }
 
+void snd_pcm_hw_params_copy(snd_pcm_hw_params_t * a0, const snd_pcm_hw_params_t * a1) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_copy)>("snd_pcm_hw_params_copy");
+    if (entry) entry(a0, a1);
+}
+
 int snd_pcm_hw_params_get_buffer_size(const snd_pcm_hw_params_t * a0, snd_pcm_uframes_t * a1) {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_get_buffer_size)>("snd_pcm_hw_params_get_buffer_size");
     return entry ? entry(a0, a1) : -ENOSYS;
@@ -329,8 +329,18 @@ int snd_pcm_hw_params_get_period_size(const snd_pcm_hw_params_t * a0, snd_pcm_uf
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
+int snd_pcm_hw_params_get_rate(const snd_pcm_hw_params_t * a0, unsigned int * a1, int * a2) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_get_rate)>("snd_pcm_hw_params_get_rate");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
 int snd_pcm_hw_params_set_access(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_pcm_access_t a2) {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_access)>("snd_pcm_hw_params_set_access");
+    return entry ? entry(a0, a1, a2) : -ENOSYS;
+}
+
+int snd_pcm_hw_params_set_buffer_size_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_pcm_uframes_t * a2) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_buffer_size_near)>("snd_pcm_hw_params_set_buffer_size_near");
     return entry ? entry(a0, a1, a2) : -ENOSYS;
 }
 
@@ -351,6 +361,11 @@ int snd_pcm_hw_params_set_format(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, snd_p
 
 int snd_pcm_hw_params_set_period_time_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int * a2, int * a3) {
     static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_period_time_near)>("snd_pcm_hw_params_set_period_time_near");
+    return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
+}
+
+int snd_pcm_hw_params_set_periods_near(snd_pcm_t * a0, snd_pcm_hw_params_t * a1, unsigned int * a2, int * a3) {
+    static const auto entry = Entry<decltype(&snd_pcm_hw_params_set_periods_near)>("snd_pcm_hw_params_set_periods_near");
     return entry ? entry(a0, a1, a2, a3) : -ENOSYS;
 }
 

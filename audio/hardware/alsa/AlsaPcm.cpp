@@ -90,6 +90,46 @@ unsigned int AlsaPcm::ChooseRate(snd_pcm_hw_params_t* params, unsigned int sound
     return rate;
 }
 
+namespace {
+
+// Applies one choice to `params`, or leaves them as they were when the device refuses it: a
+// refused `_near` can leave alsa-lib's parameters empty, and nothing set after it would then
+// be accepted.
+template <class Choice>
+bool TryChoice(snd_pcm_hw_params_t* params, const Choice& choice) {
+    snd_pcm_hw_params_t* saved = nullptr;
+    snd_pcm_hw_params_alloca(&saved);
+    snd_pcm_hw_params_copy(saved, params);
+    if (choice() >= 0) return true;
+    snd_pcm_hw_params_copy(params, saved);
+    return false;
+}
+
+}  // namespace
+
+// A device that runs at one period (a JACK server at 1024 or 2048 frames) takes only buffers of
+// whole periods, which 100 ms seldom is: then its period nearest the wanted one is taken and
+// as many of them as make about 100 ms, or the nearest buffer size, or the device's own choice.
+void AlsaPcm::ChooseSizes(snd_pcm_hw_params_t* params) {
+    unsigned int buffer = wantedBufferMicroseconds, period = wantedPeriodMicroseconds;
+    const bool bufferTaken =
+        TryChoice(params, [&] { return snd_pcm_hw_params_set_buffer_time_near(pcm, params, &buffer, nullptr); });
+    const bool periodTaken =
+        TryChoice(params, [&] { return snd_pcm_hw_params_set_period_time_near(pcm, params, &period, nullptr); });
+    if (bufferTaken) return;
+    unsigned int periods = periodTaken && period > 0 ? (wantedBufferMicroseconds + period / 2) / period : 0;
+    periods = std::max(periods, 2u);
+    snd_pcm_uframes_t frames = 0;
+    unsigned int rate = 0;
+    if (snd_pcm_hw_params_get_rate(params, &rate, nullptr) >= 0)
+        frames = static_cast<snd_pcm_uframes_t>(static_cast<unsigned long long>(rate) * wantedBufferMicroseconds / 1000000);
+    const bool sized =
+        TryChoice(params, [&] { return snd_pcm_hw_params_set_periods_near(pcm, params, &periods, nullptr); }) ||
+        TryChoice(params, [&] { return snd_pcm_hw_params_set_buffer_size_near(pcm, params, &frames); });
+    dbgprintf("[alsa] %s refuses a buffer of %u ms; %s\n", name.c_str(), wantedBufferMicroseconds / 1000,
+              sized ? "its own period taken, the buffer whole periods of it" : "the device chooses the sizes");
+}
+
 unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned int soundRate) {
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
@@ -100,9 +140,7 @@ unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned 
     unsigned int rate = soundRate;
     if (error >= 0) rate = ChooseRate(params, soundRate);
     if (error >= 0) error = snd_pcm_hw_params_set_rate(pcm, params, rate, 0);
-    unsigned int buffer = wantedBufferMicroseconds, period = wantedPeriodMicroseconds;
-    if (error >= 0) snd_pcm_hw_params_set_buffer_time_near(pcm, params, &buffer, nullptr);
-    if (error >= 0) snd_pcm_hw_params_set_period_time_near(pcm, params, &period, nullptr);
+    if (error >= 0) ChooseSizes(params);
     if (error >= 0) error = snd_pcm_hw_params(pcm, params);
     if (error < 0)
         throw VokError("Sound card format not supported",

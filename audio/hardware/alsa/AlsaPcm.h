@@ -47,6 +47,9 @@ private:
     template <class Byte, class Transfer>
     int TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer);
     unsigned int ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate);
+    // A buffer of about 100 ms in periods of about 20 ms, or the nearest the device takes; each
+    // size it refuses leaves `params` as they were.
+    void ChooseSizes(snd_pcm_hw_params_t* params);
 
     snd_pcm_t* pcm = nullptr;
     std::string name;

@@ -34,6 +34,9 @@ public:
     virtual int Open(const std::string& card, int device, bool capture, bool nonblocking) = 0;
     // The rates the card runs at.
     virtual std::vector<unsigned int> Rates(const std::string& card) = 0;
+    // The period, in frames of one of its frame sizes, the card runs at, as a JACK server
+    // runs at one; 0: any the plugin takes.
+    virtual std::size_t FixedPeriodFrames(const std::string& card) = 0;
     // Whether streams opened now keep time by the wall clock (else they take and give frames
     // as fast as they are asked).
     virtual bool KeepsTime() = 0;

@@ -232,6 +232,16 @@ const snd_pcm_ioplug_callback_t callbacks = [] {
     return table;
 }();
 
+// A fixed period is `frames` frames of each frame size the card takes (8-bit mono to 16-bit
+// stereo): the constraint is in bytes, and the stream's channels and format are not known yet.
+// Its buffer must be a whole number of such periods, which 100 ms is not for 1024 or 2048.
+int ConstrainPeriod(snd_pcm_ioplug_t* io, std::size_t fixedFrames) {
+    if (fixedFrames == 0) return snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 256, 16384);
+    const auto frames = static_cast<unsigned int>(fixedFrames);
+    const unsigned int bytes[] = {frames, 2 * frames, 4 * frames};
+    return snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 3, bytes);
+}
+
 int Constrain(BenchPcm* pcm, AlsaPcmEndpoint* endpoint) {
     // Interleaved only; both access kinds, since alsa-lib's plug layer asks for the mapped one.
     static const unsigned int accesses[] = {SND_PCM_ACCESS_RW_INTERLEAVED, SND_PCM_ACCESS_MMAP_INTERLEAVED};
@@ -248,7 +258,7 @@ int Constrain(BenchPcm* pcm, AlsaPcmEndpoint* endpoint) {
     if (error >= 0)
         error = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_RATE, static_cast<unsigned int>(rates.size()),
                                               rates.data());
-    if (error >= 0) error = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 256, 16384);
+    if (error >= 0) error = ConstrainPeriod(io, endpoint->FixedPeriodFrames(pcm->card));
     if (error >= 0) error = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64);
     return error;
 }
