@@ -106,39 +106,61 @@ void AlsaPlayer::StopLocked() {
     playing.join();
 }
 
+std::unique_ptr<AlsaPcm> AlsaPlayer::Open(const PcmWave& wave, unsigned int& rate) const {
+    auto pcm = std::make_unique<AlsaPcm>(device, SND_PCM_STREAM_PLAYBACK);
+    rate = pcm->Configure(SND_PCM_FORMAT_S16_LE, wave.channels, static_cast<unsigned int>(wave.rate));
+    dbgprintf("[alsa] playing on %s: %d channel(s), %d Hz, card rate %u Hz, buffer %lu, period %lu frames\n",
+              pcm->Name().c_str(), wave.channels, wave.rate, rate, pcm->BufferFrames(), pcm->PeriodFrames());
+    return pcm;
+}
+
+std::vector<std::int16_t> AlsaPlayer::Convert(const PcmWave& wave, unsigned int rate) {
+    return ToSixteenBit(Resample(wave.samples, wave.channels, wave.rate, static_cast<int>(rate)));
+}
+
+bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, const std::vector<std::int16_t>& frames, int channels,
+                           std::size_t audible, PlaybackStart& start, std::size_t& written) {
+    const std::size_t period = std::max<snd_pcm_uframes_t>(pcm.PeriodFrames(), 1);
+    const std::size_t total = frames.size() / static_cast<std::size_t>(channels);
+    std::string failure;
+    while (written < total && !stopping) {
+        std::size_t count = std::min(period, total - written);
+        if (!pcm.Write(frames.data() + written * static_cast<std::size_t>(channels), count, channels * 2, failure)) {
+            start.Failed(failure);
+            return false;
+        }
+        written += count;
+        if (Played(pcm, written) >= audible) start.Sounding();
+    }
+    return true;
+}
+
+// The queue sounds out unless stopped; a stop drops it, and never waits for the tone.
+void AlsaPlayer::DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audible, PlaybackStart& start) {
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (std::size_t queued = pcm.Queued(); !stopping && queued > 0;) {
+        std::this_thread::sleep_for(drainPoll);
+        if (Played(pcm, written) >= audible) start.Sounding();
+        std::size_t now = pcm.Queued();
+        if (now < queued) lastProgress = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - lastProgress > drainStall) break;
+        queued = now;
+    }
+}
+
 void AlsaPlayer::Run(const PcmWave& wave, PlaybackStart& start) {
     try {
-        AlsaPcm pcm(device, SND_PCM_STREAM_PLAYBACK);
-        const unsigned int rate = pcm.Configure(SND_PCM_FORMAT_S16_LE, wave.channels, static_cast<unsigned int>(wave.rate));
-        dbgprintf("[alsa] playing on %s: %d channel(s), %d Hz, card rate %u Hz, buffer %lu, period %lu frames\n",
-                  pcm.Name().c_str(), wave.channels, wave.rate, rate, pcm.BufferFrames(), pcm.PeriodFrames());
-        std::vector<std::int16_t> frames =
-            ToSixteenBit(Resample(wave.samples, wave.channels, wave.rate, static_cast<int>(rate)));
-        const std::size_t period = std::max<snd_pcm_uframes_t>(pcm.PeriodFrames(), 1);
-        const std::size_t total = frames.size() / static_cast<std::size_t>(wave.channels);
+        unsigned int rate = 0;
+        std::unique_ptr<AlsaPcm> pcm = Open(wave, rate);
+        const std::vector<std::int16_t> frames = Convert(wave, rate);
+        const std::size_t period = std::max<snd_pcm_uframes_t>(pcm->PeriodFrames(), 1);
         // A sound shorter than a period sounds once all of it has been played.
-        const std::size_t audible = std::min(period, total);
+        const std::size_t audible = std::min(period, frames.size() / static_cast<std::size_t>(wave.channels));
         std::size_t written = 0;
-        std::string failure;
-        while (written < total && !stopping) {
-            std::size_t count = std::min(period, total - written);
-            if (!pcm.Write(frames.data() + written * wave.channels, count, wave.channels * 2, failure))
-                return start.Failed(failure);
-            written += count;
-            if (Played(pcm, written) >= audible) start.Sounding();
-        }
-        // The queue sounds out unless stopped; a stop drops it, and never waits for the tone.
-        auto lastProgress = std::chrono::steady_clock::now();
-        for (std::size_t queued = pcm.Queued(); !stopping && queued > 0;) {
-            std::this_thread::sleep_for(drainPoll);
-            if (Played(pcm, written) >= audible) start.Sounding();
-            std::size_t now = pcm.Queued();
-            if (now < queued) lastProgress = std::chrono::steady_clock::now();
-            if (std::chrono::steady_clock::now() - lastProgress > drainStall) break;
-            queued = now;
-        }
+        if (!WriteLoop(*pcm, frames, wave.channels, audible, start, written)) return;
+        DrainLoop(*pcm, written, audible, start);
         start.Sounding();
-        pcm.Drop();
+        pcm->Drop();
     } catch (const VokError& error) {
         start.Failed(FailureText(error));
     }

@@ -1,13 +1,16 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/hardware/alsa/AlsaDevice.h"
 #include "common/PcmWave.h"
 
+class AlsaPcm;
 class PlaybackStart;
 
 // Plays WAV files on an ALSA device from this process, on a thread of its own, one file at a
@@ -32,6 +35,18 @@ public:
 private:
     // Writes the sound out and tells `start` when it sounds, or why it failed.
     void Run(const PcmWave& wave, PlaybackStart& start);
+    // The device opened and set up for `wave`, and the rate it runs at; raises VokError when
+    // it cannot be opened or set up.
+    std::unique_ptr<AlsaPcm> Open(const PcmWave& wave, unsigned int& rate) const;
+    // The sound as 16-bit samples at `rate`; raises VokError when it cannot be converted.
+    static std::vector<std::int16_t> Convert(const PcmWave& wave, unsigned int rate);
+    // Writes `frames` a period at a time until all are written or a stop comes, telling
+    // `start` once `audible` frames have been played; false when the device fails (`start`
+    // told why). `written` counts the frames written.
+    bool WriteLoop(AlsaPcm& pcm, const std::vector<std::int16_t>& frames, int channels, std::size_t audible,
+                   PlaybackStart& start, std::size_t& written);
+    // Waits while the queue plays out, until it is empty, stops shrinking or a stop comes.
+    void DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audible, PlaybackStart& start);
     void StopLocked();
 
     AlsaDevice device;
