@@ -22,9 +22,15 @@ std::optional<PcmWave> PcmWave::Decode(std::string_view bytes, std::string* erro
     wave.channels = layout->channels;
     wave.rate = layout->rate;
     const std::size_t count = layout->SampleCount();
-    wave.samples.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) wave.samples.push_back(Sample(layout->data, i, layout->bitsPerSample));
+    AppendSamples(layout->data.substr(0, count * static_cast<std::size_t>(layout->bitsPerSample / 8)),
+                  layout->bitsPerSample, wave.samples);
     return wave;
+}
+
+void PcmWave::AppendSamples(std::string_view data, int bitsPerSample, std::vector<float>& samples) {
+    const std::size_t count = data.size() / static_cast<std::size_t>(bitsPerSample == 8 ? 1 : 2);
+    samples.reserve(samples.size() + count);
+    for (std::size_t i = 0; i < count; ++i) samples.push_back(Sample(data, i, bitsPerSample));
 }
 
 std::optional<PcmWave> PcmWave::Read(const std::string& path, std::string* error) {

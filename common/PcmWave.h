@@ -20,4 +20,7 @@ struct PcmWave {
     // such file. A data chunk cut short gives the whole frames there are.
     static std::optional<PcmWave> Read(const std::string& path, std::string* error = nullptr);
     static std::optional<PcmWave> Decode(std::string_view bytes, std::string* error = nullptr);
+    // Appends the samples of `data`, 8-bit unsigned or 16-bit signed little-endian by
+    // `bitsPerSample`, as values in -1 .. 1; a trailing part of a sample is left out.
+    static void AppendSamples(std::string_view data, int bitsPerSample, std::vector<float>& samples);
 };

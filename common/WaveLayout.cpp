@@ -23,6 +23,7 @@ std::optional<WaveLayout> Fail(std::string* error, const char* reason) {
 struct Chunk {
     std::string_view body;  // what the file holds of it
     bool cutShort = false;
+    std::size_t named = 0;  // its size as its header names it
 };
 
 struct Chunks {
@@ -38,7 +39,7 @@ Chunks FindChunks(std::string_view bytes) {
         const std::string_view id = bytes.substr(at, 4);
         const std::size_t size = LittleEndian(bytes, at + 4, 4);
         const std::size_t body = at + WaveLayout::chunkHeaderSize;
-        const Chunk chunk{bytes.substr(body, size), size > bytes.size() - body};
+        const Chunk chunk{bytes.substr(body, size), size > bytes.size() - body, size};
         if (id == "fmt " && !chunks.format) chunks.format = chunk;
         if (id == "data" && !chunks.data) chunks.data = chunk;
         if (chunk.cutShort || (chunks.format && chunks.data)) break;
@@ -72,6 +73,8 @@ std::optional<WaveLayout> WaveLayout::Parse(std::string_view bytes, std::string*
     if (layout.channels > maxChannels) return Fail(error, "more than 8 channels");
     layout.data = chunks.data->body;
     layout.cutShort = chunks.data->cutShort;
+    layout.dataOffset = static_cast<std::size_t>(chunks.data->body.data() - bytes.data());
+    layout.dataBytesNamed = chunks.data->named;
     return layout;
 }
 

@@ -30,6 +30,10 @@ struct WaveLayout {
     // The data chunk names more bytes than follow it (a recorder stopped early): `data` is then
     // what there is.
     bool cutShort = false;
+    // Where `data` begins in the bytes given to Parse, and the bytes its chunk header names: a
+    // reader that parsed only the file's beginning reads the samples from there on itself.
+    std::size_t dataOffset = 0;
+    std::size_t dataBytesNamed = 0;
 
     // The samples of whole frames in `data`: the count the frame count allows.
     std::size_t SampleCount() const;

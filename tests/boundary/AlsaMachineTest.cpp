@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "tests/boundary/AlsaBoundary.h"
@@ -123,3 +124,84 @@ TEST_P(AlsaMachineWithAFixedPeriod, PlaysAndRecordsInWholePeriodsOfTheCards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JackPeriods, AlsaMachineWithAFixedPeriod, testing::Values(1024u, 2048u));
+
+namespace {
+
+// A 16-bit PCM WAV file of `frames` frames; sample n of the file is SampleAt(n).
+std::int16_t SampleAt(std::size_t n) { return static_cast<std::int16_t>((static_cast<long>(n * 7 % 4001) - 2000) * 16); }
+
+std::string SixteenBitWave(int channels, int rate, std::size_t frames, int bits = 16) {
+    auto word = [](std::uint32_t value, int bytes) {
+        std::string text;
+        for (int i = 0; i < bytes; ++i) text += static_cast<char>(value >> (8 * i) & 0xFF);
+        return text;
+    };
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * frameBytes;
+    std::string file = "RIFF" + word(36 + dataBytes, 4) + "WAVE" + "fmt " + word(16, 4) + word(1, 2) +
+                       word(static_cast<std::uint32_t>(channels), 2) + word(static_cast<std::uint32_t>(rate), 4) +
+                       word(static_cast<std::uint32_t>(rate) * frameBytes, 4) + word(frameBytes, 2) +
+                       word(static_cast<std::uint32_t>(bits), 2) + "data" + word(dataBytes, 4);
+    file.reserve(file.size() + dataBytes);
+    for (std::size_t n = 0; n < frames * static_cast<std::size_t>(channels); ++n)
+        file += word(static_cast<std::uint16_t>(SampleAt(n)), bits / 8);
+    return file;
+}
+
+class AlsaMachinePlayback : public AlsaMachine {
+protected:
+    // Puts `content` in the place of the media's link of that name (the build's file stays).
+    void ReplaceSound(const std::string& name, const std::string& content) {
+        const std::string path = sounds.Path() + "/" + name;
+        std::remove(path.c_str());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    bool EventSays(const std::string& text) const {
+        for (const std::string& event : host.Events())
+            if (event.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+// A sound file is not a measurement: 18 MB of 16-bit stereo (over 16 MiB, past the bound on what
+// is read whole) plays to its last frame, streamed.
+TEST_F(AlsaMachinePlayback, PlaysA16BitFileOf18MegabytesToItsLastFrame) {
+    constexpr std::size_t frames = 4500000;  // 18,000,000 bytes of samples at 48000 Hz: 94 s
+    ReplaceSound("tones.wav", SixteenBitWave(2, 48000, frames));
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.rates["0"] = {48000};
+    Start(machine);
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation("wavePlayTest", "");
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    EXPECT_FALSE(EventSays("cannot play"));
+    std::shared_ptr<const BenchPlayedSound> played = Pcm().LastPlayed();
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->rate, 48000);
+    ASSERT_EQ(played->Frames(), frames);
+    // At the card's own rate nothing is converted: the samples arrive as the file has them.
+    for (std::size_t n : {std::size_t{0}, frames, 2 * frames - 1})
+        EXPECT_FLOAT_EQ(played->samples[n], SampleAt(n) / 32768.0f) << "sample " << n;
+}
+
+// A file that cannot be played is named in the event log with the reason.
+TEST_F(AlsaMachinePlayback, SaysWhyAFileCannotBePlayed) {
+    const struct {
+        std::string content;
+        const char* reason;
+    } rows[] = {
+        {SixteenBitWave(2, 48000, 100, 24), "not 8- or 16-bit PCM"},
+        {std::string("RIFF\x04\0\0\0WAVE", 12), "no format chunk"},
+        {"not a sound at all", "not a RIFF WAVE file"},
+    };
+    Start(FakeCaptureLayout::PerInputSwitches);
+    component->Execute("<id/>");
+    for (const auto& row : rows) {
+        ReplaceSound("tones.wav", row.content);
+        RunOnStation("wavePlayTest", "");
+        EXPECT_TRUE(EventSays("not a readable 8- or 16-bit PCM WAV file: " + std::string(row.reason)))
+            << row.reason << "\n" << testing::PrintToString(host.Events());
+    }
+}

@@ -66,6 +66,9 @@ TEST(WaveLayout, FindsTheChunksPastOthersAndSaysWhenTheDataIsCutShort) {
     EXPECT_TRUE(layout->cutShort);
     EXPECT_EQ(layout->data, "12345");
     EXPECT_EQ(layout->SampleCount(), 2u) << "one whole frame of two 16-bit samples";
+    // Where the samples start and how many bytes the chunk names, for a reader that goes on.
+    EXPECT_EQ(bytes.substr(layout->dataOffset, 5), "12345");
+    EXPECT_EQ(layout->dataBytesNamed, 1000u);
     const std::string wholeBytes = Riff(Format(1, 8) + Chunk("data", "12345", 5));
     std::optional<WaveLayout> whole = WaveLayout::Parse(wholeBytes);
     ASSERT_TRUE(whole);

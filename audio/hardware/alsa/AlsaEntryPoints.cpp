@@ -574,6 +574,21 @@ const char * snd_strerror(int a0) {
     return entry ? entry(a0) : unavailableText;
 }
 
+SRC_STATE * src_delete(SRC_STATE * a0) {
+    static const auto entry = Entry<decltype(&src_delete)>("src_delete");
+    return entry ? entry(a0) : nullptr;
+}
+
+SRC_STATE * src_new(int a0, int a1, int * a2) {
+    static const auto entry = Entry<decltype(&src_new)>("src_new");
+    return entry ? entry(a0, a1, a2) : nullptr;
+}
+
+int src_process(SRC_STATE * a0, SRC_DATA * a1) {
+    static const auto entry = Entry<decltype(&src_process)>("src_process");
+    return entry ? entry(a0, a1) : -ENOSYS;
+}
+
 int src_simple(SRC_DATA * a0, int a1, int a2) {
     static const auto entry = Entry<decltype(&src_simple)>("src_simple");
     return entry ? entry(a0, a1, a2) : -ENOSYS;

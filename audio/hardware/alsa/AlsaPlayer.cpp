@@ -10,6 +10,7 @@
 #include "audio/hardware/OperatorNotice.h"
 #include "audio/hardware/alsa/AlsaPcm.h"
 #include "audio/hardware/alsa/Resampler.h"
+#include "audio/hardware/alsa/WaveStream.h"
 #include "common/Debug.h"
 #include "common/VokError.h"
 
@@ -42,6 +43,10 @@ private:
 };
 
 namespace {
+
+// What is read of the file and converted at once: under a second at the usual rates, so what
+// the player holds does not grow with the file.
+constexpr std::size_t pieceFrames = 16384;
 
 // A playback whose queue stops shrinking this long after the last write has stalled.
 constexpr auto drainStall = std::chrono::seconds(2);
@@ -77,17 +82,18 @@ void AlsaPlayer::Play(const std::string& file, bool wait) {
     std::lock_guard<std::mutex> lock(mutex);
     StopLocked();
     stopping = false;
-    std::optional<PcmWave> wave = PcmWave::Read(file);
-    if (!wave) {
-        const std::string problem = "cannot play " + file + ": not a readable 8- or 16-bit PCM WAV file";
+    std::string why;
+    std::optional<WaveStream> sound = WaveStream::Open(file, why);
+    if (!sound) {
+        const std::string problem = "cannot play " + file + ": not a readable 8- or 16-bit PCM WAV file: " + why;
         dbgprintf("[alsa] %s\n", problem.c_str());
         return NoteForOperator(device.pcm, problem);
     }
     auto start = std::make_shared<PlaybackStart>();
     if (wait) {
-        Run(*wave, *start);
+        Run(*sound, *start);
     } else {
-        playing = std::thread([this, sound = std::move(*wave), start] { Run(sound, *start); });
+        playing = std::thread([this, sound = std::move(*sound), start]() mutable { Run(sound, *start); });
     }
     std::string failure = start->Wait();
     if (failure.empty()) return;
@@ -106,31 +112,43 @@ void AlsaPlayer::StopLocked() {
     playing.join();
 }
 
-std::unique_ptr<AlsaPcm> AlsaPlayer::Open(const PcmWave& wave, unsigned int& rate) const {
+std::unique_ptr<AlsaPcm> AlsaPlayer::Open(const WaveStream& sound, unsigned int& rate) const {
     auto pcm = std::make_unique<AlsaPcm>(device, SND_PCM_STREAM_PLAYBACK);
-    rate = pcm->Configure(SND_PCM_FORMAT_S16_LE, wave.channels, static_cast<unsigned int>(wave.rate));
+    rate = pcm->Configure(SND_PCM_FORMAT_S16_LE, sound.Channels(), static_cast<unsigned int>(sound.Rate()));
     dbgprintf("[alsa] playing on %s: %d channel(s), %d Hz, card rate %u Hz, buffer %lu, period %lu frames\n",
-              pcm->Name().c_str(), wave.channels, wave.rate, rate, pcm->BufferFrames(), pcm->PeriodFrames());
+              pcm->Name().c_str(), sound.Channels(), sound.Rate(), rate, pcm->BufferFrames(), pcm->PeriodFrames());
     return pcm;
 }
 
-std::vector<std::int16_t> AlsaPlayer::Convert(const PcmWave& wave, unsigned int rate) {
-    return ToSixteenBit(Resample(wave.samples, wave.channels, wave.rate, static_cast<int>(rate)));
+std::vector<std::int16_t> AlsaPlayer::Convert(StreamResampler& converter, const std::vector<float>& piece, bool last) {
+    return ToSixteenBit(converter.Convert(piece, last));
 }
 
-bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, const std::vector<std::int16_t>& frames, int channels,
-                           std::size_t audible, PlaybackStart& start, std::size_t& written) {
+bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& converter, PlaybackStart& start,
+                           std::size_t& written) {
     const std::size_t period = std::max<snd_pcm_uframes_t>(pcm.PeriodFrames(), 1);
-    const std::size_t total = frames.size() / static_cast<std::size_t>(channels);
+    const auto channels = static_cast<std::size_t>(sound.Channels());
+    std::vector<std::int16_t> frames;  // the piece being written, converted
+    std::size_t at = 0;                // its frames written
+    bool ended = false;
     std::string failure;
-    while (written < total && !stopping) {
-        std::size_t count = std::min(period, total - written);
-        if (!pcm.Write(frames.data() + written * static_cast<std::size_t>(channels), count, channels * 2, failure)) {
+    while (!stopping) {
+        if (at * channels >= frames.size()) {
+            if (ended) break;
+            const std::vector<float> piece = sound.Next(pieceFrames);
+            ended = sound.Ended();
+            frames = Convert(converter, piece, ended);
+            at = 0;
+            continue;
+        }
+        const std::size_t count = std::min(period, frames.size() / channels - at);
+        if (!pcm.Write(frames.data() + at * channels, count, static_cast<int>(channels) * 2, failure)) {
             start.Failed(failure);
             return false;
         }
+        at += count;
         written += count;
-        if (Played(pcm, written) >= audible) start.Sounding();
+        if (Played(pcm, written) >= period) start.Sounding();
     }
     return true;
 }
@@ -148,16 +166,15 @@ void AlsaPlayer::DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audibl
     }
 }
 
-void AlsaPlayer::Run(const PcmWave& wave, PlaybackStart& start) {
+void AlsaPlayer::Run(WaveStream& sound, PlaybackStart& start) {
     try {
         unsigned int rate = 0;
-        std::unique_ptr<AlsaPcm> pcm = Open(wave, rate);
-        const std::vector<std::int16_t> frames = Convert(wave, rate);
-        const std::size_t period = std::max<snd_pcm_uframes_t>(pcm->PeriodFrames(), 1);
-        // A sound shorter than a period sounds once all of it has been played.
-        const std::size_t audible = std::min(period, frames.size() / static_cast<std::size_t>(wave.channels));
+        std::unique_ptr<AlsaPcm> pcm = Open(sound, rate);
+        StreamResampler converter(sound.Channels(), sound.Rate(), static_cast<int>(rate));
         std::size_t written = 0;
-        if (!WriteLoop(*pcm, frames, wave.channels, audible, start, written)) return;
+        if (!WriteLoop(*pcm, sound, converter, start, written)) return;
+        // A sound shorter than a period sounds once all of it has been played.
+        const std::size_t audible = std::min<std::size_t>(std::max<snd_pcm_uframes_t>(pcm->PeriodFrames(), 1), written);
         DrainLoop(*pcm, written, audible, start);
         start.Sounding();
         pcm->Drop();

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "audio/hardware/alsa/AlsaDevice.h"
-#include "common/PcmWave.h"
+#include "audio/hardware/alsa/WaveStream.h"
 
 class AlsaPcm;
 class PlaybackStart;
+class StreamResampler;
 
 // Plays WAV files on an ALSA device from this process, on a thread of its own, one file at a
-// time, at the device's own rate (AlsaRateChoice) converted in-process. A file or device that
+// time, at the device's own rate (AlsaRateChoice) converted in-process, streamed from the file
+// a piece at a time whatever its length. A file or device that
 // fails does not stop the test (the operator's answer, or the measurement, tells), but the
 // operator is told why in the event log.
 class AlsaPlayer {
@@ -34,17 +36,18 @@ public:
 
 private:
     // Writes the sound out and tells `start` when it sounds, or why it failed.
-    void Run(const PcmWave& wave, PlaybackStart& start);
-    // The device opened and set up for `wave`, and the rate it runs at; raises VokError when
+    void Run(WaveStream& sound, PlaybackStart& start);
+    // The device opened and set up for `sound`, and the rate it runs at; raises VokError when
     // it cannot be opened or set up.
-    std::unique_ptr<AlsaPcm> Open(const PcmWave& wave, unsigned int& rate) const;
-    // The sound as 16-bit samples at `rate`; raises VokError when it cannot be converted.
-    static std::vector<std::int16_t> Convert(const PcmWave& wave, unsigned int rate);
-    // Writes `frames` a period at a time until all are written or a stop comes, telling
-    // `start` once `audible` frames have been played; false when the device fails (`start`
-    // told why). `written` counts the frames written.
-    bool WriteLoop(AlsaPcm& pcm, const std::vector<std::int16_t>& frames, int channels, std::size_t audible,
-                   PlaybackStart& start, std::size_t& written);
+    std::unique_ptr<AlsaPcm> Open(const WaveStream& sound, unsigned int& rate) const;
+    // The next piece of the sound as 16-bit samples at the device's rate (`last`: with what the
+    // converter still holds); raises VokError when it cannot be converted.
+    static std::vector<std::int16_t> Convert(StreamResampler& converter, const std::vector<float>& piece, bool last);
+    // Reads, converts and writes the sound a period at a time until its end or a stop, telling
+    // `start` once a period has been played; false when the device fails (`start` told why).
+    // `written` counts the frames written.
+    bool WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& converter, PlaybackStart& start,
+                   std::size_t& written);
     // Waits while the queue plays out, until it is empty, stops shrinking or a stop comes.
     void DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audible, PlaybackStart& start);
     void StopLocked();

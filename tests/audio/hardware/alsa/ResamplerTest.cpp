@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,4 +63,26 @@ TEST(Resampler, GivesTheSamplesBackAtTheSameRateAndNothingForNothing) {
     EXPECT_EQ(Resample(tone, 1, 22050, 22050), tone);
     EXPECT_TRUE(Resample({}, 1, 22050, 48000).empty());
     EXPECT_TRUE(Resample(tone, 0, 22050, 48000).empty());
+}
+
+// A player converts a long sound a piece at a time: the pieces join into the sound converted at
+// once, frame for frame, whatever the pieces' sizes.
+TEST(StreamResampler, GivesInPiecesWhatTheWholeConversionGives) {
+    const std::vector<float> tone = Tone(1000.0, 22050, 22050);
+    for (int cardRate : {22050, 44100, 48000}) {
+        const std::vector<float> whole = Resample(tone, 1, 22050, cardRate);
+        for (std::size_t pieceFrames : {std::size_t{1000}, std::size_t{16384}, tone.size()}) {
+            StreamResampler converter(1, 22050, cardRate);
+            std::vector<float> joined;
+            for (std::size_t at = 0; at < tone.size(); at += pieceFrames) {
+                const std::size_t end = std::min(tone.size(), at + pieceFrames);
+                const std::vector<float> piece(tone.begin() + static_cast<long>(at), tone.begin() + static_cast<long>(end));
+                const std::vector<float> out = converter.Convert(piece, end == tone.size());
+                joined.insert(joined.end(), out.begin(), out.end());
+            }
+            ASSERT_EQ(joined.size(), whole.size()) << cardRate << " Hz in pieces of " << pieceFrames;
+            for (std::size_t n = 0; n < whole.size(); ++n)
+                ASSERT_NEAR(joined[n], whole[n], 1e-4) << "frame " << n << " at " << cardRate << " Hz";
+        }
+    }
 }
