@@ -212,6 +212,7 @@ void AlsaBenchPcm::Played(const std::int16_t* samples, std::size_t frames) {
     if (!playing) return;
     for (std::size_t i = 0; i < frames * static_cast<std::size_t>(playing->channels); ++i)
         playing->samples.push_back(samples[i] / 32768.0f);
+    playedMore.notify_all();
 }
 
 void AlsaBenchPcm::PlaybackEnded() {
@@ -223,6 +224,7 @@ void AlsaBenchPcm::PlaybackEnded() {
     lastPlayedTaken = !playingHeard;
     playing.reset();
     playbackEnded.notify_all();
+    playedMore.notify_all();
 }
 
 std::shared_ptr<const BenchPlayedSound> AlsaBenchPcm::TakeReference(std::unique_lock<std::mutex>& lock) {
@@ -231,6 +233,23 @@ std::shared_ptr<const BenchPlayedSound> AlsaBenchPcm::TakeReference(std::unique_
     if (lastPlayedTaken) return nullptr;
     lastPlayedTaken = true;
     return lastPlayed;
+}
+
+// A device that keeps time plays what was written before its moment comes, and a player a loaded
+// machine ran late has not written it yet: the loop then hears it as written, not the silence an
+// underrun of the bench's own making would give.
+void AlsaBenchPcm::WaitForPlayedUpTo(std::unique_lock<std::mutex>& lock, std::size_t frames) {
+    const double rate = captureSetup.rate > 0 ? captureSetup.rate : 1;
+    const auto at = captureSetup.started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>((frames - aligned->leadFrames) / rate));
+    const std::shared_ptr<BenchPlayedSound> awaited = playing;
+    if (!awaited || !playingHeard) return;
+    const auto started = playingSetup.started;
+    playedMore.wait_for(lock, playbackHandOver, [&] {
+        if (playing != awaited) return true;
+        const double offset = std::chrono::duration<double>(at - started).count() * awaited->rate;
+        return offset < 0 || static_cast<double>(awaited->Frames()) > offset;
+    });
 }
 
 void AlsaBenchPcm::AlignUpTo(std::size_t frames) {
@@ -283,10 +302,14 @@ void AlsaBenchPcm::CaptureStarted(const AlsaPcmStreamSetup& setup) {
 }
 
 void AlsaBenchPcm::Capture(void* samples, std::size_t frames, std::uint64_t position) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     const std::size_t count = frames * static_cast<std::size_t>(captureSetup.channels);
     // One frame beyond, for a reader that interpolates between frames.
-    if (aligned) AlignUpTo(aligned->leadFrames + static_cast<std::size_t>(position) + frames + 1);
+    if (aligned) {
+        const std::size_t needed = aligned->leadFrames + static_cast<std::size_t>(position) + frames + 1;
+        WaitForPlayedUpTo(lock, needed);
+        if (aligned) AlignUpTo(needed);
+    }
     if (capture)
         capture->Fill(samples, frames, position);
     else if (captureSetup.eightBit)

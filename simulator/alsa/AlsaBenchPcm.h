@@ -130,11 +130,15 @@ private:
     // No recording from now on can hear a sound that had ended by then.
     void ForgetSoundsEndedBefore(std::chrono::steady_clock::time_point moment);
     // Extends the time-aligned sound of the open recording to hold `frames` frames.
+    // Waits (a while at most) until the sound being played holds what the loop sounds at the
+    // recording's frame `frames`, with `lock` on `mutex`.
+    void WaitForPlayedUpTo(std::unique_lock<std::mutex>& lock, std::size_t frames);
     void AlignUpTo(std::size_t frames);
     static std::string Sizes(const AlsaPcmStreamSetup& setup);
 
     mutable std::mutex mutex;
     std::condition_variable playbackEnded;
+    std::condition_variable playedMore;
     std::condition_variable released;
     std::vector<unsigned int> rates = {22050, 44100, 48000};
     std::map<std::string, std::vector<unsigned int>> cardRates;
