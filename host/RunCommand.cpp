@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <optional>
+
+#include <unistd.h>
 
 #include "audio/hardware/probe/Speaker.h"
 #include "common/XmlObject.h"
@@ -13,6 +16,7 @@
 #include "host/Identification.h"
 #include "host/ReadableDetail.h"
 #include "host/SoundCardAbsence.h"
+#include "host/TerminalText.h"
 #include "host/report/ComponentReply.h"
 #include "host/report/HtmlReport.h"
 #include "host/report/JsonReport.h"
@@ -38,6 +42,21 @@ struct CancelHooks {
 // the test still changing the mixer on the main one.
 void SilenceSpeaker() { beep(0); }
 
+std::string UtcNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
 std::string Named(const std::string& name, const std::string& caption) {
     return caption.empty() || caption == name ? name : name + " (" + caption + ")";
 }
@@ -49,6 +68,8 @@ RunCommand::RunCommand(const HostOptions& options, HostSession& session, Operato
     : options(options), session(session), console(console), display(display), tries(tries), answerer(answerer) {}
 
 int RunCommand::Execute() {
+    context.startTime = UtcNow();
+    context.hostName = HostName();
     RunRequest request = Prepare();
     evidence = StartCollecting(request);
     std::vector<RunOutcome> outcomes;
@@ -74,18 +95,35 @@ RunRequest RunCommand::Prepare() {
     display.ShowEventLog(false);
     Identification identification(session.Execute(identify.GetXmlString()));
     display.ShowEventLog(true);
+    context.componentVersion = ComponentVersion();
     ExplainMissingSoundCard(identification, options.backend, notices);
     RunRequest request(identification, session.ComponentName(),
                        std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
-    WarnWhenTheSpeakerCannotSound(identification.RequireDevice(request.Subject().device));
+    const XmlObject& device = identification.RequireDevice(request.Subject().device);
+    context.cardName = device.GetAttributeValue(xmldef::caption, "");
+    context.cardDriver = device.GetAttributeValue(xmldef::description, "");
+    WarnWhenTheSpeakerCannotSound(device);
     return request;
 }
 
+std::string RunCommand::ComponentVersion() const {
+    XmlObject command;
+    command.SetTag(xmldef::getDiagVersion);
+    command.SetAttribute(xmldef::component, session.ComponentName());
+    XmlObject version = ParseReply(session.Execute(command.GetXmlString()));
+    return IsErrorReply(version) ? "" : version.GetContent();
+}
+
 // Before the operator is asked whether a tone was heard, not after a failure nobody can explain.
-void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) const {
+// The run goes on (the operator may know better), so the warning is also an event of the run
+// in the result files, where a passed speaker test would otherwise hide it.
+void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) {
     if (device.GetAttributeValue(xmldef::class_x, "") != "systemSpeaker") return;
     std::string why = WhySpeakerCannotSound();
-    if (!why.empty()) console.Line("warning: the speaker cannot sound: " + why);
+    if (why.empty()) return;
+    std::string warning = "warning: the speaker cannot sound: " + why;
+    context.events.push_back(warning);
+    std::cerr << "rodadev-host: " << TerminalText(warning) << std::endl;
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
@@ -181,7 +219,7 @@ void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, doubl
 
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
     RunFacts facts{request.Subject(), outcomes, request.Assignments(), request.EffectiveParameters(),
-                   request.UnsentParameters(), evidence ? evidence->Journals() : std::vector<RunJournal>()};
+                   request.UnsentParameters(), evidence ? evidence->Journals() : std::vector<RunJournal>(), context};
     if (!options.junitFile.empty()) JunitReport(facts).Write(options.junitFile);
     if (!options.jsonFile.empty()) JsonReport(facts).Write(options.jsonFile);
     // The page is the evidence: without the events followed it would have none to show.

@@ -11,6 +11,7 @@
 #include "host/RunRequest.h"
 #include "host/TryFollower.h"
 #include "host/report/EvidenceCollector.h"
+#include "host/report/RunFacts.h"
 #include "host/report/RunOutcome.h"
 
 // `run DEVICE TEST [NAME=VALUE ...]`: identifies the devices, checks the request against what
@@ -26,8 +27,8 @@ public:
 
 private:
     RunRequest Prepare();
-    // One line before a speaker test when the speaker cannot sound at all.
-    void WarnWhenTheSpeakerCannotSound(const XmlObject& device) const;
+    // One line on standard error before a speaker test when the speaker cannot sound at all.
+    void WarnWhenTheSpeakerCannotSound(const XmlObject& device);
     std::vector<RunOutcome> RunLoops(const RunRequest& request);
     RunOutcome RunOnce(const RunRequest& request, int loop);
     std::unique_ptr<EvidenceCollector> StartCollecting(const RunRequest& request) const;
@@ -37,6 +38,8 @@ private:
     // After --loop N: how many runs passed, failed and were canceled or blocked, and how long
     // they all took.
     void PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const;
+    // The component's diagnostics version; empty when it refuses to say.
+    std::string ComponentVersion() const;
     void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
     static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
 
@@ -47,4 +50,5 @@ private:
     TryFollower& tries;
     PromptAnswerer& answerer;
     std::unique_ptr<EvidenceCollector> evidence;
+    RunContext context;
 };

@@ -16,6 +16,8 @@ packages=(
   # The Debian packages (scripts/package.sh): Depends from dpkg-shlibdeps, the manual page from
   # the host's --help, their checks, the shell completion's helpers.
   dpkg-dev help2man lintian man-db bash-completion
+  # Third-party readers of the result files: the JSON against its schema, the JUnit file.
+  python3-jsonschema python3-junitparser
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "host/report/JsonReport.h"
 
+#include <optional>
+
 #include "common/StringUtils.h"
 #include "host/report/JsonText.h"
 #include "host/report/ReportFile.h"
@@ -24,6 +26,10 @@ std::string Array(const std::vector<std::string>& items) {
 
 std::string ChannelName(int channel) { return channel == 0 ? "left" : "right"; }
 
+std::string Number(const std::optional<double>& value) { return value ? strprintf("%.2f", *value) : "null"; }
+
+std::string TextOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
+
 }  // namespace
 
 JsonReport::JsonReport(const RunFacts& facts) : facts(facts) {}
@@ -31,7 +37,15 @@ JsonReport::JsonReport(const RunFacts& facts) : facts(facts) {}
 std::string JsonReport::Text() const {
     std::string runs;
     for (const RunOutcome& outcome : facts.outcomes) runs += (runs.empty() ? "\n    " : ",\n    ") + Run(outcome);
+    std::vector<std::string> events;
+    for (const std::string& event : facts.context.events) events.push_back(JsonString(event));
     return "{\n  " + Member("component", JsonString(facts.subject.component)) + ",\n  " +
+           Member("componentVersion", TextOrNull(facts.context.componentVersion)) + ",\n  " +
+           Member("startTime", TextOrNull(facts.context.startTime)) + ",\n  " +
+           Member("hostName", TextOrNull(facts.context.hostName)) + ",\n  " +
+           Member("card", "{" + Member("name", TextOrNull(facts.context.cardName)) + ", " +
+                              Member("driver", TextOrNull(facts.context.cardDriver)) + "}") +
+           ",\n  " + Member("events", Array(events)) + ",\n  " +
            Member("device", JsonString(facts.subject.device)) + ",\n  " +
            Member("deviceCaption", JsonString(facts.subject.deviceCaption)) + ",\n  " +
            Member("test", JsonString(facts.subject.test)) + ",\n  " +
@@ -97,7 +111,13 @@ std::string JsonReport::Measurements(const RunJournal* journal) {
             items.push_back("{" + Member("try", std::to_string(announcement.tryNumber)) + ", " +
                             Member("quantity", JsonString(reading.quantity)) + ", " +
                             Member("channel", JsonString(ChannelName(reading.channel))) + ", " +
-                            Member("level", strprintf("%.2f", reading.level)) + "}");
+                            Member("level", strprintf("%.2f", reading.level)) + ", " +
+                            Member("unit", JsonString(MeasurementPlan::Reading::unit)) + ", " +
+                            Member("frequency", reading.frequency ? std::to_string(reading.frequency) : "null") +
+                            ", " +
+                            Member("limit", "{" + Member("min", Number(reading.minimum)) + ", " +
+                                                Member("max", Number(reading.maximum)) + "}") +
+                            "}");
     return Array(items);
 }
 

@@ -55,7 +55,18 @@ XmlObject JunitReport::SuiteElement() const {
     suite.SetAttribute("errors", 0);
     suite.SetAttribute("skipped", skipped);
     suite.SetAttribute("time", SecondsText(seconds));
+    if (!facts.context.startTime.empty()) suite.SetAttribute("timestamp", facts.context.startTime);
+    if (!facts.context.hostName.empty()) suite.SetAttribute("hostname", XmlSafe(facts.context.hostName));
     XmlObject properties = Element("properties");
+    properties.AddObject(Property("component", facts.subject.component));
+    if (!facts.context.componentVersion.empty())
+        properties.AddObject(Property("componentVersion", facts.context.componentVersion));
+    if (!facts.context.startTime.empty()) properties.AddObject(Property("startTime", facts.context.startTime));
+    if (!facts.context.hostName.empty()) properties.AddObject(Property("hostName", facts.context.hostName));
+    properties.AddObject(Property("cardName", facts.context.cardName));
+    properties.AddObject(Property("cardDriver", facts.context.cardDriver));
+    for (std::size_t i = 0; i < facts.context.events.size(); ++i)
+        properties.AddObject(Property("event." + std::to_string(i + 1), facts.context.events[i]));
     properties.AddObject(Property("device", facts.subject.device));
     properties.AddObject(Property("deviceCaption", facts.subject.deviceCaption));
     properties.AddObject(Property("testCaption", facts.subject.testCaption));
@@ -81,6 +92,8 @@ XmlObject JunitReport::TestCase(const RunOutcome& outcome) const {
 
 XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
     XmlObject properties = Element("properties");
+    properties.AddObject(Property("loop", std::to_string(outcome.Loop())));
+    properties.AddObject(Property("verdict", outcome.State()));
     std::string sent;
     for (const auto& [name, value] : facts.sent) sent += (sent.empty() ? "" : " ") + name + "=" + value;
     properties.AddObject(Property("parametersSent", sent.empty() ? "none" : sent));
@@ -88,10 +101,15 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
     if (const RunJournal* journal = facts.JournalOf(outcome.Loop())) {
         properties.AddObject(Property("triesSeen", std::to_string(journal->CurrentTry())));
         for (const RunJournal::Announcement& announcement : journal->Announcements())
-            for (const MeasurementPlan::Reading& reading : announcement.readings)
-                properties.AddObject(Property("measurement." + std::to_string(announcement.tryNumber) + "." +
-                                                  reading.quantity + "." + (reading.channel == 0 ? "left" : "right"),
-                                              strprintf("%.2f", reading.level)));
+            for (const MeasurementPlan::Reading& reading : announcement.readings) {
+                std::string name = "measurement." + std::to_string(announcement.tryNumber) + "." + reading.quantity +
+                                   "." + (reading.channel == 0 ? "left" : "right");
+                properties.AddObject(Property(name, strprintf("%.2f", reading.level)));
+                properties.AddObject(Property(name + ".unit", MeasurementPlan::Reading::unit));
+                if (reading.frequency) properties.AddObject(Property(name + ".frequency", std::to_string(reading.frequency)));
+                if (reading.minimum) properties.AddObject(Property(name + ".min", strprintf("%.2f", *reading.minimum)));
+                if (reading.maximum) properties.AddObject(Property(name + ".max", strprintf("%.2f", *reading.maximum)));
+            }
         for (std::size_t i = 0; i < journal->Problems().size(); ++i)
             properties.AddObject(Property("evidenceProblem." + std::to_string(i + 1), journal->Problems()[i]));
     }
@@ -112,8 +130,6 @@ std::string JunitReport::SystemOut(const RunOutcome& outcome) {
 
 void JunitReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }
 
-// Repeated runs of one test get their loop number, so that CI systems keep them apart.
-std::string JunitReport::CaseName(const RunOutcome& outcome) const {
-    if (facts.outcomes.size() < 2) return facts.subject.test;
-    return facts.subject.test + " #" + std::to_string(outcome.Loop());
-}
+// A CI system follows a test's history by its name: repeated runs keep it, and their loop
+// number is the "loop" property.
+std::string JunitReport::CaseName(const RunOutcome&) const { return facts.subject.test; }

@@ -9,11 +9,15 @@
 
 // A run's results as a JUnit XML "testsuite" with one "testcase" per run: a failure carries
 // the error's description as its message and the detail as its text; canceled and blocked
-// runs are "skipped". A failed run's kept recordings are named in its "system-out", one
-// attachment line each. Each testcase's "properties" carry the parameters the test used
-// ("parameter.NAME", and "parametersSent"), the tries its events showed ("triesSeen"), each
-// level measured ("measurement.TRY.QUANTITY.CHANNEL"), the error's detail ("errorDetail") and
-// the kept recordings ("keptRecording.N"). CI systems read this file.
+// runs are "skipped". Every testcase bears the test's name, whatever its loop. A failed run's
+// kept recordings are named in its "system-out", one attachment line each. The suite carries
+// the start time ("timestamp"), the host name, and as properties the component's version, the
+// card's name and driver and the run's events ("event.N"). Each testcase's "properties" carry
+// its loop number and verdict, the parameters the test used ("parameter.NAME", and
+// "parametersSent"), the tries its events showed ("triesSeen"), each level measured
+// ("measurement.TRY.QUANTITY.CHANNEL", with ".unit", ".frequency" and the bounds it was held
+// against, ".min" and ".max"), the error's detail ("errorDetail") and the kept recordings
+// ("keptRecording.N"). CI systems read this file.
 class JunitReport {
 public:
     // `facts` must outlive the report.

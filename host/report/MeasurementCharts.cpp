@@ -155,7 +155,8 @@ std::string HarmonicDistortion(const RunJournal& journal, int tryNumber, const s
 std::vector<std::string> Charts(const RunJournal& journal) {
     std::vector<std::string> charts;
     MeasurementPlan::Kind kind = journal.Plan().GetKind();
-    if (kind == MeasurementPlan::Kind::none) return charts;
+    if (kind != MeasurementPlan::Kind::frequencyResponse && kind != MeasurementPlan::Kind::harmonicDistortion)
+        return charts;
     for (int tryNumber = 1; tryNumber <= journal.CurrentTry(); ++tryNumber) {
         std::vector<Reading> readings = ReadingsOfTry(journal, tryNumber);
         if (readings.empty()) continue;

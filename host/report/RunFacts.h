@@ -12,6 +12,20 @@
 // what the runs were about and how each ended, the parameters sent and the values the test
 // used, and per run what its events showed (tries, measurements, prompts, recordings) when the
 // host followed them.
+// Where and when the runs took place, as a dashboard files them.
+struct RunContext {
+    // ISO 8601 in UTC ("2027-01-03T18:39:21Z").
+    std::string startTime;
+    std::string hostName;
+    // The component's diagnostics version; empty when it gave none.
+    std::string componentVersion;
+    // The device's caption and description (for a sound card, its mixer's driver name).
+    std::string cardName;
+    std::string cardDriver;
+    // What the host noticed about the whole of the runs (a speaker that cannot sound), in order.
+    std::vector<std::string> events;
+};
+
 struct RunFacts {
     RunSubject subject;
     std::vector<RunOutcome> outcomes;
@@ -20,6 +34,7 @@ struct RunFacts {
     std::vector<std::string> unsent;
     // Empty when the events were not followed; a run may lack its journal.
     std::vector<RunJournal> journals;
+    RunContext context = {};
 
     // The journal of the run with this loop number; null when there is none.
     const RunJournal* JournalOf(int loop) const {

@@ -6,13 +6,18 @@
 
 RunJournal::RunJournal(int loop, MeasurementPlan plan) : loop(loop), tries(std::move(plan)) {}
 
-// A caption event leaves the progress as it was; a progress step sends the caption again.
+// A caption event leaves the progress as it was; a progress step sends the caption again. In a
+// test that steps its progress after each caption, the event after a caption is that step even
+// when the percentage stays the same (a later try's caption comes at the last try's
+// percentage): it is the caption of a new try only when no step is due.
 void RunJournal::Update(const XmlObject& update) {
     std::string caption = update.GetAttributeValue(xmldef::OperationCaption, "");
     std::string percent = update.GetAttributeValue(xmldef::percentComplete, "");
-    bool announced = !caption.empty() && (caption != lastCaption || percent == lastPercent);
+    bool repeated = caption == lastCaption;
+    bool announced = !caption.empty() && (!repeated || (percent == lastPercent && !stepDue));
     lastCaption = caption;
     lastPercent = percent;
+    stepDue = announced && tries.Plan().StepsProgressAfterCaption();
     if (!announced) return;
     PromptTry::Caption read = tries.ReadCaption(caption);
     if (read.laterTry) recordingsThisTry = 0;

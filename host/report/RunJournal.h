@@ -52,6 +52,7 @@ private:
     int recordingsThisTry = 0;
     std::string lastCaption;
     std::string lastPercent;
+    bool stepDue = false;
     std::vector<Announcement> announcements;
     std::vector<PromptExchange> prompts;
     std::vector<KeptRecording> recordings;

@@ -9,7 +9,9 @@
 #include "simulator/machine/BenchPaths.h"
 #include "simulator/machine/BenchTestbed.h"
 #include "simulator/machine/FakeConsole.h"
+#include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
+#include "tests/host/report/ReportSamples.h"
 
 namespace {
 
@@ -98,15 +100,24 @@ TEST_F(HostOnABareMachine, SaysThereIsNeitherAnOssMixerNorAnAlsaCard) {
         << run.out;
 }
 
-TEST_F(HostOnABareMachine, WarnsBeforeTheFirstQuestionWhenTheSpeakerCannotSound) {
+// On standard error with the program's name, before the test starts, and in both result files
+// as an event of the run: a speaker test that passes all the same is no proof of a sound.
+TEST_F(HostOnABareMachine, WarnsBeforeTheTestAndInTheFilesWhenTheSpeakerCannotSound) {
     FakeConsole console(bed, FakeConsole::Presence::Refusing);
-    HostRun run = RunHost({"run", "intspk0", "continuousToneTest", "--retries", "0", "--answer", "1", "--answer", "2"});
+    TempDirectory place;
+    const std::string json = place.Path() + "/result.json";
+    const std::string junit = place.Path() + "/junit.xml";
+    HostRun run = RunHost({"run", "intspk0", "continuousToneTest", "--retries", "0", "--answer", "1", "--answer", "2",
+                           "--json", json, "--junit", junit});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string warning = "warning: the speaker cannot sound: /dev/console refuses the tone request "
                                 "(Operation not permitted) and no input device can sound a tone";
-    std::string::size_type warned = run.out.find(warning);
-    ASSERT_NE(warned, std::string::npos) << run.out;
-    EXPECT_LT(warned, run.out.find("? Are you ready to test the speaker?")) << run.out;
+    ASSERT_FALSE(Lines(run.err).empty()) << run.err;
+    EXPECT_EQ(Lines(run.err).front(), "rodadev-host: " + warning) << run.err;
+    EXPECT_EQ(run.out.find("cannot sound"), std::string::npos) << run.out;
+    EXPECT_NE(reportsamples::ReadBytes(json).find("\"events\": [\"" + warning + "\"]"), std::string::npos) << reportsamples::ReadBytes(json);
+    EXPECT_NE(reportsamples::ReadBytes(junit).find("<property name=\"event.1\" value=\"" + warning + "\"/>"), std::string::npos)
+        << reportsamples::ReadBytes(junit);
 }
 
 TEST_F(HostOnABareMachine, SaysNothingOfASpeakerThatSounds) {

@@ -59,6 +59,8 @@ Reports RunWithReports(std::vector<std::string> arguments) {
 
 std::vector<XmlObject> TestCases(const XmlObject& suite) { return suite.FindObjects("testcase"); }
 
+std::string CaseProperty(const XmlObject& testcase, const std::string& name);
+
 }  // namespace
 
 TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
@@ -124,13 +126,16 @@ TEST(HostReports, CanceledRunIsSkippedNotFailed) {
     EXPECT_NE(reports.json.find("\"canceledOrBlocked\": 1"), std::string::npos) << reports.json;
 }
 
-TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwn) {
+// A CI system's history of a test follows its name: the loop is a property, not part of it.
+TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwnUnderTheTestsName) {
     Reports reports = RunWithReports({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0",
                                       "--loop", "2"});
     std::vector<XmlObject> cases = TestCases(reports.junit);
     ASSERT_EQ(cases.size(), 2u) << reports.junit.GetXmlString();
-    EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest #1");
-    EXPECT_EQ(cases[1].GetAttributeValue("name"), "fidelityCrosstalkTest #2");
+    EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest");
+    EXPECT_EQ(cases[1].GetAttributeValue("name"), "fidelityCrosstalkTest");
+    EXPECT_EQ(CaseProperty(cases[0], "loop"), "1");
+    EXPECT_EQ(CaseProperty(cases[1], "loop"), "2");
     EXPECT_EQ(reports.junit.GetAttributeValue("tests"), "2");
 }
 

@@ -1,6 +1,8 @@
 // Reading the levels out of the loopback tests' operation captions.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "host/report/MeasurementPlan.h"
 
 namespace {
@@ -70,10 +72,69 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Primary dB((L)eft): 85.00, dB((R)ight): 65.00"},
                     {true},
                     {{{"Primary", 0, 85.0}, {"Primary", 1, 65.0}}}},
-        CaptionCase{"OtherTestsAnnounceNothingToChart", "micNoiseTest", "SelectMono",
+        CaptionCase{"VolumeLoopbackRestartsAfterALevelShortOfItsBound", "volumeLoopbackToMicTest", "SelectMono",
+                    {"dB((L)eft): 70.90", "dB((L)eft): 69.99", "dB((L)eft): 70.50"},
+                    {true, false, true},
+                    {{{"volume 25%", 0, 70.9}}, {{"volume 50%", 0, 69.99}}, {{"volume 25%", 0, 70.5}}}},
+        CaptionCase{"InternalLoopbackToneThenLeak", "internalLoopbackToLineTest", "SelectMono",
+                    {"dB: 72.31  NoiseLevel: 2"}, {true}, {{{"tone", 0, 72.31}}}},
+        CaptionCase{"MicNoise", "micNoiseTest", "SelectMono",
+                    {"dB: measured 61.52, expected 55.00, LineNoise: 0 dB"}, {true}, {{{"noise", 0, 61.52}}}},
+        CaptionCase{"MuteCheckStereo", "lineMuteSpeakerTest", "SelectStereo",
+                    {"dB: measured (L)64.99 (R)12.00, expected < 65", "dB: measured (L)80.00 (R)79.00, expected > 65"},
+                    {true, false},
+                    {{{"muted", 0, 64.99}, {"muted", 1, 12.0}}, {{"live", 0, 80.0}, {"live", 1, 79.0}}}},
+        CaptionCase{"FidelityCrosstalk", "fidelityCrosstalkTest", "SelectMono",
+                    {"left signal dB: (L)70.00 (R)75.00", "right signal dB: (L)74.00 (R)70.00"},
+                    {true, false},
+                    {{{"left output", 0, 70.0}, {"left output", 1, 75.0}},
+                     {{"right output", 0, 74.0}, {"right output", 1, 70.0}}}},
+        CaptionCase{"OtherTestsAnnounceNothingToChart", "wavePlayTest", "SelectMono",
                     {"dB: 30.00"}, {false}, {{}}},
         CaptionCase{"NoLevels", "frequencyResponseTest", "SelectMono", {"dB: ", "Setting up"}, {false, false}, {{}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bounds each level was held against when the test measured it, as the test's own rules
+// make them from the parameters and the levels before it.
+TEST(MeasurementPlan, EachLevelCarriesTheBoundsItWasHeldAgainst) {
+    using Bounds = std::pair<std::optional<double>, std::optional<double>>;
+    const std::optional<double> none;
+    const struct {
+        const char* test;
+        Params parameters;
+        std::vector<std::string> captions;
+        std::vector<Bounds> bounds;  // of each caption's first reading
+    } cases[] = {
+        {"frequencyResponseTest", {{"minPowerdB", "60"}, {"dynamicPower", "10"}},
+         {"dB: 80.00 ..  ", "dB: 80.00 ..  72.25 ..  ", "dB: 80.00 ..  72.25 ..  75.00 ..  "},
+         {{60.0, none}, {70.0, 90.0}, {70.0, 82.25}}},
+        {"harmonicDistortionTest", {{"minPowerdB", "55"}, {"harmonicDistortion", "20"}},
+         {"Primary dB((L)eft): 80.00", "Secondary dB((L)eft): 55.12"}, {{55.0, none}, {none, 60.0}}},
+        {"volumeLoopbackToMicTest", {{"minPowerdB", "60"}},
+         {"dB((L)eft): 70.90", "dB((L)eft): 71.20", "dB((L)eft): 72.00"}, {{60.0, none}, {70.0, none}, {71.0, none}}},
+        {"internalLoopbackToLineTest", {{"minPowerdB", "60"}, {"maxPowerdB", "140"}, {"noiseLevel", "2"}, {"noiseTest", "1"}},
+         {"dB: 72.31  NoiseLevel: 2", "dB: 1.50  NoiseLevel: 2"}, {{60.0, 140.0}, {none, 2.0}}},
+        {"micNoiseTest", {{"minPowerdB", "MAX-45"}}, {"dB: measured 61.52, expected 55.00, LineNoise: 0 dB"},
+         {{55.0, none}}},
+        {"headphoneMuteLineTest", {{"minPowerdB", "60"}},
+         {"dB: measured 12.00, expected < 60", "dB: measured 80.00, expected > 60"}, {{none, 60.0}, {60.0, none}}},
+        {"frequencyResponseTest", {{"minPowerdB", "MAX-40"}, {"dynamicPower", "10"}}, {"dB: 80.00 ..  "},
+         {{none, none}}},
+    };
+    for (const auto& c : cases) {
+        MeasurementPlan plan(c.test, c.parameters);
+        for (std::size_t i = 0; i < c.captions.size(); ++i) {
+            MeasurementPlan::Caption read = plan.Read(c.captions[i]);
+            ASSERT_FALSE(read.readings.empty()) << c.captions[i];
+            EXPECT_EQ(read.readings[0].minimum, c.bounds[i].first) << c.test << ": " << c.captions[i];
+            EXPECT_EQ(read.readings[0].maximum, c.bounds[i].second) << c.test << ": " << c.captions[i];
+        }
+    }
+    MeasurementPlan fidelity("fidelityCrosstalkTest", {{"minPowerdB", "65"}});
+    MeasurementPlan::Caption left = fidelity.Read("left signal dB: (L)70.00 (R)75.00");
+    EXPECT_EQ(left.readings.at(0).minimum, none) << "the open side's own channel has no bound of its own";
+    EXPECT_EQ(left.readings.at(1).minimum, 65.0);
+}
 
 TEST(MeasurementPlan, LimitsComeFromTheValuesAndFallBackForWhatIsNoNumber) {
     MeasurementPlan plan("harmonicDistortionTest", {{"minPowerdB", "55"}, {"harmonicDistortion", "MAX-10"}});

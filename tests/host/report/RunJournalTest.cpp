@@ -40,6 +40,27 @@ TEST(RunJournal, ProgressStepsRepeatingACaptionAnnounceNothing) {
     EXPECT_EQ(journal.Announcements()[1].readings.at(0).quantity, "Secondary");
 }
 
+// A later try's first caption comes at the percentage the try before ended with, and its own
+// progress step keeps that percentage: the caption is a new try, the step that repeats it none.
+TEST(RunJournal, AStepAtTheSamePercentageIsNoCaptionOfItsOwn) {
+    const struct {
+        const char* test;
+        const char* caption;
+        int step;
+    } tests[] = {{"harmonicDistortionTest", "Primary dB((L)eft): -99.00", 33},
+                 {"volumeLoopbackToMicTest", "dB((L)eft): -99.00", 50},
+                 {"internalLoopbackToLineTest", "dB: -99.00  NoiseLevel: 2", 50}};
+    for (const auto& each : tests) {
+        RunJournal journal(1, MeasurementPlan(each.test, {{"minPowerdB", "60"}}));
+        const std::pair<int, const char*> events[] = {{0, ""}, {0, each.caption}, {each.step, each.caption},
+                                                      {each.step, each.caption}, {each.step, each.caption},
+                                                      {100, each.caption}};
+        for (const auto& [percent, caption] : events) journal.Update(Update(each.test, percent, caption));
+        EXPECT_EQ(TriesOf(journal), (std::vector<int>{1, 2})) << each.test;
+        EXPECT_EQ(journal.CurrentTry(), 2) << each.test;
+    }
+}
+
 TEST(RunJournal, PromptsKeepTheirAnswersAndTheirTrySuffixNamesTheTry) {
     RunJournal journal = Journal("waveRecordTest");
     const struct {
