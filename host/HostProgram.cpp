@@ -22,6 +22,7 @@
 #include "host/TerminalText.h"
 #include "host/TryFollower.h"
 #include "host/UsageError.h"
+#include "host/RunReports.h"
 #include "host/WorkingDirectoryLock.h"
 
 namespace {
@@ -63,7 +64,7 @@ int HostProgram::Run() {
     int status = Guarded([&] {
         std::unique_ptr<MediaWorkspace> workspace = EnterMediaDirectory();
         std::unique_ptr<WorkingDirectoryLock> hold;
-        if (RunsTests(options)) hold = std::make_unique<WorkingDirectoryLock>();
+        if (RunsTests(options)) hold = HoldWorkingDirectory();
         bench = StartBench();
         return WithComponent(bench.get());
     });
@@ -73,6 +74,23 @@ int HostProgram::Run() {
         return exitstatus::passed;
     });
     return status == exitstatus::passed ? logStatus : status;
+}
+
+// A run refused because another host runs tests here is still a result for CI: an error.
+std::unique_ptr<WorkingDirectoryLock> HostProgram::HoldWorkingDirectory() const {
+    try {
+        return std::make_unique<WorkingDirectoryLock>();
+    } catch (const WorkingDirectoryLock::Taken& error) {
+        if (options.words.at(0) == "run") {
+            try {
+                WriteRunReports(options, UnstartedRunFacts(options, RunStop{RunStop::Kind::refused, error.what(), 1}),
+                                false);
+            } catch (const std::exception& failure) {
+                ReportError(failure.what());
+            }
+        }
+        throw;
+    }
 }
 
 void HostProgram::UseSafeTemporaryRoot() {

@@ -4,6 +4,7 @@
 
 #include "host/HostOptions.h"
 #include "host/MediaWorkspace.h"
+#include "host/WorkingDirectoryLock.h"
 #include "host/Bench.h"
 
 // One invocation of rodadev-host after its command line was read: the media directory, the
@@ -20,6 +21,7 @@ private:
     static void UseSafeTemporaryRoot();
     // The working directory made for an installed media directory, when one was made.
     std::unique_ptr<MediaWorkspace> EnterMediaDirectory() const;
+    std::unique_ptr<WorkingDirectoryLock> HoldWorkingDirectory() const;
     std::unique_ptr<Bench> StartBench() const;
     int WithComponent(Bench* bench);
     static int Guarded(const std::function<int()>& body);

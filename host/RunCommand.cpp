@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <iostream>
 #include <optional>
-
-#include <unistd.h>
 
 #include "audio/hardware/probe/Speaker.h"
 #include "common/XmlObject.h"
@@ -15,12 +12,11 @@
 #include "host/ExitStatus.h"
 #include "host/Identification.h"
 #include "host/ReadableDetail.h"
+#include "host/RunReports.h"
+#include "host/UsageError.h"
 #include "host/SoundCardAbsence.h"
 #include "host/TerminalText.h"
 #include "host/report/ComponentReply.h"
-#include "host/report/HtmlReport.h"
-#include "host/report/JsonReport.h"
-#include "host/report/JunitReport.h"
 #include "host/report/RunFacts.h"
 #include "host/report/SecondsText.h"
 
@@ -42,21 +38,6 @@ struct CancelHooks {
 // the test still changing the mixer on the main one.
 void SilenceSpeaker() { beep(0); }
 
-std::string UtcNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-std::string HostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return "";
-    return name;
-}
-
 std::string Named(const std::string& name, const std::string& caption) {
     return caption.empty() || caption == name ? name : name + " (" + caption + ")";
 }
@@ -67,10 +48,27 @@ RunCommand::RunCommand(const HostOptions& options, HostSession& session, Operato
                        EventDisplay& display, TryFollower& tries, PromptAnswerer& answerer)
     : options(options), session(session), console(console), display(display), tries(tries), answerer(answerer) {}
 
+// A device that is not there because no sound card was found is a failed test for the
+// files, where a device the machine has none of by name is the operator's mistake.
+struct RunCommand::NoSoundCard : UsageError {
+    using UsageError::UsageError;
+};
+
 int RunCommand::Execute() {
-    context.startTime = UtcNow();
-    context.hostName = HostName();
-    RunRequest request = Prepare();
+    context = StartingContext();
+    std::optional<RunRequest> prepared;
+    try {
+        prepared.emplace(Prepare());
+    } catch (const NoSoundCard& error) {
+        if (options.junitFile.empty() && options.jsonFile.empty()) throw;
+        std::cerr << "rodadev-host: " << TerminalLine(error.what()) << std::endl;
+        RunFacts facts = UnstartedRunFacts(options, RunStop{RunStop::Kind::noDevice, error.what(), 1});
+        facts.subject.component = session.ComponentName();
+        facts.context = context;
+        WriteRunReports(options, facts, false);
+        return exitstatus::failed;
+    }
+    const RunRequest& request = *prepared;
     evidence = StartCollecting(request);
     std::vector<RunOutcome> outcomes;
     auto start = std::chrono::steady_clock::now();
@@ -97,6 +95,14 @@ RunRequest RunCommand::Prepare() {
     display.ShowEventLog(true);
     context.componentVersion = ComponentVersion();
     ExplainMissingSoundCard(identification, options.backend, notices);
+    const std::string& named = options.words.at(1);
+    if (!identification.FindDevice(named) && !identification.AbsenceNote().empty()) {
+        try {
+            identification.RequireDevice(named);
+        } catch (const UsageError& error) {
+            throw NoSoundCard(error.what());
+        }
+    }
     RunRequest request(identification, session.ComponentName(),
                        std::vector<std::string>(options.words.begin() + 1, options.words.end()), options.retries);
     const XmlObject& device = identification.RequireDevice(request.Subject().device);
@@ -127,14 +133,36 @@ void RunCommand::WarnWhenTheSpeakerCannotSound(const XmlObject& device) {
 }
 
 std::vector<RunOutcome> RunCommand::RunLoops(const RunRequest& request) {
-    CancelWatcher watcher([this, &request](bool byInterrupt) { Cancel(request, byInterrupt); }, &SilenceSpeaker);
+    CancelWatcher watcher([this, &request](bool byInterrupt) { Cancel(request, byInterrupt); },
+                          [this, &request] {
+                              SilenceSpeaker();
+                              WriteInterruptedReports(request);
+                          });
     CancelHooks hooks(answerer, watcher);
-    std::vector<RunOutcome> outcomes;
     for (int loop = 1; loop <= options.loops && !watcher.Requested(); ++loop) {
-        outcomes.push_back(RunOnce(request, loop));
-        if (outcomes.back().State() == xmldef::canceled) break;
+        RunOutcome outcome = RunOnce(request, loop);
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done.push_back(std::move(outcome));
+        if (done.back().State() == xmldef::canceled) break;
     }
-    return outcomes;
+    std::lock_guard<std::mutex> lock(doneMutex);
+    return done;
+}
+
+// A quitting signal ends the program from the watcher's thread while the test runs: the runs
+// that ended are results all the same, and the one cut off is an error of the run.
+void RunCommand::WriteInterruptedReports(const RunRequest& request) {
+    try {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        int loop = static_cast<int>(done.size()) + 1;
+        RunFacts facts = Facts(request, done);
+        facts.stop = RunStop{RunStop::Kind::interrupted,
+                             "interrupted during loop " + std::to_string(loop) + " (Ctrl-C twice, or a quitting signal)",
+                             loop};
+        WriteRunReports(options, facts, false);
+    } catch (...) {
+        // The program is quitting: a file it cannot write now is one it cannot report either.
+    }
 }
 
 std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest& request) const {
@@ -217,13 +245,18 @@ void RunCommand::PrintLoopSummary(const std::vector<RunOutcome>& outcomes, doubl
                  " s)");
 }
 
+RunFacts RunCommand::Facts(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
+    return RunFacts{request.Subject(),
+                    outcomes,
+                    request.Assignments(),
+                    request.EffectiveParameters(),
+                    request.UnsentParameters(),
+                    evidence ? evidence->JournalsNow() : std::vector<RunJournal>(),
+                    context};
+}
+
 void RunCommand::WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const {
-    RunFacts facts{request.Subject(), outcomes, request.Assignments(), request.EffectiveParameters(),
-                   request.UnsentParameters(), evidence ? evidence->Journals() : std::vector<RunJournal>(), context};
-    if (!options.junitFile.empty()) JunitReport(facts).Write(options.junitFile);
-    if (!options.jsonFile.empty()) JsonReport(facts).Write(options.jsonFile);
-    // The page is the evidence: without the events followed it would have none to show.
-    if (!options.reportFile.empty() && evidence) HtmlReport(facts).Write(options.reportFile);
+    WriteRunReports(options, Facts(request, outcomes), evidence != nullptr);
 }
 
 int RunCommand::CombinedStatus(const std::vector<RunOutcome>& outcomes) {

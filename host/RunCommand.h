@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ private:
     void PrintLoopSummary(const std::vector<RunOutcome>& outcomes, double seconds) const;
     // The component's diagnostics version; empty when it refuses to say.
     std::string ComponentVersion() const;
+    RunFacts Facts(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
     void WriteReports(const RunRequest& request, const std::vector<RunOutcome>& outcomes) const;
+    void WriteInterruptedReports(const RunRequest& request);
+    struct NoSoundCard;
     static int CombinedStatus(const std::vector<RunOutcome>& outcomes);
 
     const HostOptions& options;
@@ -51,4 +55,7 @@ private:
     PromptAnswerer& answerer;
     std::unique_ptr<EvidenceCollector> evidence;
     RunContext context;
+    // The runs that ended, for the files a quitting signal still writes.
+    std::mutex doneMutex;
+    std::vector<RunOutcome> done;
 };

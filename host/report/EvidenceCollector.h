@@ -34,6 +34,11 @@ public:
 
     // The journals of the runs, in order.
     const std::vector<RunJournal>& Journals() const { return journals; }
+    // A copy, safe to take while a run goes on.
+    std::vector<RunJournal> JournalsNow() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return journals;
+    }
     // The paths of the recordings kept on disk for the run with this loop number.
     std::vector<std::string> KeptPaths(int loop) const;
     // What went wrong with the evidence of the run with this loop number (a recording not

@@ -51,7 +51,7 @@ std::string JsonReport::Text() const {
            Member("test", JsonString(facts.subject.test)) + ",\n  " +
            Member("testCaption", JsonString(facts.subject.testCaption)) + ",\n  " + Parameters() + ",\n  " + Counts() +
            ",\n  " +
-           Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + "\n}\n";
+           Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + ",\n  " + Member("stop", Stop()) + "\n}\n";
 }
 
 void JsonReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }
@@ -63,8 +63,19 @@ std::string JsonReport::Counts() const {
         failed += outcome.Failed() ? 1 : 0;
         undecided += outcome.Undecided() ? 1 : 0;
     }
-    return Member("tests", std::to_string(facts.outcomes.size())) + ", " + Member("passed", std::to_string(passed)) + ", " +
-           Member("failed", std::to_string(failed)) + ", " + Member("canceledOrBlocked", std::to_string(undecided));
+    int errors = 0;
+    if (facts.stop) (facts.stop->IsFailure() ? failed : errors) += 1;
+    return Member("tests", std::to_string(facts.outcomes.size() + (facts.stop ? 1 : 0))) + ", " +
+           Member("passed", std::to_string(passed)) + ", " + Member("failed", std::to_string(failed)) + ", " +
+           Member("canceledOrBlocked", std::to_string(undecided)) + ", " + Member("errors", std::to_string(errors));
+}
+
+// How the runs stopped when the component's test did not end them; null when it did.
+std::string JsonReport::Stop() const {
+    if (!facts.stop) return "null";
+    return "{" + Member("kind", JsonString(facts.stop->KindName())) + ", " +
+           Member("reason", JsonString(facts.stop->reason)) + ", " + Member("loop", std::to_string(facts.stop->loop)) +
+           "}";
 }
 
 std::string JsonReport::Parameters() const {

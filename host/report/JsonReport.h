@@ -9,7 +9,7 @@
 // The same facts as the JUnit report, as one JSON object: the component, device and test,
 // the parameters sent and used, the counts, and one entry per run with its state, times,
 // output, error (null when none), the tries and measurements its events showed and the
-// recordings kept.
+// recordings kept; "stop" says how the runs ended when the component's test did not end them.
 class JsonReport {
 public:
     // `facts` must outlive the report.
@@ -20,6 +20,7 @@ public:
 
 private:
     std::string Counts() const;
+    std::string Stop() const;
     std::string Parameters() const;
     std::string Run(const RunOutcome& outcome) const;
     static std::string Error(const RunOutcome& outcome);

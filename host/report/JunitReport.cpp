@@ -37,6 +37,7 @@ JunitReport::JunitReport(const RunFacts& facts) : facts(facts) {}
 std::string JunitReport::Text() const {
     XmlObject suite = SuiteElement();
     for (const RunOutcome& outcome : facts.outcomes) suite.AddObject(TestCase(outcome));
+    if (facts.stop) suite.AddObject(StopCase(*facts.stop));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + suite.GetXmlString() + "\n";
 }
 
@@ -48,11 +49,13 @@ XmlObject JunitReport::SuiteElement() const {
         skipped += outcome.Undecided() ? 1 : 0;
         seconds += outcome.Seconds();
     }
+    int errors = 0;
+    if (facts.stop) (facts.stop->IsFailure() ? failures : errors) += 1;
     XmlObject suite = Element("testsuite");
     suite.SetAttribute("name", XmlSafe(facts.subject.component + " " + facts.subject.device));
-    suite.SetAttribute("tests", static_cast<int>(facts.outcomes.size()));
+    suite.SetAttribute("tests", static_cast<int>(facts.outcomes.size() + (facts.stop ? 1 : 0)));
     suite.SetAttribute("failures", failures);
-    suite.SetAttribute("errors", 0);
+    suite.SetAttribute("errors", errors);
     suite.SetAttribute("skipped", skipped);
     suite.SetAttribute("time", SecondsText(seconds));
     if (!facts.context.startTime.empty()) suite.SetAttribute("timestamp", facts.context.startTime);
@@ -117,6 +120,25 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
     for (std::size_t i = 0; i < outcome.KeptRecordings().size(); ++i)
         properties.AddObject(Property("keptRecording." + std::to_string(i + 1), outcome.KeptRecordings()[i]));
     return properties;
+}
+
+// The test case of a run the component's test did not end: a missing device fails it, a
+// refusal or an interruption makes it an error.
+XmlObject JunitReport::StopCase(const RunStop& stop) const {
+    XmlObject testcase = Element("testcase");
+    testcase.SetAttribute("classname", XmlSafe(facts.subject.component + "." + facts.subject.device));
+    testcase.SetAttribute("name", XmlSafe(facts.subject.test));
+    testcase.SetAttribute("time", "0");
+    XmlObject properties = Element("properties");
+    properties.AddObject(Property("loop", std::to_string(stop.loop)));
+    properties.AddObject(Property("verdict", stop.IsFailure() ? "failed" : "error"));
+    properties.AddObject(Property("stop", stop.KindName()));
+    testcase.AddObject(properties);
+    XmlObject verdict = Element(stop.IsFailure() ? "failure" : "error");
+    verdict.SetAttribute("message", XmlSafe(stop.reason));
+    verdict.SetAttribute("type", stop.KindName());
+    testcase.AddObject(verdict);
+    return testcase;
 }
 
 // CI systems show the files named as "[[ATTACHMENT|path]]" lines as a failed case's attachments.

@@ -17,7 +17,9 @@
 // "parametersSent"), the tries its events showed ("triesSeen"), each level measured
 // ("measurement.TRY.QUANTITY.CHANNEL", with ".unit", ".frequency" and the bounds it was held
 // against, ".min" and ".max"), the error's detail ("errorDetail") and the kept recordings
-// ("keptRecording.N"). CI systems read this file.
+// ("keptRecording.N"). A run the component's test did not end (RunStop) is one more testcase:
+// a "failure" for a device that is not there, an "error" for a refusal or an interruption.
+// CI systems read this file.
 class JunitReport {
 public:
     // `facts` must outlive the report.
@@ -31,6 +33,7 @@ private:
     XmlObject TestCase(const RunOutcome& outcome) const;
     std::string CaseName(const RunOutcome& outcome) const;
     XmlObject CaseProperties(const RunOutcome& outcome) const;
+    XmlObject StopCase(const RunStop& stop) const;
     static std::string SystemOut(const RunOutcome& outcome);
 
     const RunFacts& facts;

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,23 @@ struct RunContext {
     std::vector<std::string> events;
 };
 
+// How a run ended that the component's test did not end: a device that is not there because no
+// sound card was found fails its test; a refusal to run (another host runs tests in the
+// directory) and an interruption (a second Ctrl-C) are errors of the run, not verdicts.
+struct RunStop {
+    enum class Kind { noDevice, refused, interrupted };
+    Kind kind = Kind::refused;
+    std::string reason;
+    // The loop the stop cut off, from 1.
+    int loop = 1;
+
+    // "noDevice", "refused", "interrupted".
+    const char* KindName() const {
+        return kind == Kind::noDevice ? "noDevice" : kind == Kind::refused ? "refused" : "interrupted";
+    }
+    bool IsFailure() const { return kind == Kind::noDevice; }
+};
+
 struct RunFacts {
     RunSubject subject;
     std::vector<RunOutcome> outcomes;
@@ -35,6 +53,8 @@ struct RunFacts {
     // Empty when the events were not followed; a run may lack its journal.
     std::vector<RunJournal> journals;
     RunContext context = {};
+    // Set when the runs did not all end as the component's test ended them.
+    std::optional<RunStop> stop = {};
 
     // The journal of the run with this loop number; null when there is none.
     const RunJournal* JournalOf(int loop) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/XmlObject.h"
 #include "simulator/machine/BenchPaths.h"
 #include "simulator/machine/BenchTestbed.h"
 #include "simulator/machine/FakeConsole.h"
@@ -68,6 +69,40 @@ TEST_P(HostWithoutASoundCard, RunOnTheCardSaysWhyInItsError) {
     EXPECT_EQ(run.status, usageStatus);
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_TRUE(HasLineWith(run.err, {"unknown device 'Audio0' (identified: intspk0; ", GetParam().why})) << run.err;
+}
+
+// For a CI system the missing card is a red test, not a script error: with result files the run
+// is a failed test case that says why, and exits 1.
+TEST_P(HostWithoutASoundCard, RunWithResultFilesIsAFailedTestCaseThatSaysWhy) {
+    TempDirectory place;
+    const std::string junit = place.Path() + "/junit.xml";
+    const std::string json = place.Path() + "/result.json";
+    HostRun run = Run({"run", "Audio0", "wavePlayTest", "--junit", junit, "--json", json});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(HasLineWith(run.err, {"unknown device 'Audio0' (identified: intspk0; ", GetParam().why})) << run.err;
+    std::string text = reportsamples::ReadBytes(junit);
+    ASSERT_FALSE(text.empty());
+    XmlObject suite(text.substr(text.find("<testsuite")));
+    EXPECT_EQ(suite.GetAttributeValue("failures"), "1");
+    std::vector<XmlObject> cases = suite.FindObjects("testcase");
+    ASSERT_EQ(cases.size(), 1u) << text;
+    EXPECT_EQ(cases[0].GetAttributeValue("name"), "wavePlayTest");
+    std::vector<XmlObject> failures = cases[0].FindObjects("failure");
+    ASSERT_EQ(failures.size(), 1u) << text;
+    EXPECT_EQ(failures[0].GetAttributeValue("type"), "noDevice");
+    EXPECT_NE(failures[0].GetAttributeValue("message").find(GetParam().why), std::string::npos) << text;
+    EXPECT_NE(reportsamples::ReadBytes(json).find("\"stop\": {\"kind\": \"noDevice\""), std::string::npos)
+        << reportsamples::ReadBytes(json);
+}
+
+// A device the card-less machine lists is no missing card: a name it does not list is still
+// the operator's mistake where a card was found.
+TEST(HostWithASoundCard, AnUnknownDeviceStaysAUsageErrorWithoutFiles) {
+    TempDirectory place;
+    const std::string junit = place.Path() + "/junit.xml";
+    HostRun run = RunHost({"--simulate", "run", "Audio7", "wavePlayTest", "--junit", junit});
+    EXPECT_EQ(run.status, usageStatus) << run.err;
+    EXPECT_EQ(reportsamples::ReadBytes(junit), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, HostWithoutASoundCard, ::testing::ValuesIn(missingCards),
