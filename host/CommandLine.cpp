@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -16,7 +17,8 @@ namespace {
 const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
                                     "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
                                     "--junit",        "--json",        "--backend",  "--keep-recordings", "--report",
-                                    "--device",         "--bench-layout",  "--frequency"};
+                                    "--device",         "--bench-layout",  "--frequency", "--max-thdn",
+                                    "--max-glitches",   "--max-latency"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -42,6 +44,17 @@ double Frequency(const std::string& text) {
     double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || errno != 0 || !(value > 0 && value < 1e6))
         throw UsageError("--frequency takes a frequency in Hz above 0, not '" + text + "'");
+    return value;
+}
+
+// A limit in dB or milliseconds: a plain decimal number, fractions and a sign allowed.
+double Limit(const std::string& option, const std::string& text, bool negativeAllowed) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || (!negativeAllowed && value < 0) ||
+        text.find_first_not_of("+-.0123456789") != std::string::npos)
+        throw UsageError(option + " takes a number" + (negativeAllowed ? "" : " from 0 up") + ", not '" + text + "'");
     return value;
 }
 
@@ -144,6 +157,9 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
     else if (name == "--answer") options.answers.push_back(Number(name, value, 1, INT_MAX));
     else if (name == "--retries") options.retries = Number(name, value, 0, 5);
     else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
+    else if (name == "--max-thdn") options.maxThdnDb = Limit(name, value, true);
+    else if (name == "--max-glitches") options.maxGlitches = Number(name, value, 0, INT_MAX);
+    else if (name == "--max-latency") options.maxLatencyMs = Limit(name, value, false);
     return true;
 }
 
@@ -219,6 +235,8 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
     if (options.analyseFrequency && !analyse) throw UsageError("--frequency goes with the analyse command only");
     if (options.jsonFile == "-" && !ownJson)
         throw UsageError("--json - (standard output) goes with the analyse and latency commands only");
+    if (!run && (options.maxThdnDb || options.maxGlitches || options.maxLatencyMs))
+        throw UsageError("--max-thdn, --max-glitches and --max-latency go with the run command only");
     if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() ||
                  (!ownJson && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
                  !options.reportFile.empty()))

@@ -38,6 +38,11 @@ struct HostOptions {
     // Menu numbers for the prompts (1 is the first choice), in the order the prompts come.
     std::vector<int> answers;
     std::optional<int> retries;
+    // The host's own limits on the recordings' analysis (and the loop's latency), which fail a
+    // run the component's test passed: THD+N in dB, glitches per run, latency in ms.
+    std::optional<double> maxThdnDb;
+    std::optional<int> maxGlitches;
+    std::optional<double> maxLatencyMs;
     int loops = 1;
     std::string junitFile;
     // With run: the result file; with analyse: where the analysis goes as JSON ("-": standard

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "audio/hardware/probe/Speaker.h"
+#include "common/StringUtils.h"
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/CancelWatcher.h"
@@ -38,6 +39,40 @@ struct CancelHooks {
 // the test still changing the mixer on the main one.
 void SilenceSpeaker() { beep(0); }
 
+std::string ChannelLabel(std::size_t channel, std::size_t count) {
+    if (count == 1) return "mono";
+    return count == 2 ? (channel == 0 ? "left" : "right") : "channel " + std::to_string(channel + 1);
+}
+
+// What the recordings' analysis shows beyond the host's own limits; none without limits.
+std::vector<std::string> BrokenHostLimits(const HostOptions& options, const RunJournal& journal) {
+    std::vector<std::string> broken;
+    int glitches = 0;
+    std::string where;
+    for (const KeptRecording& recording : journal.Recordings()) {
+        if (!recording.analysis) continue;
+        const std::vector<ChannelAnalysis>& channels = recording.analysis->channelAnalyses;
+        for (std::size_t c = 0; c < channels.size(); ++c) {
+            const ChannelAnalysis& channel = channels[c];
+            if (options.maxThdnDb && channel.thdnDb && *channel.thdnDb > *options.maxThdnDb)
+                broken.push_back("max-thdn: " + recording.fileName + " " + ChannelLabel(c, channels.size()) +
+                                 " THD+N " + strprintf("%.1f", *channel.thdnDb) + " dB, above " +
+                                 strprintf("%g", *options.maxThdnDb) + " dB");
+            for (const Glitch& glitch : channel.glitches) {
+                ++glitches;
+                if (where.size() < 200)
+                    where += std::string(where.empty() ? "" : ", ") + GlitchKindName(glitch.kind) + " at " +
+                             strprintf("%.4f", glitch.seconds) + " s in " + recording.fileName + " " +
+                             ChannelLabel(c, channels.size());
+            }
+        }
+    }
+    if (options.maxGlitches && glitches > *options.maxGlitches)
+        broken.push_back("max-glitches: " + std::to_string(glitches) + " glitch(es), above " +
+                         std::to_string(*options.maxGlitches) + " (" + where + ")");
+    return broken;
+}
+
 std::string Named(const std::string& name, const std::string& caption) {
     return caption.empty() || caption == name ? name : name + " (" + caption + ")";
 }
@@ -56,6 +91,10 @@ struct RunCommand::NoSoundCard : UsageError {
 
 int RunCommand::Execute() {
     context = StartingContext();
+    // A run's latency is measured by the latency command, not by a test: no run carries one.
+    if (options.maxLatencyMs)
+        context.events.push_back("--max-latency " + strprintf("%g", *options.maxLatencyMs) +
+                                 " ms: not applied, the runs measure no latency");
     std::optional<RunRequest> prepared;
     try {
         prepared.emplace(Prepare());
@@ -168,6 +207,8 @@ void RunCommand::WriteInterruptedReports(const RunRequest& request) {
 std::unique_ptr<EvidenceCollector> RunCommand::StartCollecting(const RunRequest& request) const {
     bool evidenceAsked = !options.keepRecordingsDirectory.empty() || !options.reportFile.empty();
     bool factsAsked = !options.junitFile.empty() || !options.jsonFile.empty();
+    // The host's limits judge the recordings: they must be taken.
+    evidenceAsked = evidenceAsked || options.maxThdnDb || options.maxGlitches;
     if (!evidenceAsked && !factsAsked) return nullptr;
     try {
         return std::make_unique<EvidenceCollector>(request.Subject(), request.EffectiveParameters(),
@@ -198,6 +239,9 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
         evidence->EndRun();
         outcome.SetKeptRecordings(evidence->KeptPaths(loop));
         for (const std::string& problem : evidence->Problems(loop)) console.Line("warning: " + problem);
+        std::vector<RunJournal> journals = evidence->JournalsNow();
+        for (const RunJournal& journal : journals)
+            if (journal.Loop() == loop) outcome.FailHostLimits(BrokenHostLimits(options, journal));
     }
     PrintSummary(outcome);
     return outcome;

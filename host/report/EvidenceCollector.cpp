@@ -46,6 +46,8 @@ void EvidenceCollector::EndRun() {
     std::lock_guard<std::mutex> lock(mutex);
     if (!running) return;
     TakeRecordings(journals.back());
+    // After the run, so that the test's timing between its recordings is the component's own.
+    journals.back().AnalyseRecordings();
     running = false;
 }
 

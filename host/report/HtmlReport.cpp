@@ -116,6 +116,33 @@ std::string HtmlReport::RecordingsPart(const RunJournal& journal) {
     return part;
 }
 
+// The recording's analysis beside its spectrum: per channel the tone, its level (dBFS, AES17),
+// THD+N, SNR, noise floor and glitches. These figures are the host's, not the test's verdict.
+std::string HtmlReport::AnalysisTable(const RecordingAnalysis& analysis) {
+    std::string table = "<table class=\"analysis\">\n<caption>Analysis (levels in dBFS, a full-scale sine is 0 dBFS; "
+                        "it does not change the test's verdict)</caption>\n<tr><th>channel</th><th>tone (Hz)</th>"
+                        "<th>level (dBFS)</th><th>THD+N (dB)</th><th>SNR (dB)</th><th>noise floor (dBFS)</th>"
+                        "<th>glitches</th></tr>\n";
+    const std::vector<ChannelAnalysis>& channels = analysis.channelAnalyses;
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        const ChannelAnalysis& channel = channels[c];
+        std::string glitches;
+        for (const Glitch& glitch : channel.glitches)
+            glitches += (glitches.empty() ? "" : ", ") + std::string(GlitchKindName(glitch.kind)) + " at " +
+                        Fixed(glitch.seconds, 4) + " s";
+        auto figure = [](const std::optional<double>& value) { return value ? Fixed(*value, 1) : std::string("-"); };
+        std::string name = channels.size() == 1 ? "mono" : channels.size() == 2 ? (c == 0 ? "L" : "R") : std::to_string(c + 1);
+        table += "<tr data-channel=\"" + name + "\"><td>" + name + "</td><td>" +
+                 (channel.toneFound ? Fixed(channel.frequency, 1) : "no tone") + "</td><td>" +
+                 (channel.toneFound ? Fixed(channel.levelDbfs, 1) : "-") + "</td><td class=\"thdn\">" +
+                 figure(channel.thdnDb) + "</td><td>" + figure(channel.snrDb) + "</td><td>" +
+                 Fixed(channel.noiseFloorDbfs, 1) + "</td><td class=\"glitches\" data-count=\"" +
+                 std::to_string(channel.glitches.size()) + "\">" + (glitches.empty() ? "none" : HtmlText(glitches)) +
+                 "</td></tr>\n";
+    }
+    return table + "</table>\n";
+}
+
 std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
     std::string caption = recording.fileName + " (try " + std::to_string(recording.tryNumber) + ", recording " +
                           std::to_string(recording.number) +
@@ -125,10 +152,20 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                          HtmlText(caption) + "</figcaption>\n";
     std::optional<RecordedWave> wave = RecordedWave::Parse(recording.bytes);
     if (!wave) return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
+    std::vector<std::pair<double, std::string>> glitches;
+    if (recording.analysis) {
+        const std::vector<ChannelAnalysis>& channels = recording.analysis->channelAnalyses;
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            for (const Glitch& glitch : channels[c].glitches)
+                glitches.emplace_back(glitch.seconds, std::string(GlitchKindName(glitch.kind)) +
+                                                          (channels.size() == 2 ? (c == 0 ? " L" : " R") : ""));
+    }
     figure += recordingcharts::Waveform(*wave, "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " +
-                                                   std::to_string(wave->BitsPerSample()) + " bit");
-    figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds);
+                                                   std::to_string(wave->BitsPerSample()) + " bit",
+                                        0, glitches);
+    figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds, glitches);
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
+    if (recording.analysis) figure += AnalysisTable(*recording.analysis);
     figure += "<p class=\"db-scale\">" + HtmlText(recordingcharts::TestScaleNote(*wave)) + "</p>\n";
     return figure + "</figure>\n";
 }

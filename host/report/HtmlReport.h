@@ -23,6 +23,7 @@ private:
     static std::string PromptsPart(const RunJournal& journal);
     static std::string RecordingsPart(const RunJournal& journal);
     static std::string RecordingFigure(const KeptRecording& recording);
+    static std::string AnalysisTable(const RecordingAnalysis& analysis);
 
     const RunFacts& facts;
 };

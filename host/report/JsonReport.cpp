@@ -92,13 +92,17 @@ std::string JsonReport::Run(const RunOutcome& outcome) const {
     std::vector<std::string> problems;
     if (journal)
         for (const std::string& problem : journal->Problems()) problems.push_back(JsonString(problem));
+    std::vector<std::string> limits;
+    for (const std::string& failure : outcome.HostLimitFailures()) limits.push_back(JsonString(failure));
     return "{" + Member("loop", std::to_string(outcome.Loop())) + ", " + Member("state", JsonString(outcome.State())) +
            ", " + Member("testTime", JsonString(outcome.TestTime())) + ", " +
            Member("seconds", SecondsText(outcome.Seconds())) + ", " + Member("output", JsonString(outcome.Output())) +
            ", " + Member("error", Error(outcome)) + ", " +
            Member("triesSeen", journal ? std::to_string(journal->CurrentTry()) : "null") + ", " +
            Member("captions", Captions(journal)) + ", " + Member("measurements", Measurements(journal)) + ", " +
-           Member("keptRecordings", Array(kept)) + ", " + Member("evidenceProblems", Array(problems)) + "}";
+           Member("keptRecordings", Array(kept)) + ", " + Member("evidenceProblems", Array(problems)) + ", " +
+           Member("recordings", Recordings(journal)) + ", " + Member("componentState", JsonString(outcome.ComponentState())) +
+           ", " + Member("hostLimitsFailed", Array(limits)) + "}";
 }
 
 // The operation captions as announced, with their tries: the levels of tests whose captions
@@ -129,6 +133,23 @@ std::string JsonReport::Measurements(const RunJournal* journal) {
                             Member("limit", "{" + Member("min", Number(reading.minimum)) + ", " +
                                                 Member("max", Number(reading.maximum)) + "}") +
                             "}");
+    return Array(items);
+}
+
+// Each recording taken, with its analysis (RecordingAnalysis::Json); null when the events were
+// not followed.
+std::string JsonReport::Recordings(const RunJournal* journal) {
+    if (!journal) return "null";
+    std::vector<std::string> items;
+    for (const KeptRecording& recording : journal->Recordings()) {
+        std::string analysis = recording.analysis ? recording.analysis->Json() : "null";
+        while (!analysis.empty() && analysis.back() == '\n') analysis.pop_back();
+        items.push_back("{" + Member("file", JsonString(recording.fileName)) + ", " +
+                        Member("try", std::to_string(recording.tryNumber)) + ", " +
+                        Member("number", std::to_string(recording.number)) + ", " +
+                        Member("tone", recording.tone ? std::to_string(*recording.tone) : "null") + ", " +
+                        Member("analysis", analysis) + "}");
+    }
     return Array(items);
 }
 

@@ -30,6 +30,38 @@ XmlObject Property(const std::string& name, const std::string& value) {
     return property;
 }
 
+std::string ChannelLabel(std::size_t channel, std::size_t count) {
+    if (count == 1) return "mono";
+    return count == 2 ? (channel == 0 ? "left" : "right") : "channel" + std::to_string(channel + 1);
+}
+
+// "recording.TRY.N.CHANNEL.FIGURE": the analysis' figures of each channel, absent where the
+// channel has none (no tone), and its glitches as "KIND at SECONDS s".
+void AddAnalysis(XmlObject& properties, const KeptRecording& recording) {
+    if (!recording.analysis) return;
+    std::string prefix = "recording." + std::to_string(recording.tryNumber) + "." + std::to_string(recording.number);
+    properties.AddObject(Property(prefix + ".file", recording.fileName));
+    const std::vector<ChannelAnalysis>& channels = recording.analysis->channelAnalyses;
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        const ChannelAnalysis& channel = channels[c];
+        std::string name = prefix + "." + ChannelLabel(c, channels.size());
+        properties.AddObject(Property(name + ".toneFound", channel.toneFound ? "1" : "0"));
+        if (channel.toneFound) {
+            properties.AddObject(Property(name + ".frequencyHz", strprintf("%.2f", channel.frequency)));
+            properties.AddObject(Property(name + ".levelDbfs", strprintf("%.2f", channel.levelDbfs)));
+        }
+        if (channel.thdnDb) properties.AddObject(Property(name + ".thdnDb", strprintf("%.2f", *channel.thdnDb)));
+        if (channel.snrDb) properties.AddObject(Property(name + ".snrDb", strprintf("%.2f", *channel.snrDb)));
+        if (channel.toneFound)
+            properties.AddObject(Property(name + ".noiseFloorDbfs", strprintf("%.2f", channel.noiseFloorDbfs)));
+        properties.AddObject(Property(name + ".glitches", std::to_string(channel.glitches.size())));
+        for (std::size_t g = 0; g < channel.glitches.size(); ++g)
+            properties.AddObject(Property(name + ".glitch." + std::to_string(g + 1),
+                                          std::string(GlitchKindName(channel.glitches[g].kind)) + " at " +
+                                              strprintf("%.4f", channel.glitches[g].seconds) + " s"));
+    }
+}
+
 }  // namespace
 
 JunitReport::JunitReport(const RunFacts& facts) : facts(facts) {}
@@ -116,6 +148,11 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
         for (std::size_t i = 0; i < journal->Problems().size(); ++i)
             properties.AddObject(Property("evidenceProblem." + std::to_string(i + 1), journal->Problems()[i]));
     }
+    if (const RunJournal* journal = facts.JournalOf(outcome.Loop()))
+        for (const KeptRecording& recording : journal->Recordings()) AddAnalysis(properties, recording);
+    properties.AddObject(Property("componentState", outcome.ComponentState()));
+    for (std::size_t i = 0; i < outcome.HostLimitFailures().size(); ++i)
+        properties.AddObject(Property("hostLimitFailed." + std::to_string(i + 1), outcome.HostLimitFailures()[i]));
     if (outcome.HasError()) properties.AddObject(Property("errorDetail", outcome.ReadableErrorDetail()));
     for (std::size_t i = 0; i < outcome.KeptRecordings().size(); ++i)
         properties.AddObject(Property("keptRecording." + std::to_string(i + 1), outcome.KeptRecordings()[i]));

@@ -16,7 +16,9 @@
 // its loop number and verdict, the parameters the test used ("parameter.NAME", and
 // "parametersSent"), the tries its events showed ("triesSeen"), each level measured
 // ("measurement.TRY.QUANTITY.CHANNEL", with ".unit", ".frequency" and the bounds it was held
-// against, ".min" and ".max"), the error's detail ("errorDetail") and the kept recordings
+// against, ".min" and ".max"), each recording's analysis ("recording.TRY.N.CHANNEL.FIGURE"),
+// the component's own verdict ("componentState") and the host limits that failed it
+// ("hostLimitFailed.N"), the error's detail ("errorDetail") and the kept recordings
 // ("keptRecording.N"). A run the component's test did not end (RunStop) is one more testcase:
 // a "failure" for a device that is not there, an "error" for a refusal or an interruption.
 // CI systems read this file.

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "host/analysis/RecordingAnalysis.h"
+
 // One recording the host took from the component's recording file during a run.
 struct KeptRecording {
     int tryNumber = 1;
@@ -15,4 +17,7 @@ struct KeptRecording {
     std::string bytes;
     // The tone the test played for it, when the host knows one.
     std::optional<unsigned> tone;
+    // What the recording measures beyond the test's level (RecordingAnalysis), once the run has
+    // ended; nothing for bytes that are no PCM WAV file.
+    std::optional<RecordingAnalysis> analysis = std::nullopt;
 };

@@ -15,6 +15,8 @@ constexpr std::size_t columns = 520;  // about one per pixel of the plot area
 constexpr double spectrumBottom = -120;
 const char* const channelColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728"};
 
+constexpr const char* glitchColour = "#d62728";
+
 const char* Colour(std::size_t channel) { return channelColours[channel % 4]; }
 
 std::string ChannelName(std::size_t channel, std::size_t count) {
@@ -102,7 +104,8 @@ SvgPlot::Axis LaneAxis(double scale, std::size_t lanes) {
 
 }  // namespace
 
-std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds) {
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds,
+                     const std::vector<std::pair<double, std::string>>& marks) {
     double rate = wave.SampleRate();
     double whole = 1000.0 * static_cast<double>(wave.FrameCount()) / rate;
     double shown = milliseconds > 0 ? std::min(milliseconds, whole) : whole;
@@ -125,6 +128,10 @@ std::string Waveform(const RecordedWave& wave, const std::string& title, double 
                       {{"channel", name}, {"scale", Fixed(scale, 3)}, {"lane-centre", Fixed(centre, 3)}});
         legend.emplace_back(Colour(c), starts.size() == 2 ? name + (c == 0 ? " (upper lane)" : " (lower lane)") : name);
     }
+    for (const auto& [seconds, label] : marks)
+        if (seconds * 1000.0 <= shown)
+            plot.Marker(seconds * 1000.0, "glitch", glitchColour, label, {{"seconds", Fixed(seconds, 4)}});
+    if (!marks.empty()) legend.emplace_back(glitchColour, "glitch (analysis)");
     plot.Legend(legend);
     return plot.Text();
 }

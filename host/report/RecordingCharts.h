@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/report/RecordedWave.h"
 
@@ -14,7 +16,10 @@ constexpr double topFrequency = 11025;
 // An SVG of every channel's samples against time, drawn as its envelope per pixel column,
 // each channel in a lane of its own and the amplitude axis fitted to the loudest sample shown;
 // `milliseconds` above 0 draws only the recording's start, that long, sample by sample.
-std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds = 0);
+// `marks`: moments to mark with a vertical line, in seconds from the start, with their labels
+// (the glitches the analysis found).
+std::string Waveform(const RecordedWave& wave, const std::string& title, double milliseconds = 0,
+                     const std::vector<std::pair<double, std::string>>& marks = {});
 // An SVG of every channel's spectrum; `tone` empty: nothing is marked but the peak.
 std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone, const std::string& title);
 // One line relating the tests' own dB scale to the spectrum's dB full scale for this recording.

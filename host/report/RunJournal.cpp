@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/xmldef.h"
+#include "host/report/RecordedWave.h"
 
 RunJournal::RunJournal(int loop, MeasurementPlan plan) : loop(loop), tries(std::move(plan)) {}
 
@@ -41,4 +42,22 @@ void RunJournal::Prompt(const XmlObject& prompt, const std::string& reply) {
 void RunJournal::AddRecording(KeptRecording recording) {
     recordingsThisTry = std::max(recordingsThisTry, recording.number);
     recordings.push_back(std::move(recording));
+}
+
+void RunJournal::AnalyseRecordings() {
+    for (KeptRecording& recording : recordings) {
+        if (recording.analysis) continue;
+        std::optional<RecordedWave> wave = RecordedWave::Parse(recording.bytes);
+        if (!wave || wave->ChannelCount() == 0) continue;
+        std::vector<float> interleaved;
+        interleaved.reserve(wave->FrameCount() * wave->ChannelCount());
+        for (std::size_t frame = 0; frame < wave->FrameCount(); ++frame)
+            for (std::size_t channel = 0; channel < wave->ChannelCount(); ++channel)
+                interleaved.push_back(static_cast<float>(wave->Channel(channel)[frame]));
+        std::optional<double> tone;
+        if (recording.tone) tone = static_cast<double>(*recording.tone);
+        recording.analysis = RecordingAnalysis::OfSamples(interleaved, static_cast<int>(wave->ChannelCount()),
+                                                          wave->SampleRate(), wave->BitsPerSample(), tone);
+        recording.analysis->file = recording.fileName;
+    }
 }

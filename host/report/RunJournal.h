@@ -31,6 +31,8 @@ public:
     void Update(const XmlObject& update);
     void Prompt(const XmlObject& prompt, const std::string& reply);
     void AddRecording(KeptRecording recording);
+    // Analyses each recording not analysed yet (at the tone the test played, when known).
+    void AnalyseRecordings();
     // A note for the report (a recording that could not be kept, one that was overwritten).
     void AddProblem(const std::string& text) { problems.push_back(text); }
 

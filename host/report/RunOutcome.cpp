@@ -12,6 +12,7 @@ RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loo
     state = IsErrorReply(result) ? xmldef::failed : result.GetAttributeValue(xmldef::currentState, "");
     testTime = result.GetAttributeValue(xmldef::testTime, "");
     for (const XmlObject& child : result.FindObjects(xmldef::output)) output += child.GetContent();
+    componentState = state;
     if (!error) return;
     hasError = true;
     errorDescription = error->GetAttributeValue(xmldef::description, "");
@@ -35,4 +36,16 @@ int RunOutcome::ExitStatus() const {
     if (Passed()) return exitstatus::passed;
     if (Undecided()) return exitstatus::canceled;
     return exitstatus::failed;
+}
+
+// Only a passed run fails by them: a failed one has its own reason, a canceled one no verdict.
+void RunOutcome::FailHostLimits(std::vector<std::string> failures) {
+    if (failures.empty() || !Passed()) return;
+    hostLimitFailures = std::move(failures);
+    state = xmldef::failed;
+    hasError = true;
+    errorDescription = "Host limit exceeded";
+    errorDetail.clear();
+    for (const std::string& failure : hostLimitFailures) errorDetail += (errorDetail.empty() ? "" : "; ") + failure;
+    detailLines = hostLimitFailures;
 }

@@ -30,6 +30,13 @@ public:
     bool Undecided() const;
     // 0 passed, 1 failed (and anything unexpected), 2 canceled or blocked.
     int ExitStatus() const;
+    // The host's own limits (--max-thdn, --max-glitches, --max-latency) this run broke, each as
+    // "NAME: what was measured against the limit". A run the component's test passed fails
+    // with them: its error is "Host limit exceeded" with these as its detail.
+    const std::vector<std::string>& HostLimitFailures() const { return hostLimitFailures; }
+    void FailHostLimits(std::vector<std::string> failures);
+    // The state the component's test ended in, before any host limit.
+    const std::string& ComponentState() const { return componentState; }
     // The files the host kept of the run's recordings (none unless --keep-recordings).
     const std::vector<std::string>& KeptRecordings() const { return keptRecordings; }
     void SetKeptRecordings(std::vector<std::string> paths) { keptRecordings = std::move(paths); }
@@ -45,4 +52,6 @@ private:
     std::string errorDetail;
     std::vector<std::string> detailLines;
     std::vector<std::string> keptRecordings;
+    std::vector<std::string> hostLimitFailures;
+    std::string componentState;
 };
