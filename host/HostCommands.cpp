@@ -16,7 +16,12 @@
 
 namespace {
 
-int ReplyStatus(const std::string& reply) { return IsErrorReply(ParseReply(reply)) ? exitstatus::failed : exitstatus::passed; }
+// Commands that only act (deviceAction, diagRunBegin, diagRunEnd) reply with empty text: no
+// error, and nothing to parse.
+int ReplyStatus(const std::string& reply) {
+    if (reply.empty()) return exitstatus::passed;
+    return IsErrorReply(ParseReply(reply)) ? exitstatus::failed : exitstatus::passed;
+}
 
 int DiagnosisStatus(const std::string& state) {
     if (state == xmldef::passed) return exitstatus::passed;

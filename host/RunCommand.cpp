@@ -233,6 +233,12 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     console.EndProgress();
     if (options.xml) std::cout << reply << std::endl;
     RunOutcome outcome(reply, loop, elapsed.count());
+    // The component evaluates the expressions the host leaves it ("MAX+10") and refuses a
+    // value outside the range before its test's body runs: the operator's mistake, as any value
+    // the host refuses itself, and no result of the test.
+    if (outcome.RefusedAParameter())
+        throw UsageError("the component refuses a parameter: " + outcome.ErrorDescription() +
+                         (outcome.ErrorDetail().empty() ? "" : " (" + outcome.ErrorDetail() + ")"));
     outcome.SetDetailLines(ReadableDetail(outcome.ErrorDetail(), MeasurementPlan(request.Subject().test,
                                                                                 request.EffectiveParameters())));
     if (evidence) {

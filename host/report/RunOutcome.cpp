@@ -18,6 +18,10 @@ RunOutcome::RunOutcome(const std::string& reply, int loop, double seconds) : loo
     errorDescription = error->GetAttributeValue(xmldef::description, "");
     errorDetail = ::ErrorDetail(*error);
     if (!errorDetail.empty()) detailLines = {errorDetail};
+    // The key is the message untranslated, whatever the language of the description.
+    const XmlObject* reference = error->FindFirstMatch(xmldef::crossReference, "");
+    refusedParameter = error->GetAttributeValue(xmldef::key, "") == "Parameter outside acceptable range" && reference &&
+                       reference->GetAttributeValue(xmldef::class_x, "") == "frontEnd";
 }
 
 std::string RunOutcome::ReadableErrorDetail() const {

@@ -18,6 +18,9 @@ public:
     bool HasError() const { return hasError; }
     const std::string& ErrorDescription() const { return errorDescription; }
     const std::string& ErrorDetail() const { return errorDetail; }
+    // The component refused a parameter's value (an expression whose value is outside the
+    // range): its front-end error, raised before the test's body runs.
+    bool RefusedAParameter() const { return refusedParameter; }
     // The detail as a person reads it, line by line (see ReadableDetail); the detail as it
     // came, as one line, until it is set.
     const std::vector<std::string>& DetailLines() const { return detailLines; }
@@ -53,5 +56,6 @@ private:
     std::vector<std::string> detailLines;
     std::vector<std::string> keptRecordings;
     std::vector<std::string> hostLimitFailures;
+    bool refusedParameter = false;
     std::string componentState;
 };
