@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" --component rodadev >/dev/null
 host=$prefix/bin/rodadev-host
 for file in lib/rodadev/vudozeraze.so lib/rodadev/libvokcommon.so share/rodadev/media/WAVE1.WAV \
-            share/rodadev/media/tones.wav share/doc/rodadev/rodadev-host.md; do
+            share/rodadev/media/tones.wav share/doc/rodadev/rodadev-host.md \
+            share/doc/rodadev/rodadev-result.schema.json; do
   [[ -f $prefix/$file ]] || fail "$file not installed"
 done
 # The installed guide is the sources' host guide as it is.
