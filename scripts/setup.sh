@@ -13,6 +13,12 @@ packages=(
   # The sound-server station (scripts/sound-server-station.sh); pipewire-pulse replaces pulseaudio.
   pipewire pipewire-pulse wireplumber pipewire-alsa pulseaudio-utils dbus alsa-utils
   swh-plugins ladspa-sdk
+  # Its PulseAudio stack: alsa-plugins' pulse and jack PCMs, and the libraries PulseAudio 16.1
+  # needs that pipewire-pulse does not (the server itself is unpacked, not installed, by
+  # scripts/pulseaudio-root.sh: it conflicts with pipewire-pulse). Its JACK stack: jackd2 with
+  # its tools (jack_wait, jack_connect, jack_thru).
+  libasound2-plugins libgstreamer-plugins-base1.0-0 liborc-0.4-0 libsoxr0 libspeexdsp1 libwrap0
+  jackd2
   # The Debian packages (scripts/package.sh): Depends from dpkg-shlibdeps, the manual page from
   # the host's --help, their checks, the shell completion's helpers.
   dpkg-dev help2man lintian man-db bash-completion

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
@@ -98,17 +99,99 @@ private:
     pid_t leader = -1;
 };
 
+// Each stack the station runs, JACK at both of its usual periods.
+struct StackCase {
+    const char* name;
+    ServerStack stack;
+    int period;
+};
+
+const StackCase stackCases[] = {
+    {"PipeWire", ServerStack::PipeWire, 1024},
+    {"PulseAudio", ServerStack::PulseAudio, 1024},
+    {"Jack1024", ServerStack::Jack, 1024},
+    {"Jack2048", ServerStack::Jack, 2048},
+};
+
+SoundServerStation::Options On(const StackCase& stack, SoundServerStation::Options options) {
+    options.stack = stack.stack;
+    options.period = stack.period;
+    return options;
+}
+
+// jackd's files in /dev/shm that carry the station's server name (its socket, its clients'
+// semaphores): a server or client killed leaves them unless the station removes them.
+std::vector<std::string> JackFilesOf(const std::string& directory) {
+    const std::string server = "rodadev-" + std::filesystem::path(directory).filename().string();
+    std::vector<std::string> found;
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", unreadable))
+        if (entry.path().filename().string().find("_" + server + "_") != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+std::ostream& operator<<(std::ostream& out, const StackCase& stack) { return out << stack.name; }
+
+class SoundServerStationStack : public ::testing::TestWithParam<StackCase> {};
+
+std::string StackName(const ::testing::TestParamInfo<StackCase>& info) { return info.param.name; }
+
 }  // namespace
 
-TEST(SoundServerStation, StartsWithinAFewSecondsAndLoopsAToneBack) {
-    SoundServerStation station(Silent(ServerFault::None));
-    ::testing::Test::RecordProperty("start_ms", static_cast<int>(station.StartTime().count()));
-    EXPECT_LT(station.StartTime(), std::chrono::seconds(5));
-    PeerLoop loop(station);
-    const ChannelLevels levels = loop.Levels(loop.Record(1000, 48000));
-    EXPECT_NEAR(levels.left, halfScaleSineDb, loopToleranceDb);
-    EXPECT_NEAR(levels.right, halfScaleSineDb, loopToleranceDb);
+TEST_P(SoundServerStationStack, StartsLoopsAToneBackAndStopsLeavingNothing) {
+    std::string directory;
+    std::vector<pid_t> groups;
+    {
+        SoundServerStation station(On(GetParam(), Silent(ServerFault::None)));
+        ::testing::Test::RecordProperty("start_ms", static_cast<int>(station.StartTime().count()));
+        EXPECT_LT(station.StartTime(), std::chrono::seconds(5));
+        ASSERT_TRUE(station.Running());
+        directory = station.Directory();
+        groups = station.Groups();
+        PeerLoop loop(station);
+        const ChannelLevels levels = loop.Levels(loop.Record(1000, 48000));
+        EXPECT_NEAR(levels.left, halfScaleSineDb, loopToleranceDb);
+        EXPECT_NEAR(levels.right, halfScaleSineDb, loopToleranceDb);
+    }
+    for (pid_t group : groups) EXPECT_FALSE(SoundServerStation::GroupRuns(group)) << "group " << group;
+    EXPECT_FALSE(std::filesystem::exists(directory));
+    EXPECT_EQ(JackFilesOf(directory), std::vector<std::string>{});
 }
+
+// A kill ends every process at once, jackd's own group too; the stop after it still clears
+// what the killed server left.
+TEST_P(SoundServerStationStack, AKillEndsEveryProcessAndTheStopClearsWhatItLeft) {
+    std::string directory;
+    std::vector<pid_t> groups;
+    {
+        SoundServerStation station(On(GetParam(), {ServerFault::Hum, true}));
+        ASSERT_TRUE(station.Running());
+        directory = station.Directory();
+        groups = station.Groups();
+        station.KillServer();
+        EXPECT_FALSE(station.Running());
+        EXPECT_EQ(station.ProcessesWithItsEnvironment(), std::vector<pid_t>{});
+        std::string output;
+        EXPECT_NE(station.RunClient("timeout 10 arecord -q -D default -f S16_LE -d 1 /dev/null", output), 0) << output;
+    }
+    for (pid_t group : groups) EXPECT_FALSE(SoundServerStation::GroupRuns(group)) << "group " << group;
+    EXPECT_FALSE(std::filesystem::exists(directory));
+    EXPECT_EQ(JackFilesOf(directory), std::vector<std::string>{});
+}
+
+TEST_P(SoundServerStationStack, WithoutAServerARecordingFailsAtOnce) {
+    SoundServerStation station(On(GetParam(), {ServerFault::NoServer, true}));
+    EXPECT_FALSE(station.Running());
+    std::string output;
+    const Clock::time_point started = Clock::now();
+    const int status = station.RunClient("timeout 10 arecord -q -D default -f S16_LE -d 1 /dev/null", output);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(status, 124) << "arecord waited for a server that is not there";
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, SoundServerStationStack, ::testing::ValuesIn(stackCases), StackName);
 
 // A client at the server's own rate passes 10 kHz untouched; one at 22050 Hz goes through the
 // server's resampler twice (played and recorded), which PipeWire 0.3.65 makes cost about 41 dB
@@ -163,13 +246,14 @@ const FaultCase faultCases[] = {
     {"HealthyHisses", {ServerFault::None, true}, 0, "", -28.5, -26.0, -28.5, -26.0},
 };
 
-class SoundServerStationFault : public ::testing::TestWithParam<FaultCase> {};
+class SoundServerStationFault : public ::testing::TestWithParam<std::tuple<StackCase, FaultCase>> {};
 
 }  // namespace
 
+// Every stack takes every fault, each by its own means, and measures the same.
 TEST_P(SoundServerStationFault, MeasuresAsItsNameSays) {
-    const FaultCase& row = GetParam();
-    SoundServerStation station(row.options);
+    const FaultCase& row = std::get<1>(GetParam());
+    SoundServerStation station(On(std::get<0>(GetParam()), row.options));
     PeerLoop loop(station);
     const std::string recording = loop.Record(row.frequency, 48000);
     ASSERT_FALSE(recording.empty());
@@ -180,8 +264,11 @@ TEST_P(SoundServerStationFault, MeasuresAsItsNameSays) {
     EXPECT_LE(levels.right, row.rightHigh);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundServerStationFault, ::testing::ValuesIn(faultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SoundServerStationFault,
+                         ::testing::Combine(::testing::ValuesIn(stackCases), ::testing::ValuesIn(faultCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<StackCase, FaultCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // The component's mixer on this station is alsa-lib's "default" control: Master moves the
 // output's level (a cubic scale: half way is -18 dB); the faults sit beyond it, so a client that
@@ -198,17 +285,6 @@ TEST(SoundServerStation, TheClientsMasterMovesTheLevelAndCannotUndoAFault) {
     EXPECT_NEAR(full.right, halfScaleSineDb, loopToleranceDb);
     EXPECT_NEAR(full.right - half.right, 18.0, 1.0);
     EXPECT_LT(full.left, silentDb) << "the left channel is dead whatever the mixer says";
-}
-
-TEST(SoundServerStation, WithoutAServerARecordingFailsAtOnce) {
-    SoundServerStation station(ServerFault::NoServer);
-    EXPECT_FALSE(station.Running());
-    std::string output;
-    const Clock::time_point started = Clock::now();
-    const int status = station.RunClient("timeout 10 arecord -q -D default -f S16_LE -d 1 /dev/null", output);
-    EXPECT_NE(status, 0) << output;
-    EXPECT_NE(status, 124) << "arecord waited for a server that is not there";
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
 }
 
 // What a client of the server is up against: PipeWire's ALSA plugin does not end a blocked read
@@ -252,6 +328,25 @@ TEST(SoundServerStationScript, RefusesAnUnknownFaultAndNamesTheKnownOnes) {
     EXPECT_FALSE(faults.empty());
     for (const std::string& fault : faults) EXPECT_NE(output.find(fault), std::string::npos) << output;
     EXPECT_EQ(output.find("export "), std::string::npos) << "nothing to export from a station that did not start";
+}
+
+// The tests name the script's stacks through ServerStack, in its order.
+TEST(SoundServerStationScript, ListsTheStacksTheTestsName) {
+    EXPECT_EQ(SoundServerStation::Stacks(), (std::vector<std::string>{ServerStackName(ServerStack::PipeWire),
+                                                                      ServerStackName(ServerStack::PulseAudio),
+                                                                      ServerStackName(ServerStack::Jack)}));
+}
+
+TEST(SoundServerStationScript, RefusesAnUnknownStack) {
+    std::string output;
+    const std::string script = ShellWord(SourceDirectory() + "/scripts/sound-server-station.sh");
+    FILE* pipe = popen((script + " start --stack alsa 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char chunk[4096];
+    for (std::size_t count; (count = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, count);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("unknown stack 'alsa' (stacks: pipewire pulseaudio jack)"), std::string::npos) << output;
 }
 
 // The tests name the script's faults through ServerFault: one of its own for each, in the same

@@ -27,7 +27,11 @@ struct KillCase {
     std::vector<std::string> run;
     // When the server is killed after the host started: inside the test's recording.
     std::chrono::milliseconds killAfter;
+    ServerStack stack = ServerStack::PipeWire;
 };
+
+// The card the detail names: the server's own name for its control.
+const char* CardName(ServerStack stack) { return stack == ServerStack::PulseAudio ? "PulseAudio" : "PipeWire"; }
 
 std::ostream& operator<<(std::ostream& out, const KillCase& row) { return out << row.name; }
 
@@ -38,6 +42,11 @@ const KillCase killCases[] = {
     {"DuringTheWaveRecording", waveRecord, std::chrono::milliseconds(2000)},
     // A tone playing while its half second is recorded.
     {"DuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(1000)},
+    // PulseAudio's first frame comes about 2 s after the test sets its levels: the kill falls
+    // well inside the recording's 4 s.
+    {"PulseAudioDuringTheMicNoiseRecording", {"micNoiseTest"}, std::chrono::milliseconds(3500), ServerStack::PulseAudio},
+    {"PulseAudioDuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(3000),
+     ServerStack::PulseAudio},
 };
 
 StationRun RunTest(const SoundServerStation& station, const std::vector<std::string>& test) {
@@ -57,7 +66,7 @@ class StationServerKilled : public ::testing::TestWithParam<KillCase> {};
 }  // namespace
 
 TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing) {
-    SoundServerStation station;
+    SoundServerStation station(ServerFault::None, GetParam().stack);
     station.KillServerAfter(GetParam().killAfter);
     const StationRun run = RunTest(station, GetParam().run);
     ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
@@ -71,7 +80,7 @@ TEST_P(StationServerKilled, FailsSoonWithAnErrorNamingTheDeviceAndLeavesNothing)
     const std::vector<std::string> errors = {"Recording failed", "Cannot open the sound card for recording",
                                              "Cannot open the sound card for playback"};
     EXPECT_THAT(errors, ::testing::Contains(run.error)) << run.host.out;
-    EXPECT_TRUE(HasLineWith(run.detail, {"PipeWire, default, "})) << run.host.out;
+    EXPECT_TRUE(HasLineWith(run.detail, {std::string(CardName(GetParam().stack)) + ", default, "})) << run.host.out;
     EXPECT_GT(run.host.peakResidentKib, 0) << "no resident set reported for the host";
     EXPECT_LT(run.host.peakResidentKib, residentBoundKib) << "KiB at the most";
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(run.host.cpu).count(),
@@ -86,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StationServerKilled, ::testing::ValuesIn(killCas
 // Without a server alsa-lib's "default" control does not open, so identification finds no sound
 // card: the run is refused at once as one for a device that is not there, and both its error and
 // the debug output say which device could not be opened and why.
-TEST(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
-    SoundServerStation station(ServerFault::NoServer);
+class StationWithoutServer : public ::testing::TestWithParam<ServerStack> {};
+
+TEST_P(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
+    SoundServerStation station(ServerFault::NoServer, GetParam());
     for (const std::vector<std::string>& test : {std::vector<std::string>{"frequencyResponseTest"}, waveRecord}) {
         const StationRun run = RunTest(station, test);
         ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
@@ -100,3 +111,9 @@ TEST(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
         ExpectNothingLeft(station);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stacks, StationWithoutServer,
+                         ::testing::Values(ServerStack::PipeWire, ServerStack::PulseAudio, ServerStack::Jack),
+                         [](const ::testing::TestParamInfo<ServerStack>& info) {
+                             return std::string(ServerStackName(info.param));
+                         });

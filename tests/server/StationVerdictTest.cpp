@@ -4,6 +4,7 @@
 // for each).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -69,26 +70,121 @@ const TestRow tests[] = {
 };
 // clang-format on
 
+// The table is PipeWire's; another stack runs the rows and faults that show what it adds, with
+// the same verdict but where its behaviour differs (docs/stations.md says why for each).
+struct Difference {
+    const char* test;
+    ServerFault fault;
+    Verdict verdict;
+};
+
+// A row of the table another stack runs, on some of its faults.
+struct StackRow {
+    const char* test;
+    std::vector<ServerFault> faults;
+};
+
+struct StackTable {
+    const char* name;
+    ServerStack stack;
+    int period;
+    // The rows it runs; empty: every row on every fault.
+    std::vector<StackRow> rows;
+    std::vector<Difference> differences;
+    // Set while the ALSA path cannot run on the stack at all: every run is refused with this.
+    Verdict refusal = nullptr;
+};
+
+// Identification finds no card where alsa-lib's "default" has no mixer control (JACK has none):
+// the host refuses the run before any test, exit status 64.
+constexpr Verdict noAlsaCard = "no sound card: no ALSA card";
+
+constexpr ServerFault healthy = ServerFault::None;
+
+const StackTable stackTables[] = {
+    {"PipeWire", ServerStack::PipeWire, 1024, {}, {}},
+    // Every row healthy and muted, and each fault on the rows it fails or should not fail: each
+    // recording after a volume change waits about 1.9 s for its first frame, so the whole table
+    // would take four times PipeWire's. Left out: the cells within a dB of their limit here
+    // (PulseAudio's loop is 3 dB under PipeWire's, docs/stations.md).
+    {"PulseAudio", ServerStack::PulseAudio, 1024,
+     {{"frequencyResponseMono", {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss}},
+      {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
+      {"harmonicDistortion", {healthy, ServerFault::MutedLoop, ServerFault::Distortion, ServerFault::Hum}},
+      {"volumeLoopbackToMic", {healthy}},
+      {"volumeLoopbackToMicByMaster", {healthy, ServerFault::DeadLeft, ServerFault::MutedLoop}},
+      {"internalLoopbackToLine", {healthy, ServerFault::MutedLoop, ServerFault::DeadRight}},
+      {"micNoise", {healthy, ServerFault::MutedLoop, ServerFault::Hum}},
+      {"waveRecord", {healthy, ServerFault::MutedLoop}},
+      {"headphoneMuteLine", {healthy, ServerFault::MutedLoop}},
+      {"fidelityCrosstalk", {healthy}},
+      {"lineMuteSpeaker", {healthy, ServerFault::MutedLoop}}},
+     // A mono recording of one live channel is 6 dB under the stereo level on both servers; on
+     // PulseAudio's 3 dB lower loop the first step of the Master then reads 41 dB, under 50.
+     {{"volumeLoopbackToMicByMaster", ServerFault::DeadLeft, noSignal}}},
+    // An expected failure, asserted as it is: JACK's "default" has no mixer control, so
+    // identification finds no card. Once a named PCM without one is a card, the runs at these
+    // periods end "Sound card format not supported" until the ALSA path stops ignoring the
+    // buffer time the device refuses; then these rows take PipeWire's verdicts (refusal unset).
+    {"Jack1024", ServerStack::Jack, 1024,
+     {{"frequencyResponseMono", {healthy, ServerFault::TrebleLoss}},
+      {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
+      {"harmonicDistortion", {healthy, ServerFault::Distortion}},
+      {"volumeLoopbackToMic", {healthy}},
+      {"volumeLoopbackToMicByMaster", {healthy}},
+      {"internalLoopbackToLine", {healthy, ServerFault::MutedLoop}},
+      {"micNoise", {healthy, ServerFault::MutedLoop, ServerFault::Hum}},
+      {"waveRecord", {healthy}},
+      {"headphoneMuteLine", {healthy}},
+      {"fidelityCrosstalk", {healthy}},
+      {"lineMuteSpeaker", {healthy}}},
+     {},
+     noAlsaCard},
+    {"Jack2048", ServerStack::Jack, 2048,
+     {{"frequencyResponseMono", {healthy}}, {"harmonicDistortion", {healthy}}, {"micNoise", {healthy, ServerFault::MutedLoop}}},
+     {},
+     noAlsaCard},
+};
+
 struct VerdictCase {
+    const StackTable* stack;
     const TestRow* test;
     ServerFault fault;
     Verdict verdict;
 };
 
+Verdict TableVerdict(const StackTable& stack, const TestRow& test, std::size_t fault) {
+    for (const Difference& difference : stack.differences)
+        if (std::string(difference.test) == test.name && difference.fault == faults[fault]) return difference.verdict;
+    return test.verdicts[fault];
+}
+
+bool Runs(const StackTable& stack, const TestRow& test, ServerFault fault) {
+    if (stack.rows.empty()) return true;
+    for (const StackRow& row : stack.rows)
+        if (std::string(row.test) == test.name)
+            return std::find(row.faults.begin(), row.faults.end(), fault) != row.faults.end();
+    return false;
+}
+
 std::vector<VerdictCase> VerdictCases() {
     std::vector<VerdictCase> cases;
-    for (const TestRow& test : tests)
-        for (std::size_t f = 0; f < std::size(faults); ++f)
-            if (test.verdicts[f] != notRun) cases.push_back({&test, faults[f], test.verdicts[f]});
+    for (const StackTable& stack : stackTables)
+        for (const TestRow& test : tests)
+            for (std::size_t f = 0; f < std::size(faults); ++f) {
+                const Verdict verdict = TableVerdict(stack, test, f);
+                if (verdict == notRun || !Runs(stack, test, faults[f])) continue;
+                cases.push_back({&stack, &test, faults[f], stack.refusal ? stack.refusal : verdict});
+            }
     return cases;
 }
 
 void PrintTo(const VerdictCase& row, std::ostream* out) {
-    *out << row.test->name << " on " << ServerFaultName(row.fault) << ": " << row.verdict;
+    *out << row.test->name << " on " << row.stack->name << ", " << ServerFaultName(row.fault) << ": " << row.verdict;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<VerdictCase>& info) {
-    std::string name = std::string(info.param.test->name) + "_";
+    std::string name = std::string(info.param.stack->name) + "_" + info.param.test->name + "_";
     for (const char* c = ServerFaultName(info.param.fault); *c; ++c) name += *c == '-' ? '_' : *c;
     return name;
 }
@@ -99,7 +195,11 @@ class StationVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(StationVerdict, IsTheTablesVerdict) {
     const VerdictCase& row = GetParam();
-    SoundServerStation station(row.fault);
+    SoundServerStation::Options options;
+    options.fault = row.fault;
+    options.stack = row.stack->stack;
+    options.period = row.stack->period;
+    SoundServerStation station(options);
     std::vector<std::string> arguments = {"run", "Audio0"};
     arguments.insert(arguments.end(), row.test->run.begin(), row.test->run.end());
     arguments.insert(arguments.end(), {"--retries", "0"});
@@ -107,7 +207,11 @@ TEST_P(StationVerdict, IsTheTablesVerdict) {
     ::testing::Test::RecordProperty("wall_ms", static_cast<int>(run.wall.count()));
     ASSERT_FALSE(run.host.timedOut) << run.host.out << run.host.err;
     const std::string expected = row.verdict;
-    if (expected == pass) {
+    if (expected == noAlsaCard) {
+        EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
+        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'", noAlsaCard})) << run.host.err;
+        EXPECT_EQ(run.state, "") << "no test may run on a stack without a card";
+    } else if (expected == pass) {
         EXPECT_EQ(run.state, "passed") << run.host.out << run.host.err;
         EXPECT_EQ(run.host.status, 0);
     } else {

@@ -33,8 +33,10 @@ int RunShell(const std::string& command, std::string& output) {
 
 // The environment the tests run the script in, without the bench's preload: the server and its
 // tools are the machine's own, not umockdev's.
+// PulseAudio is unpacked into the build, once, by the first station that needs it.
 std::string ScriptCommand(const std::string& arguments) {
-    return "env -u LD_PRELOAD " + ShellWord(ScriptPath()) + " " + arguments;
+    return "env -u LD_PRELOAD " + ShellWord("PULSEAUDIO_ROOT=" + BinaryDirectory() + "/pulseaudio") + " " +
+           ShellWord(ScriptPath()) + " " + arguments;
 }
 
 struct ProcessStatus {
@@ -98,25 +100,43 @@ const char* ServerFaultName(ServerFault fault) {
     return "unknown";
 }
 
-// Each line of the list is a name and what it does; an option the script takes beside the
-// faults says "(not a fault)".
-std::vector<std::string> SoundServerStation::Faults() {
+const char* ServerStackName(ServerStack stack) {
+    switch (stack) {
+    case ServerStack::PipeWire: return "pipewire";
+    case ServerStack::PulseAudio: return "pulseaudio";
+    case ServerStack::Jack: return "jack";
+    }
+    return "unknown";
+}
+
+namespace {
+
+// Each line of a list the script prints is a name and what it is; an option the script takes
+// beside the faults says "(not a fault)".
+std::vector<std::string> ScriptList(const std::string& what) {
     std::string output;
-    if (RunShell(ScriptCommand("faults"), output) != 0)
-        throw std::runtime_error("the sound-server station lists no faults: " + output);
-    std::vector<std::string> faults;
+    if (RunShell(ScriptCommand(what), output) != 0)
+        throw std::runtime_error("the sound-server station lists no " + what + ": " + output);
+    std::vector<std::string> names;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string name;
-        if (words >> name && line.find("(not a fault)") == std::string::npos) faults.push_back(name);
+        if (words >> name && line.find("(not a fault)") == std::string::npos) names.push_back(name);
     }
-    return faults;
+    return names;
 }
+
+}  // namespace
+
+std::vector<std::string> SoundServerStation::Faults() { return ScriptList("faults"); }
+
+std::vector<std::string> SoundServerStation::Stacks() { return ScriptList("stacks"); }
 
 SoundServerStation::SoundServerStation(const Options& options) { Start(options); }
 
-SoundServerStation::SoundServerStation(ServerFault fault) : SoundServerStation(Options{fault, true}) {}
+SoundServerStation::SoundServerStation(ServerFault fault, ServerStack stack)
+    : SoundServerStation(Options{fault, true, stack}) {}
 
 SoundServerStation::~SoundServerStation() {
     {
@@ -129,7 +149,8 @@ SoundServerStation::~SoundServerStation() {
 }
 
 void SoundServerStation::Start(const Options& options) {
-    std::string arguments = "start";
+    std::string arguments = std::string("start --stack ") + ServerStackName(options.stack);
+    if (options.stack == ServerStack::Jack) arguments += " --period " + std::to_string(options.period);
     if (options.fault != ServerFault::None) arguments += std::string(" ") + ServerFaultName(options.fault);
     if (!options.hiss) arguments += " silent";
     const Clock::time_point started = Clock::now();
@@ -146,6 +167,9 @@ void SoundServerStation::Start(const Options& options) {
     if (directory.empty()) throw std::runtime_error("the sound-server station named no directory: " + output);
     std::ifstream pidFile(directory + "/pid");
     pidFile >> group;
+    if (group > 0) groups.push_back(group);
+    std::ifstream groupsFile(directory + "/groups");
+    for (pid_t other; groupsFile >> other;) groups.push_back(other);
 }
 
 // The script ends the station's process group (SIGTERM, then SIGKILL, each waited for) and
@@ -160,7 +184,11 @@ void SoundServerStation::Stop() {
     std::filesystem::remove_all(directory, ignored);
 }
 
-bool SoundServerStation::Running() const { return group > 0 && GroupHasLiveMembers(group); }
+bool SoundServerStation::Running() const {
+    for (pid_t each : groups)
+        if (GroupHasLiveMembers(each)) return true;
+    return false;
+}
 
 std::vector<pid_t> SoundServerStation::ProcessesWithItsEnvironment() const {
     std::vector<pid_t> found;
@@ -176,7 +204,7 @@ void SoundServerStation::KillServer() {
     if (group <= 0) return;
     std::string output;
     RunShell(ScriptCommand("kill " + ShellWord(directory)), output);
-    WaitForGroupEnd(group, killWait);
+    for (pid_t each : groups) WaitForGroupEnd(each, killWait);
 }
 
 void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) {

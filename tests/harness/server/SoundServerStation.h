@@ -27,9 +27,22 @@ enum class ServerFault {
 // The fault's name as the script takes it ("dead-left"); "healthy" for None.
 const char* ServerFaultName(ServerFault fault);
 
-// A private PipeWire with WirePlumber and pipewire-pulse whose null sink "station" loops back
-// into the default source, for a test that plays into alsa-lib's "default" and records from it
-// in real time. Started in the constructor (bounded: the script gives up after a few seconds),
+// The audio stack the station runs, in the order of the script's `stacks`.
+enum class ServerStack {
+    // PipeWire, WirePlumber and pipewire-pulse; alsa-lib through pipewire-alsa.
+    PipeWire,
+    // PulseAudio 16.1 from its unpacked package; alsa-lib through alsa-plugins' pulse PCM.
+    PulseAudio,
+    // jackd2's dummy driver with its loopback ports; alsa-lib through alsa-plugins' jack PCM.
+    Jack,
+};
+
+// The stack's name as the script takes it ("pipewire").
+const char* ServerStackName(ServerStack stack);
+
+// A private sound server whose cable loops alsa-lib's "default" playback back into its capture
+// (PipeWire or PulseAudio: a null sink "station" between the default sink and source; JACK: its
+// loopback ports), for a test that plays into "default" and records from it in real time. Started in the constructor (bounded: the script gives up after a few seconds),
 // ended with everything it started, and its directory removed, in the destructor.
 class SoundServerStation {
 public:
@@ -37,30 +50,38 @@ public:
         ServerFault fault = ServerFault::None;
         // The loop hisses at about -30 dBFS as a live input does; false: digital silence.
         bool hiss = true;
+        ServerStack stack = ServerStack::PipeWire;
+        // JACK's period in frames; the other stacks choose their own.
+        int period = 1024;
     };
 
     // The faults the script lists (`sound-server-station.sh faults`), by name and in its order;
     // not its options, such as "silent". Throws std::runtime_error when the script cannot say.
     static std::vector<std::string> Faults();
+    // The stacks the script runs (`sound-server-station.sh stacks`), by name and in its order.
+    static std::vector<std::string> Stacks();
 
     // Throws std::runtime_error with the script's own words when the station does not start.
     explicit SoundServerStation(const Options& options);
-    explicit SoundServerStation(ServerFault fault = ServerFault::None);
+    explicit SoundServerStation(ServerFault fault = ServerFault::None, ServerStack stack = ServerStack::PipeWire);
     ~SoundServerStation();
     SoundServerStation(const SoundServerStation&) = delete;
     SoundServerStation& operator=(const SoundServerStation&) = delete;
 
     // "NAME=VALUE" for a child that should be this station's client (runtime directory, home,
-    // PulseAudio server); alsa-lib's configuration stays the machine's, whose "default" is
-    // PipeWire through pipewire-alsa.
+    // the server's address); no ALSA_CONFIG_PATH: "default" is the machine's pipewire-alsa on
+    // PipeWire, and the stack's own from the ~/.asoundrc in the station's home otherwise.
     const std::vector<std::string>& ClientEnvironment() const { return environment; }
     const std::string& Directory() const { return directory; }
     // How long the start took, until the loop was ready.
     std::chrono::milliseconds StartTime() const { return startTime; }
     // True while a process the station started has not ended (none for NoServer).
     bool Running() const;
-    // The process group everything the station started runs in; 0 for NoServer.
+    // The process group the station's script runs everything in; 0 for NoServer.
     pid_t Group() const { return group; }
+    // That group and any a server made for itself (jackd): every process the station started
+    // runs in one of them.
+    const std::vector<pid_t>& Groups() const { return groups; }
     // True while a process of `group` runs; one that ended and waits to be reaped does not count.
     static bool GroupRuns(pid_t group);
     // Every running process with this station's client environment: its server and whatever a
@@ -81,6 +102,7 @@ private:
     std::string directory;
     std::vector<std::string> environment;
     pid_t group = 0;
+    std::vector<pid_t> groups;
     std::chrono::milliseconds startTime{0};
     std::thread killer;
     std::mutex mutex;
