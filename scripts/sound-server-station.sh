@@ -212,19 +212,15 @@ make_loop() {
     pactl set-default-source input
 }
 
-# JACK's loop: the cable's near end wired into its far end, channel by channel (each jack_thru
-# connects itself to the dummy driver's ports first: those are undone). Not jackd's own
+# JACK's loop: the cable's near end wired into its far end, channel by channel. Each jack_thru
+# also connects itself to the dummy driver's ports, which are left so: the driver's capture is
+# silence and its playback goes nowhere, and every client that undid them was one more open and
+# close, of which a busy jackd drops some ("Could not write notification"). Not jackd's own
 # loopback ports (-L): through them a period now and then came back twice or not at all, the
 # player's and the recorder's turns in a cycle falling either side of the copy; with two
 # clients JACK orders player, near end, far end, recorder in every cycle.
 make_jack_loop() {
-    local fault=$1 channel end
-    for channel in 1 2; do
-        for end in cable_in cable_out; do
-            jack_disconnect system:capture_$channel $end:input_$channel 2>/dev/null || true
-            jack_disconnect $end:output_$channel system:playback_$channel 2>/dev/null || true
-        done
-    done
+    local fault=$1 channel
     local wires=(1 2)
     case $fault in
     dead-left) wires=(2) ;;
@@ -275,7 +271,7 @@ wait_for_jackd() {
     local deadline=$((SECONDS + start_seconds))
     until jack_lsp >/dev/null 2>&1; do
         ((SECONDS < deadline)) || fail "jackd did not answer within $start_seconds s"
-        sleep 0.05
+        sleep 0.1
     done
 }
 
@@ -288,7 +284,7 @@ start_cable_end() {
         client=$!
         until jack_lsp 2>/dev/null | grep -qx "$name:output_2"; do
             kill -0 "$client" 2>/dev/null || break
-            sleep 0.05
+            sleep 0.1
         done
         kill -0 "$client" 2>/dev/null && return 0
         echo "sound-server-station: jack_thru $name ended at its start (try $try)" >&2
@@ -296,18 +292,9 @@ start_cable_end() {
     fail "jack_thru $name did not start"
 }
 
-# jack_thru makes its connections to the dummy driver's ports once it is active, which is after
-# its ports appear: the station wires the cable only after both ends made theirs.
-jack_ends_ready() {
-    jack_lsp -c 2>/dev/null | awk '
-        /^[^ \t]/ { port = $0 }
-        /^[ \t]/ && port ~ /^cable_(in|out):output_2$/ && $1 == "system:playback_2" { ready[port] = 1 }
-        END { exit !(("cable_in:output_2" in ready) && ("cable_out:output_2" in ready)) }'
-}
-
 server_answers() {
     case $1 in
-    jack) jack_ends_ready ;;
+    jack) [[ $(jack_lsp 2>/dev/null | grep -cxE 'cable_(in|out):output_2') == 2 ]] ;;
     *) pactl info >/dev/null 2>&1 ;;
     esac
 }
@@ -528,20 +515,39 @@ start() {
         client_environment "$dir" "$stack"
         return 0
     fi
-    STATION_PERIOD=$STATION_PERIOD setsid "$0" run "$dir" "$stack" "${faults[@]}" >"$dir/station.log" 2>&1 </dev/null &
+    # jackd 1.9.21 started beside other servers now and then loses a client, or its socket,
+    # while the station wires it: a JACK station is started again, up to three times in all.
+    local tries=1 try
+    [[ $stack != jack ]] || tries=3
+    for ((try = 1; try <= tries; try++)); do
+        if launch "$dir" "$stack" "${faults[@]}"; then
+            client_environment "$dir" "$stack"
+            return 0
+        fi
+        [[ $stack != jack ]] || remove_jack_files "$dir"
+        ((try == tries)) || rm -f "$dir/ready" "$dir/pid" "$dir/started" "$dir/groups"
+    done
+    echo "sound-server-station: the station did not start; its log:" >&2
+    cat "$dir/station.log" >&2
+    rm -rf "$dir"
+    exit 1
+}
+
+# Starts the station's runner in a session of its own and waits until its loop is ready; ends
+# whatever it started when it is not, within a bounded time.
+launch() {
+    local dir=$1 stack=$2
+    shift 2
+    STATION_PERIOD=$STATION_PERIOD setsid "$0" run "$dir" "$stack" "$@" >"$dir/station.log" 2>&1 </dev/null &
     local runner=$! deadline=$((SECONDS + start_seconds + 2))
     until [[ -e $dir/ready ]]; do
         if ! kill -0 "$runner" 2>/dev/null || ((SECONDS > deadline)); then
             end_station "$dir" || true
-            [[ $stack != jack ]] || remove_jack_files "$dir"
-            echo "sound-server-station: the station did not start; its log:" >&2
-            cat "$dir/station.log" >&2
-            rm -rf "$dir"
-            exit 1
+            wait "$runner" 2>/dev/null || true
+            return 1
         fi
         sleep 0.05
     done
-    client_environment "$dir" "$stack"
 }
 
 station_dir() {

@@ -91,13 +91,14 @@ struct StackTable {
     // The rows it runs; empty: every row on every fault.
     std::vector<StackRow> rows;
     std::vector<Difference> differences;
-    // Set while the ALSA path cannot run on the stack at all: every run is refused with this.
-    Verdict refusal = nullptr;
+    // Set while the ALSA path cannot run on the stack at all: every run fails with this.
+    Verdict expectedFailure = nullptr;
 };
 
-// Identification finds no card where alsa-lib's "default" has no mixer control (JACK has none):
-// the host refuses the run before any test, exit status 64.
-constexpr Verdict noAlsaCard = "no sound card: no ALSA card";
+// At JACK's 1024- and 2048-frame periods the buffer time the ALSA path asks for is refused, and
+// the refusal left the parameters unusable: every run fails at its first open, "Invalid
+// argument" in its detail.
+constexpr Verdict formatRefused = "Sound card format not supported";
 
 constexpr ServerFault healthy = ServerFault::None;
 
@@ -122,10 +123,9 @@ const StackTable stackTables[] = {
      // A mono recording of one live channel is 6 dB under the stereo level on both servers; on
      // PulseAudio's 3 dB lower loop the first step of the Master then reads 41 dB, under 50.
      {{"volumeLoopbackToMicByMaster", ServerFault::DeadLeft, noSignal}}},
-    // An expected failure, asserted as it is: JACK's "default" has no mixer control, so
-    // identification finds no card. Once a named PCM without one is a card, the runs at these
-    // periods end "Sound card format not supported" until the ALSA path stops ignoring the
-    // buffer time the device refuses; then these rows take PipeWire's verdicts (refusal unset).
+    // An expected failure, asserted as it is, until the ALSA path leaves the parameters as they
+    // were when a buffer time is refused; then these rows take PipeWire's verdicts (the
+    // expected failure unset), JACK having no mixer of its own to move.
     {"Jack1024", ServerStack::Jack, 1024,
      {{"frequencyResponseMono", {healthy, ServerFault::TrebleLoss}},
       {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
@@ -139,11 +139,11 @@ const StackTable stackTables[] = {
       {"fidelityCrosstalk", {healthy}},
       {"lineMuteSpeaker", {healthy}}},
      {},
-     noAlsaCard},
+     formatRefused},
     {"Jack2048", ServerStack::Jack, 2048,
      {{"frequencyResponseMono", {healthy}}, {"harmonicDistortion", {healthy}}, {"micNoise", {healthy, ServerFault::MutedLoop}}},
      {},
-     noAlsaCard},
+     formatRefused},
 };
 
 struct VerdictCase {
@@ -174,7 +174,7 @@ std::vector<VerdictCase> VerdictCases() {
             for (std::size_t f = 0; f < std::size(faults); ++f) {
                 const Verdict verdict = TableVerdict(stack, test, f);
                 if (verdict == notRun || !Runs(stack, test, faults[f])) continue;
-                cases.push_back({&stack, &test, faults[f], stack.refusal ? stack.refusal : verdict});
+                cases.push_back({&stack, &test, faults[f], stack.expectedFailure ? stack.expectedFailure : verdict});
             }
     return cases;
 }
@@ -207,11 +207,10 @@ TEST_P(StationVerdict, IsTheTablesVerdict) {
     ::testing::Test::RecordProperty("wall_ms", static_cast<int>(run.wall.count()));
     ASSERT_FALSE(run.host.timedOut) << run.host.out << run.host.err;
     const std::string expected = row.verdict;
-    if (expected == noAlsaCard) {
-        EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
-        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'", noAlsaCard})) << run.host.err;
-        EXPECT_EQ(run.state, "") << "no test may run on a stack without a card";
-    } else if (expected == pass) {
+    if (row.stack->expectedFailure) {
+        EXPECT_TRUE(HasLineWith(run.detail, {"Invalid argument"})) << run.host.out;
+    }
+    if (expected == pass) {
         EXPECT_EQ(run.state, "passed") << run.host.out << run.host.err;
         EXPECT_EQ(run.host.status, 0);
     } else {
