@@ -19,7 +19,8 @@ work=$(mktemp -d "$root.unpacking-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 candidate=$(apt-cache policy pulseaudio | awk '/Candidate:/ {print $2}')
 [[ $candidate == "$version"* ]] || { echo "pulseaudio-root: apt offers pulseaudio '$candidate', not $version" >&2; exit 1; }
-(cd "$work" && apt-get download -q "pulseaudio=$candidate" 2>&1 | grep -v "^W: Download is performed unsandboxed" >&2 || true)
+# As root apt warns that it downloads unsandboxed (its _apt user cannot write here): harmless.
+(cd "$work" && apt-get download -q "pulseaudio=$candidate" 2>&1) | grep -v "^W: Download is performed unsandboxed" >&2 || true
 deb=$(find "$work" -maxdepth 1 -name 'pulseaudio_*.deb' | head -n 1)
 [[ -n $deb ]] || { echo "pulseaudio-root: apt-get download pulseaudio gave no package" >&2; exit 1; }
 dpkg -x "$deb" "$work/root"

@@ -44,7 +44,8 @@ readonly stop_seconds=2
 readonly hiss_volume=0.076
 # A hum leak: 50 Hz at -20 dBFS peak, mixed into the loop throughout.
 readonly hum_volume=0.1
-readonly scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly scripts
 # Where PulseAudio's unpacked package lives; the tests give the build's own.
 readonly pulseaudio_root=${PULSEAUDIO_ROOT:-$scripts/../build/pulseaudio}
 
@@ -227,7 +228,7 @@ make_jack_loop() {
     dead-right) wires=(1) ;;
     muted-loop) wires=() ;;
     esac
-    for channel in "${wires[@]}"; do jack_connect cable_in:output_$channel cable_out:input_$channel; done
+    for channel in "${wires[@]}"; do jack_connect "cable_in:output_$channel" "cable_out:input_$channel"; done
 }
 
 apply_fault() {
@@ -463,7 +464,7 @@ reclaim_jack_entry() {
     server=$!
     deadline=$((SECONDS + start_seconds))
     until JACK_DEFAULT_SERVER=$name JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1; do
-        kill -0 "$server" 2>/dev/null && ((SECONDS < deadline)) || break
+        if ! kill -0 "$server" 2>/dev/null || ((SECONDS >= deadline)); then break; fi
         sleep 0.05
     done
     kill -TERM "$server" 2>/dev/null || true
