@@ -91,14 +91,7 @@ struct StackTable {
     // The rows it runs; empty: every row on every fault.
     std::vector<StackRow> rows;
     std::vector<Difference> differences;
-    // Set while the ALSA path cannot run on the stack at all: every run fails with this.
-    Verdict expectedFailure = nullptr;
 };
-
-// At JACK's 1024- and 2048-frame periods the buffer time the ALSA path asks for is refused, and
-// the refusal left the parameters unusable: every run fails at its first open, "Invalid
-// argument" in its detail.
-constexpr Verdict formatRefused = "Sound card format not supported";
 
 constexpr ServerFault healthy = ServerFault::None;
 
@@ -123,9 +116,9 @@ const StackTable stackTables[] = {
      // A mono recording of one live channel is 6 dB under the stereo level on both servers; on
      // PulseAudio's 3 dB lower loop the first step of the Master then reads 41 dB, under 50.
      {{"volumeLoopbackToMicByMaster", ServerFault::DeadLeft, noSignal}}},
-    // An expected failure, asserted as it is, until the ALSA path leaves the parameters as they
-    // were when a buffer time is refused; then these rows take PipeWire's verdicts (the
-    // expected failure unset), JACK having no mixer of its own to move.
+    // JACK has no mixer: the levels a test sets move nothing, so everything plays and records
+    // at full scale. Every row healthy at 1024 frames, with the wiring's and the chain's faults
+    // on the rows they fail; at 2048 frames the rows of one recording and of many.
     {"Jack1024", ServerStack::Jack, 1024,
      {{"frequencyResponseMono", {healthy, ServerFault::TrebleLoss}},
       {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
@@ -138,12 +131,15 @@ const StackTable stackTables[] = {
       {"headphoneMuteLine", {healthy}},
       {"fidelityCrosstalk", {healthy}},
       {"lineMuteSpeaker", {healthy}}},
-     {},
-     formatRefused},
+     // Each step of the input's volume moves nothing: the tone is 110.96 dB at every step, the
+     // loop's unity level, where PipeWire's first step puts it under one 8-bit step.
+     {{"volumeLoopbackToMic", healthy, pass},
+      // Nothing silences or lowers the channel the test listens on: the tone is on both at full
+      // level (116.97 dB each), where on PipeWire's loop that channel stays under the minimum.
+      {"fidelityCrosstalk", healthy, pass}}},
     {"Jack2048", ServerStack::Jack, 2048,
      {{"frequencyResponseMono", {healthy}}, {"harmonicDistortion", {healthy}}, {"micNoise", {healthy, ServerFault::MutedLoop}}},
-     {},
-     formatRefused},
+     {}},
 };
 
 struct VerdictCase {
@@ -174,7 +170,7 @@ std::vector<VerdictCase> VerdictCases() {
             for (std::size_t f = 0; f < std::size(faults); ++f) {
                 const Verdict verdict = TableVerdict(stack, test, f);
                 if (verdict == notRun || !Runs(stack, test, faults[f])) continue;
-                cases.push_back({&stack, &test, faults[f], stack.expectedFailure ? stack.expectedFailure : verdict});
+                cases.push_back({&stack, &test, faults[f], verdict});
             }
     return cases;
 }
@@ -207,9 +203,6 @@ TEST_P(StationVerdict, IsTheTablesVerdict) {
     ::testing::Test::RecordProperty("wall_ms", static_cast<int>(run.wall.count()));
     ASSERT_FALSE(run.host.timedOut) << run.host.out << run.host.err;
     const std::string expected = row.verdict;
-    if (row.stack->expectedFailure) {
-        EXPECT_TRUE(HasLineWith(run.detail, {"Invalid argument"})) << run.host.out;
-    }
     if (expected == pass) {
         EXPECT_EQ(run.state, "passed") << run.host.out << run.host.err;
         EXPECT_EQ(run.host.status, 0);
