@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
+#include "audio/hardware/alsa/AlsaWatchdog.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
+#include "common/VokError.h"
 
 namespace {
 
@@ -118,7 +120,15 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
 bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure) {
     RouteAlsaMessagesToDebug();
     snd_ctl_t* ctl = nullptr;
-    int error = snd_ctl_open(&ctl, control.c_str(), 0);
+    int error = 0;
+    try {
+        auto open = [control](snd_ctl_t** opened) { return snd_ctl_open(opened, control.c_str(), 0); };
+        error = AlsaWatchdog::Open(control, ctl, open, snd_ctl_close);
+    } catch (const VokError& unanswered) {
+        // Discovery runs outside any test: the card is not found, and the reason is the debug line's.
+        if (failure) *failure = unanswered.what();
+        return false;
+    }
     if (error < 0) {
         if (failure) *failure = snd_strerror(error);
         return false;
