@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 // A call into alsa-lib that a sound server must answer (opening a control, a mixer or a PCM
 // through the server's plugin) waits for as long as the server keeps silent, and a server that
@@ -42,6 +45,13 @@ public:
         return outcome.result;
     }
 
+    // Runs `operation` (a whole mixer operation: its open, reads and writes, since a control
+    // through a server waits for the server's answer to each write) for `device` and returns
+    // what it returned, or raises what it raised; bounded, cancelled and abandoned as Open is.
+    // The operation must own what it uses (capture by value): it may outlive the caller.
+    template <class Result>
+    static Result Do(const std::string& device, std::function<Result()> operation);
+
     // Calls abandoned and not yet returned, in this process.
     static int Abandoned();
 
@@ -54,3 +64,29 @@ private:
     static Outcome Run(const std::string& device, std::function<Outcome()> call,
                        std::function<void(const Outcome&)> discard);
 };
+
+template <class Result>
+Result AlsaWatchdog::Do(const std::string& device, std::function<Result()> operation) {
+    // What the operation gave; read only once its thread has been joined.
+    struct Done {
+        std::conditional_t<std::is_void_v<Result>, bool, Result> value{};
+        std::exception_ptr failure;
+    };
+    auto done = std::make_shared<Done>();
+    Run(
+        device,
+        [done, operation] {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    operation();
+                else
+                    done->value = operation();
+            } catch (...) {
+                done->failure = std::current_exception();
+            }
+            return Outcome{0, nullptr};
+        },
+        [](const Outcome&) {});
+    if (done->failure) std::rethrow_exception(done->failure);
+    if constexpr (!std::is_void_v<Result>) return done->value;
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,6 +96,16 @@ TEST(AlsaWatchdog, GivesTheResultAndTheHandleOfACallThatAnswers) {
     EXPECT_EQ(AlsaWatchdog::Open("default", handle, Answering(-19), CloseFake), -19);
     EXPECT_EQ(handle, nullptr) << "a failed open has no handle";
     EXPECT_EQ(closes, 0) << "the handle is the caller's to close";
+}
+
+// A whole mixer operation: what it returns, or raises, comes back to the caller's thread.
+TEST(AlsaWatchdog, GivesAnOperationsResultOrWhatItRaised) {
+    EXPECT_EQ(AlsaWatchdog::Do<int>("default", [] { return 7; }), 7);
+    auto failing = [] { throw VokError("Cannot open the sound card for playback", "default", "Host is down"); };
+    std::string device;
+    EXPECT_EQ(Raised([&] { AlsaWatchdog::Do<void>("default", failing); }, &device),
+              "Cannot open the sound card for playback");
+    EXPECT_EQ(device, "default");
 }
 
 TEST(AlsaWatchdog, AbandonsACallWithoutAnAnswerFailsTheNextAtOnceAndClosesTheLateHandle) {
