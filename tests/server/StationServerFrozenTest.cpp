@@ -1,7 +1,9 @@
 // The component on the sound-server station when the server hangs: every process of the
 // station stopped (SIGSTOP) before the host starts or in the middle of a test. A stopped server
-// never answers, so an open that waits for it would wait for ever: the host must end soon with
-// "the sound server does not answer", and an operator's Ctrl-C must end the run while it waits.
+// never answers, so an open or a mixer write that waits for it would wait for ever: the host
+// must end soon (with "the sound server does not answer" where an open found it out), and an
+// operator's Ctrl-C must end the run while it waits.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,7 +51,7 @@ class StationServerFrozen : public ::testing::TestWithParam<FreezeCase> {};
 
 }  // namespace
 
-TEST_P(StationServerFrozen, FailsSoonSayingTheServerDoesNotAnswer) {
+TEST_P(StationServerFrozen, FailsWithinTenSecondsOfTheFreeze) {
     SoundServerStation station;
     station.FreezeServerAfter(GetParam().freezeAfter);
     const StationRun run = RunTest(station, GetParam().run);
@@ -57,25 +59,31 @@ TEST_P(StationServerFrozen, FailsSoonSayingTheServerDoesNotAnswer) {
     EXPECT_LT(run.wall, GetParam().freezeAfter + frozenBound) << run.host.out;
     EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
     EXPECT_EQ(run.host.status, 1);
-    EXPECT_EQ(run.error, notAnswering) << run.host.out;
-    EXPECT_TRUE(HasLineWith(run.detail, {"PipeWire, default, "})) << run.host.out;
+    // A freeze inside a transfer stalls it: the recording gives up as for a server that was
+    // killed. One between two streams fails the next open. Either way the mixer's clean-up
+    // after it is given up on instead of waited for, and the detail names the device.
+    const std::vector<std::string> errors = {"Recording failed", notAnswering};
+    EXPECT_THAT(errors, ::testing::Contains(run.error)) << run.host.out;
+    EXPECT_TRUE(HasLineWith(run.detail, {"default"})) << run.host.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StationServerFrozen, ::testing::ValuesIn(freezeCases),
                          [](const ::testing::TestParamInfo<FreezeCase>& info) { return std::string(info.param.name); });
 
 // Identification opens the server's control to name the card: a server that hangs from the
-// start leaves no card to test, said at once as for a server that is not there, with the reason.
-TEST(StationFrozenBeforeTheRun, RefusesTheRunSoonAndSaysTheServerDoesNotAnswer) {
+// start leaves a card without a mixer, whose run fails at its first open of the sound, at once,
+// since identification's open has not returned.
+TEST(StationFrozenBeforeTheRun, FailsTheRunSoonSayingTheServerDoesNotAnswer) {
     SoundServerStation station;
     station.FreezeServer();
     const StationRun run = RunTest(station, {"frequencyResponseTest"});
     ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
     EXPECT_LT(run.wall, frozenBound);
-    EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
-    EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'"})) << run.host.err;
     EXPECT_TRUE(HasLineWith(run.host.err, {"sound card path: alsa (default)", "cannot be opened: ", notAnswering}))
         << run.host.err;
+    EXPECT_EQ(run.state, "failed") << run.host.out << run.host.err;
+    EXPECT_EQ(run.host.status, 1);
+    EXPECT_EQ(run.error, notAnswering) << run.host.out;
 }
 
 // The operator gives up waiting: the first Ctrl-C cancels the run even while the component

@@ -142,7 +142,16 @@ bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std
 bool AlsaPcmOpens(const std::string& pcm, std::string* failure) {
     RouteAlsaMessagesToDebug();
     snd_pcm_t* handle = nullptr;
-    const int error = snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int error = 0;
+    try {
+        auto open = [pcm](snd_pcm_t** got) {
+            return snd_pcm_open(got, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        };
+        error = AlsaWatchdog::Open(pcm, handle, open, snd_pcm_close);
+    } catch (const VokError&) {
+        // A server that does not answer is there: the test's own open fails saying so.
+        return true;
+    }
     if (error >= 0) snd_pcm_close(handle);
     // Someone else playing through it shows it is there; the test's own open says the rest.
     if (error >= 0 || error == -EBUSY) return true;
