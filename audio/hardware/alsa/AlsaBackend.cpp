@@ -17,16 +17,18 @@ namespace {
 
 // Runs a mixer operation under the watchdog as a whole: a server's control answers each write
 // only once the server has. Like OSS's, the mixer never raises: a server that does not answer
-// (or a cancel while it is waited for) leaves the levels as they are, said once, and 0 is read;
-// the test's next open of its sound fails saying why, and a canceled run's clean-up stays a
-// clean-up.
+// (or a cancel while it is waited for) leaves the levels as they are and reads 0. The event log
+// says so once; the test's next open of its sound fails saying why, and a canceled run's
+// clean-up stays a clean-up.
 int Mixing(const std::string& control, std::function<int()> operation) {
     try {
         return AlsaWatchdog::Do<int>(control, std::move(operation));
     } catch (const VokError& error) {
         dbgprintf("[alsa] %s: mixer operation skipped: %s\n", control.c_str(), error.what());
         static std::atomic<bool> told{false};
-        if (!told.exchange(true)) NoteForOperator(control, std::string(error.what()) + ": the mixer is left as it is");
+        const bool unanswered = std::string(error.what()) == AlsaWatchdog::notAnswering;
+        if (unanswered && !told.exchange(true))
+            NoteForOperator(control, error.what() + std::string(": the mixer is left as it is"));
         return 0;
     }
 }
