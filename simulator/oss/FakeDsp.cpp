@@ -49,6 +49,7 @@ FakeDsp::~FakeDsp() {
 }
 
 void FakeDsp::SetSource(DspCaptureSource* newSource) {
+    std::lock_guard<std::mutex> calling(sourceCall);
     std::lock_guard<std::mutex> lock(mutex);
     source = newSource;
 }
@@ -141,6 +142,7 @@ void FakeDsp::ClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, v
 void FakeDsp::ClientGone(void* self, GObject* client) { static_cast<FakeDsp*>(self)->Closed(client); }
 
 bool FakeDsp::Opened(GObject* client) {
+    std::lock_guard<std::mutex> calling(sourceCall);
     DspCaptureSource* ending = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -161,19 +163,22 @@ bool FakeDsp::Opened(GObject* client) {
 }
 
 void FakeDsp::Closed(GObject* client) {
-    DspCaptureSource* ending = nullptr;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto known = std::find(clients.begin(), clients.end(), client);
-        if (known == clients.end()) return;
-        clients.erase(known);
-        if (recording && recordingClient == client) {
-            ending = source;
-            recording = false;
-            recordingClient = nullptr;
+        std::lock_guard<std::mutex> calling(sourceCall);
+        DspCaptureSource* ending = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto known = std::find(clients.begin(), clients.end(), client);
+            if (known == clients.end()) return;
+            clients.erase(known);
+            if (recording && recordingClient == client) {
+                ending = source;
+                recording = false;
+                recordingClient = nullptr;
+            }
         }
+        if (ending) ending->EndRecording();
     }
-    if (ending) ending->EndRecording();
     {
         // Only now is the reader gone for those who wait for it: its recording has ended.
         std::lock_guard<std::mutex> lock(mutex);
@@ -263,6 +268,7 @@ void FakeDsp::AnswerRead(UMockdevIoctlClient* client) {
 }
 
 std::size_t FakeDsp::Serve(GObject* client, unsigned char* buffer, std::size_t bytes, int& error) {
+    std::lock_guard<std::mutex> calling(sourceCall);
     DspCaptureSource* reading = nullptr;
     DspFormat granted{};
     bool begins = false;

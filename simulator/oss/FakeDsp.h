@@ -33,7 +33,9 @@ public:
     explicit FakeDsp(BenchTestbed& bed, const std::string& nodeName = "dsp");
     ~FakeDsp();
 
-    // Not owned; must outlive its use. Null serves silence.
+    // Not owned; must outlive its use. Null serves silence. Returns once no call into the
+    // source it replaces is still running on umockdev's thread, so that source may go at once;
+    // a source must therefore never call it from its own members.
     void SetSource(DspCaptureSource* source);
     // What the driver grants, whatever is asked; askedFor (the default) grants the request.
     void GrantSampleFormat(int format);
@@ -89,6 +91,9 @@ private:
     void Closed(GObject* client);
 
     mutable std::mutex mutex;  // the handler answers on umockdev's own thread
+    // Held, before `mutex`, through every call into the source: the source is called outside
+    // `mutex` (it may wait for a player) and SetSource must not let it go while it runs.
+    std::mutex sourceCall;
     mutable std::condition_variable closed;
     DspCaptureSource* source = nullptr;
     int grantedFormat = askedFor;

@@ -145,9 +145,19 @@ private:
 
 class CancelEverywhere : public StationBoundary, public testing::WithParamInterface<CancelCase> {
 protected:
+    // umockdev tells of the reader's close on its own thread, after the run has returned, and
+    // that notice ends the recording on whatever source is installed: the test's source stays
+    // alive until the station's own is back in front.
     void TearDown() override {
         if (stationBench()) stationBench()->Dsp().SetSource(&stationBench()->Source());
         StationBoundary::TearDown();
+    }
+
+    // Puts a source in front of the station that cancels at the row's recording.
+    void CancelInRecording(const CancelRow& row) {
+        cancelling = std::make_unique<CancellingSource>(stationBench()->Source(), row.number,
+                                                        [this, row] { CancelRun(row); });
+        stationBench()->Dsp().SetSource(cancelling.get());
     }
 
     OssStationBench* stationBench() const { return dynamic_cast<OssStationBench*>(station.get()); }
@@ -195,6 +205,8 @@ protected:
     std::atomic<int> tryAtCancel{0};
     std::atomic<int> promptsOfLaterTries{0};
     std::atomic<bool> cancelled{false};
+    // Outlives TearDown, which takes it out of the fake "/dev/dsp" first.
+    std::unique_ptr<CancellingSource> cancelling;
 };
 
 }  // namespace
@@ -203,11 +215,9 @@ TEST_P(CancelEverywhere, EndsCanceledAndSilent) {
     const CancelRow& row = GetParam().row;
     station->SetFaults(row.faults);
     ScriptHost(row);
-    std::unique_ptr<CancellingSource> source;
     if (row.where == CancelAt::recording) {
         ASSERT_NE(stationBench(), nullptr);
-        source = std::make_unique<CancellingSource>(stationBench()->Source(), row.number, [this, row] { CancelRun(row); });
-        stationBench()->Dsp().SetSource(source.get());
+        CancelInRecording(row);
     }
     XmlObject result = RunRow(row, GetParam().retries);
 

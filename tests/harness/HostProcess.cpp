@@ -33,8 +33,21 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// No SIGINT to send.
+constexpr Clock::time_point never = Clock::time_point::max();
+
+// Sends the child its SIGINT once its time has come; the time of the next one, or `deadline`.
+Clock::time_point Interrupt(pid_t child, Clock::time_point& interruptAt, Clock::time_point deadline) {
+    if (interruptAt == never) return deadline;
+    if (Clock::now() < interruptAt) return std::min(deadline, interruptAt);
+    kill(child, SIGINT);
+    interruptAt = never;
+    return deadline;
+}
+
 // Reads both outputs and feeds the input until the child closes its outputs or time is up.
-bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& run, Clock::time_point deadline) {
+bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& run, Clock::time_point deadline,
+             pid_t child, Clock::time_point interruptAt) {
     std::size_t fed = 0;
     if (input.empty()) {
         close(inFd);
@@ -42,8 +55,11 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
     }
     pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        const Clock::time_point wake = Interrupt(child, interruptAt, deadline);
         int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-        if (left <= 0 || poll(fds, 3, left) < 0) return false;
+        if (left <= 0) return false;
+        int until = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count());
+        if (poll(fds, 3, std::max(until, 0)) < 0) return false;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
             char chunk[4096];
@@ -132,7 +148,10 @@ HostRun RunHost(const HostInvocation& invocation) {
         run.err = std::string("cannot start the host: ") + std::strerror(spawned);
         return run;
     }
-    run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, Clock::now() + invocation.limit);
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point interruptAt =
+        invocation.interruptAfter.count() > 0 ? started + invocation.interruptAfter : never;
+    run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, started + invocation.limit, child, interruptAt);
     if (run.timedOut) kill(child, SIGKILL);
     int status = 0;
     rusage usage{};

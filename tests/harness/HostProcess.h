@@ -35,6 +35,8 @@ struct HostInvocation {
     // The working directory to start in; empty: the test's own.
     std::string directory;
     std::chrono::milliseconds limit{20000};
+    // When given, the host gets SIGINT this long after its start, as from an operator's Ctrl-C.
+    std::chrono::milliseconds interruptAfter{0};
 };
 
 // The program the build made.

@@ -17,7 +17,7 @@ std::string AfterPrefix(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 StationRun RunHostOnStation(const SoundServerStation& station, const std::vector<std::string>& arguments,
-                            std::chrono::milliseconds limit) {
+                            std::chrono::milliseconds limit, std::chrono::milliseconds interruptAfter) {
     PrivateMedia media;
     HostInvocation invocation;
     invocation.arguments = {"--backend", "alsa", "--device", "default", "--media", media.Path()};
@@ -25,6 +25,7 @@ StationRun RunHostOnStation(const SoundServerStation& station, const std::vector
     invocation.unset = {"LD_PRELOAD", "ALSA_CONFIG_PATH"};
     invocation.set = station.ClientEnvironment();
     invocation.limit = limit;
+    invocation.interruptAfter = interruptAfter;
     StationRun run;
     const Clock::time_point started = Clock::now();
     run.host = RunHost(invocation);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
+#include "audio/hardware/alsa/AlsaWatchdog.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
+#include "common/VokError.h"
 
 namespace {
 
@@ -118,7 +120,15 @@ const AlsaCardIdentity* ChooseAlsaCard(const std::vector<AlsaCardIdentity>& card
 bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std::string* failure) {
     RouteAlsaMessagesToDebug();
     snd_ctl_t* ctl = nullptr;
-    int error = snd_ctl_open(&ctl, control.c_str(), 0);
+    int error = 0;
+    try {
+        auto open = [control](snd_ctl_t** opened) { return snd_ctl_open(opened, control.c_str(), 0); };
+        error = AlsaWatchdog::Open(control, ctl, open, snd_ctl_close);
+    } catch (const VokError& unanswered) {
+        // Discovery runs outside any test: the card is not found, and the reason is the debug line's.
+        if (failure) *failure = unanswered.what();
+        return false;
+    }
     if (error < 0) {
         if (failure) *failure = snd_strerror(error);
         return false;
@@ -132,7 +142,16 @@ bool DescribeAlsaControl(const std::string& control, AlsaCardIdentity& card, std
 bool AlsaPcmOpens(const std::string& pcm, std::string* failure) {
     RouteAlsaMessagesToDebug();
     snd_pcm_t* handle = nullptr;
-    const int error = snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int error = 0;
+    try {
+        auto open = [pcm](snd_pcm_t** got) {
+            return snd_pcm_open(got, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        };
+        error = AlsaWatchdog::Open(pcm, handle, open, snd_pcm_close);
+    } catch (const VokError&) {
+        // A server that does not answer is there: the test's own open fails saying so.
+        return true;
+    }
     if (error >= 0) snd_pcm_close(handle);
     // Someone else playing through it shows it is there; the test's own open says the rest.
     if (error >= 0 || error == -EBUSY) return true;

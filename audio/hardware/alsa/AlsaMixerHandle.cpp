@@ -1,17 +1,27 @@
 #include "audio/hardware/alsa/AlsaMixerHandle.h"
 
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
+#include "audio/hardware/alsa/AlsaWatchdog.h"
+
+namespace {
+
+// Attaching opens the control device and loading reads every element: both wait for a server.
+int OpenLoaded(snd_mixer_t** mixer, const std::string& device) {
+    int error = snd_mixer_open(mixer, 0);
+    if (error < 0) return error;
+    error = snd_mixer_attach(*mixer, device.c_str());
+    if (error >= 0) error = snd_mixer_selem_register(*mixer, nullptr, nullptr);
+    if (error >= 0) error = snd_mixer_load(*mixer);
+    if (error < 0) snd_mixer_close(*mixer);
+    return error;
+}
+
+}  // namespace
 
 AlsaMixerHandle::AlsaMixerHandle(const std::string& device) {
     RouteAlsaMessagesToDebug();
-    snd_mixer_t* opened = nullptr;
-    if (snd_mixer_open(&opened, 0) < 0) return;
-    if (snd_mixer_attach(opened, device.c_str()) < 0 || snd_mixer_selem_register(opened, nullptr, nullptr) < 0 ||
-        snd_mixer_load(opened) < 0) {
-        snd_mixer_close(opened);
-        return;
-    }
-    mixer = opened;
+    AlsaWatchdog::Open(device, mixer, [device](snd_mixer_t** opened) { return OpenLoaded(opened, device); },
+                       snd_mixer_close);
 }
 
 AlsaMixerHandle::~AlsaMixerHandle() {

@@ -7,6 +7,7 @@
 class AlsaMixerHandle {
 public:
     // Opens the control device ("hw:0"); IsOpen() is false when it cannot be opened or loaded.
+    // Raises VokError when a sound server behind it does not answer (AlsaWatchdog).
     explicit AlsaMixerHandle(const std::string& device);
     ~AlsaMixerHandle();
     AlsaMixerHandle(const AlsaMixerHandle&) = delete;

@@ -9,6 +9,7 @@
 #include "audio/hardware/alsa/AlsaDiagnostics.h"
 #include "audio/hardware/alsa/AlsaLibrary.h"
 #include "audio/hardware/alsa/AlsaRateChoice.h"
+#include "audio/hardware/alsa/AlsaWatchdog.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
 #include "common/VokError.h"
@@ -67,9 +68,8 @@ AlsaPcm::AlsaPcm(const AlsaDevice& device, snd_pcm_stream_t stream) : name(devic
 }
 
 void AlsaPcm::Open(const std::string& pcmName, snd_pcm_stream_t stream, int& error) {
-    pcm = nullptr;
-    error = snd_pcm_open(&pcm, pcmName.c_str(), stream, openMode);
-    if (error < 0) pcm = nullptr;
+    auto open = [pcmName, stream](snd_pcm_t** got) { return snd_pcm_open(got, pcmName.c_str(), stream, openMode); };
+    error = AlsaWatchdog::Open(pcmName, pcm, open, snd_pcm_close);
 }
 
 AlsaPcm::~AlsaPcm() {

@@ -75,6 +75,8 @@ protected:
         // No recording, whatever became of it, leaves its tone playing or its device open.
         EXPECT_THAT(player->LeftoverPids(), IsEmpty());
         EXPECT_TRUE(dsp->WaitUntilClosed(bound));
+        // A close umockdev tells of later still ends a recording on the installed source.
+        dsp->SetSource(nullptr);
         here.reset();
     }
 
@@ -104,11 +106,14 @@ struct FormatCase {
     int milliseconds;
 };
 
-class RecorderFormat : public RecorderBench, public testing::WithParamInterface<FormatCase> {};
+class RecorderFormat : public RecorderBench, public testing::WithParamInterface<FormatCase> {
+protected:
+    // Outlives TearDown, which takes it out of the fake "/dev/dsp".
+    RampSource ramp;
+};
 
 TEST_P(RecorderFormat, AsksForEightBitsTheChannelsAnd22050HzAndKeepsWhatWasRead) {
     const FormatCase& c = GetParam();
-    RampSource ramp;
     dsp->SetSource(&ramp);
     StartTone();
     card.WaveRecord(recordingFile, c.milliseconds, c.stereo);

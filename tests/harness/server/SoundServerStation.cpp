@@ -144,7 +144,9 @@ SoundServerStation::~SoundServerStation() {
         ending = true;
     }
     stopping.notify_all();
-    if (killer.joinable()) killer.join();
+    if (delayed.joinable()) delayed.join();
+    // A stopped process takes no SIGTERM: the script's stop would only end it the hard way.
+    if (frozen) ThawServer();
     Stop();
 }
 
@@ -207,13 +209,34 @@ void SoundServerStation::KillServer() {
     for (pid_t each : groups) WaitForGroupEnd(each, killWait);
 }
 
-void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) {
-    if (killer.joinable()) return;
-    killer = std::thread([this, delay] {
+void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) { After(delay, &SoundServerStation::KillServer); }
+
+// Only the group the script started and named in its pid file is signalled.
+void SoundServerStation::Signal(int signalNumber) {
+    if (group > 0 && GroupHasLiveMembers(group)) kill(-group, signalNumber);
+}
+
+void SoundServerStation::FreezeServer() {
+    frozen = true;
+    Signal(SIGSTOP);
+}
+
+void SoundServerStation::FreezeServerAfter(std::chrono::milliseconds delay) {
+    After(delay, &SoundServerStation::FreezeServer);
+}
+
+void SoundServerStation::ThawServer() {
+    Signal(SIGCONT);
+    frozen = false;
+}
+
+void SoundServerStation::After(std::chrono::milliseconds delay, void (SoundServerStation::*action)()) {
+    if (delayed.joinable()) return;
+    delayed = std::thread([this, delay, action] {
         std::unique_lock<std::mutex> lock(mutex);
         if (stopping.wait_for(lock, delay, [this] { return ending; })) return;
         lock.unlock();
-        KillServer();
+        (this->*action)();
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -91,6 +92,13 @@ public:
     void KillServer();
     // The same after `delay`, from a thread of the station's own; the destructor waits for it.
     void KillServerAfter(std::chrono::milliseconds delay);
+    // Stops every process of the station (SIGSTOP to its group), as a server that hangs: it
+    // answers nothing until ThawServer. The destructor thaws a frozen station before it ends it.
+    void FreezeServer();
+    // The same after `delay`, from the station's own thread; the destructor waits for it.
+    void FreezeServerAfter(std::chrono::milliseconds delay);
+    // Lets a frozen station go on (SIGCONT to its group).
+    void ThawServer();
     // Runs `command` with /bin/sh as the station's client; its standard output and error go to
     // `output`. Returns the exit status, -1 when it did not end normally.
     int RunClient(const std::string& command, std::string& output) const;
@@ -98,14 +106,18 @@ public:
 private:
     void Start(const Options& options);
     void Stop();
+    // Runs `action` after `delay` on the station's thread, unless the station ends first.
+    void After(std::chrono::milliseconds delay, void (SoundServerStation::*action)());
+    void Signal(int signalNumber);
 
     std::string directory;
     std::vector<std::string> environment;
     pid_t group = 0;
     std::vector<pid_t> groups;
     std::chrono::milliseconds startTime{0};
-    std::thread killer;
+    std::thread delayed;
     std::mutex mutex;
     std::condition_variable stopping;
     bool ending = false;
+    std::atomic<bool> frozen{false};
 };
