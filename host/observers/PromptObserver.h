@@ -4,14 +4,17 @@
 #include "common/XmlObject.h"
 #include "common/xmldef.h"
 #include "host/observers/EventObserver.h"
+#include "host/observers/PromptMark.h"
 
 // An observer that follows the operator: of the events it sees only the prompts, as answered
-// (whatever the answer, even none), by the message they showed.
+// (whatever the answer, even none), by the question they asked: a later try's prompt asks the
+// first try's question, its try mark aside, and the operator acts on it the same.
 class PromptObserver : public EventObserver {
 public:
     void Seen(const XmlObject& event, const std::string& /*reply*/) final {
-        if (event.GetTag() == xmldef::diagPrompt) PromptAnswered(event.GetContent());
+        if (event.GetTag() == xmldef::diagPrompt) PromptAnswered(PromptMark::QuestionOf(event.GetContent()));
     }
-    // The operator answered the prompt that showed `message`; must not throw (see Seen).
+    // The operator answered the prompt that asked `message` (without its try mark); must not
+    // throw (see Seen).
     virtual void PromptAnswered(const std::string& message) = 0;
 };

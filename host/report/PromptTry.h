@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/observers/PromptMark.h"
 #include "host/report/MeasurementPlan.h"
 
 // Which try of a test the component is on. It does not say so; the host reads it from what the
@@ -13,13 +14,7 @@
 class PromptTry {
 public:
     // A prompt's message cut at its try mark.
-    struct Mark {
-        // The message before the mark.
-        std::string question;
-        // The component's word for "try", as translated.
-        std::string word;
-        int number = 1;
-    };
+    using Mark = PromptMark;
     // What one caption told.
     struct Caption {
         // True when the caption opened a later try, which is now the current one.

@@ -105,7 +105,8 @@ TEST(HostRunDirectory, ASwappedInLinkLeavesWhatItNamesAlone) {
     std::string moved = scratch.Path() + "/moved";
     ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
-    std::vector<std::string> kept = FileNames(installed.MediaDirectory());
+    const std::vector<std::string> installedFiles = FileNames(installed.MediaDirectory());
+    std::vector<std::string> kept = installedFiles;
     // The recording's name too, which a build's media directory may already hold from a run.
     if (std::find(kept.begin(), kept.end(), "tempfile.wav") == kept.end()) kept.push_back("tempfile.wav");
     for (const std::string& name : kept) std::ofstream(victim + "/" + name) << "not the host's";
@@ -120,7 +121,7 @@ TEST(HostRunDirectory, ASwappedInLinkLeavesWhatItNamesAlone) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(FileNames(victim), kept) << "the victim's files";
     EXPECT_EQ(FileNames(moved), std::vector<std::string>{}) << "the host's own links";
-    EXPECT_EQ(FileNames(installed.MediaDirectory()).size(), kept.size() - 1) << "the installed sound files";
+    EXPECT_EQ(FileNames(installed.MediaDirectory()), installedFiles) << "the installed sound files";
 }
 
 }  // namespace
