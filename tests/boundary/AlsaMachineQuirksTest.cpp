@@ -152,46 +152,6 @@ TEST_F(AlsaMachineQuirks, EveryStreamHasABufferOfAboutATenthOfASecond) {
     }
 }
 
-namespace {
-
-struct TimedRow {
-    const char* test;
-    const char* attributes;
-    int recordings;  // each of 500 ms, into a tone of 2 s
-};
-
-void PrintTo(const TimedRow& row, std::ostream* out) { *out << row.test << " " << row.attributes; }
-
-// The mute tests judge only the first 1,500 bytes of a recording (34 ms of stereo): a tone
-// that starts sounding after the recording has begun fails them.
-const TimedRow timedRows[] = {
-    {"frequencyResponseTest", "TestRecordingFormat=\"SelectStereo\"", 4},
-    {"headphoneMuteLineTest", "TestRecordingFormat=\"SelectStereo\" fbtAutoMuteHP=\"1\"", 0},
-    {"lineMuteSpeakerTest", "RecSrc=\"SelectCD\" TestRecordingFormat=\"SelectStereo\"", 0},
-};
-
-class AlsaInRealTime : public AlsaMachineQuirks, public testing::WithParamInterface<TimedRow> {};
-
-}  // namespace
-
-// On a device that keeps time, each recording hears its tone from its first frame, and no stop
-// waits for the rest of its tone: a run that did would last its tones' 2 s each. (How close a
-// run comes to its recordings' time through a real server is in the benchmark table.)
-TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
-    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
-    machine.keepsTime = true;
-    Start(machine);
-    component->Execute("<id/>");
-    const auto began = std::chrono::steady_clock::now();
-    XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-    if (GetParam().recordings > 0 && !InstrumentedRun()) {
-        EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));
 
 namespace {
 

@@ -1,0 +1,51 @@
+// Runs through the built library on an ALSA bench whose PCM keeps wall-clock time, as a card
+// does. They judge sound by when it is heard, so they are a program of their own that CTest runs
+// with no other test beside it (RUN_SERIAL): the rest of the suite's load would otherwise decide
+// whether a tone starts within a recording's first milliseconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/boundary/AlsaBoundary.h"
+#include "tests/boundary/LoadScale.h"
+
+namespace {
+
+struct TimedRow {
+    const char* test;
+    const char* attributes;
+    int recordings;  // each of 500 ms, into a tone of 2 s
+};
+
+void PrintTo(const TimedRow& row, std::ostream* out) { *out << row.test << " " << row.attributes; }
+
+// The mute tests judge only the first 1,500 bytes of a recording (34 ms of stereo): a tone
+// that starts sounding after the recording has begun fails them.
+const TimedRow timedRows[] = {
+    {"frequencyResponseTest", "TestRecordingFormat=\"SelectStereo\"", 4},
+    {"headphoneMuteLineTest", "TestRecordingFormat=\"SelectStereo\" fbtAutoMuteHP=\"1\"", 0},
+    {"lineMuteSpeakerTest", "RecSrc=\"SelectCD\" TestRecordingFormat=\"SelectStereo\"", 0},
+};
+
+class AlsaInRealTime : public AlsaBoundary, public testing::WithParamInterface<TimedRow> {};
+
+}  // namespace
+
+// On a device that keeps time, each recording hears its tone from its first frame, and no stop
+// waits for the rest of its tone: a run that did would last its tones' 2 s each. (How close a
+// run comes to its recordings' time through a real server is in the benchmark table.)
+TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.keepsTime = true;
+    Start(machine);
+    component->Execute("<id/>");
+    const auto began = std::chrono::steady_clock::now();
+    XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
+    if (GetParam().recordings > 0 && !InstrumentedRun()) {
+        EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));
