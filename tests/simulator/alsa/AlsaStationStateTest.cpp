@@ -33,10 +33,12 @@ void PrintTo(const PathRow& row, std::ostream* out) { *out << row.label; }
 
 void Nothing(FakeAlsaControl&) {}
 
-// The laptop with its outputs at full level and the jack's microphone chosen as the component
-// should leave it: ADC switch on at full gain, boost off.
+// The laptop with its outputs at full level (Master and the headphone jack, where the station's
+// line-out cable goes) and the jack's microphone chosen as the component should leave it: ADC
+// switch on at full gain, boost off.
 void LaptopMic(FakeAlsaControl& card) {
     card.SetValues("Master Playback Volume", {87, 87});
+    card.SetValues("Headphone Playback Volume", {87, 87});
     card.SetValues("Input Source", {1});
     card.SetValues("Capture Switch", {1, 1});
     card.SetValues("Capture Volume", {63, 63});
@@ -72,6 +74,13 @@ const PathRow pathRows[] = {
      LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Mic Boost Volume", {2, 2}); }), "Mic", 100, 20, false, 10.0},
     {"laptop mic, master muted", &FakeAlsaCard::HdaLaptop,
      LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Master Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
+    {"laptop mic, headphone jack at half", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Volume", {44, 44}); }), "Mic", 100, 0, false,
+     0.51},
+    {"laptop mic, headphone jack switched off", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
+    {"laptop mic, speaker off: not the cable's jack", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Speaker Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 1.0},
     {"laptop mic monitored at full", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
          c.SetValues("Mic Playback Switch", {1, 1});
          c.SetValues("Mic Playback Volume", {31, 31});
