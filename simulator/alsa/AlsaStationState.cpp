@@ -167,9 +167,8 @@ std::vector<std::string> RecordableInputs(const FakeAlsaCard& card) {
 // inputs the card can record: the first of the usual names of such a jack, else any other name
 // of its kind out of the machine's body. Empty when the card has none.
 std::string CabledInput(const FakeAlsaCard& card, int channel) {
-    static const std::vector<std::string> micJacks = {"Mic",         "Front Mic",     "Rear Mic",  "Mic In",
-                                                      "Ext Mic",     "External Mic",  "ExtMic",    "Headset Mic",
-                                                      "Mic 1",       "Headphone Mic", "Microphone"};
+    static const std::vector<std::string> micJacks = {"Mic",    "Front Mic",    "Rear Mic", "Mic In", "Ext Mic",
+                                                      "External Mic", "ExtMic", "Mic 1",    "Microphone"};
     static const std::vector<std::string> lineJacks = {"Line", "Line In", "Line-In", "Front Line", "Rear Line", "Line 1"};
     static const std::vector<std::string> cdJacks = {"CD"};
     static const std::vector<std::string> auxJacks = {"Aux", "AUX IN", "Aux-In", "Video"};
@@ -183,13 +182,20 @@ std::string CabledInput(const FakeAlsaCard& card, int channel) {
     default: return "";
     }
     const std::vector<std::string> inputs = RecordableInputs(card);
+    auto listed = [&](const std::string& name) { return std::find(inputs.begin(), inputs.end(), name) != inputs.end(); };
     for (const std::string& name : *usual)
-        if (std::find(inputs.begin(), inputs.end(), name) != inputs.end()) return name;
-    for (const std::string& name : inputs) {
-        if (OutOfReach(name) || !HasWord(name, word)) continue;
-        if (channel == 6 && (HasWord(name, "Out") || name.find("Line-Out") != std::string::npos)) continue;
-        if (channel == 7 && HasWord(name, "Line")) continue;
-        return name;
+        if (listed(name)) return name;
+    // Then any other name of its kind; a microphone of a headset's combined jack, and last the
+    // headphone jack's own microphone, only after the jacks made for one.
+    for (const char* jackOfOthers : {"", "Headset", "Headphone"}) {
+        for (const std::string& name : inputs) {
+            if (OutOfReach(name) || !HasWord(name, word)) continue;
+            if (channel == 6 && (HasWord(name, "Out") || HasWord(name, "Mic") || HasWord(name, "Boost"))) continue;
+            if (channel == 7 && (HasWord(name, "Line") || HasWord(name, "Boost"))) continue;
+            const bool others = HasWord(name, "Headset") || HasWord(name, "Headphone");
+            if (std::string(jackOfOthers).empty() ? others : !HasWord(name, jackOfOthers)) continue;
+            return name;
+        }
     }
     return "";
 }
@@ -210,13 +216,6 @@ std::vector<std::string> HeardInputs(const FakeAlsaCard& card) {
             inputs.push_back(element.name.substr(0, element.name.size() - captureSwitchSuffix.size()));
     }
     if (switched) return inputs;
-    if (!card.Find("Capture Volume") && !card.Find("Capture Switch")) {
-        // Inputs with capture volumes of their own and no ADC control: each records.
-        for (const FakeAlsaElement& element : card.elements)
-            if (element.index == 0 && EndsWith(element.name, " Capture Volume"))
-                inputs.push_back(element.name.substr(0, element.name.size() - std::string(" Capture Volume").size()));
-        if (inputs.empty()) return inputs;
-    }
     for (int channel : {7, 6}) {
         const std::string jack = CabledInput(card, channel);
         if (!jack.empty()) return {jack};

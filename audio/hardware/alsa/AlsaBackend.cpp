@@ -89,5 +89,10 @@ void AlsaBackend::StopWave() { player.Stop(); }
 void AlsaBackend::PlayMidi(const std::string& file) { PlayMidiOnSequencer(file); }
 
 RecordingSource* AlsaBackend::Recorder() {
-    return device.named || AlsaCardPresent(device.cardIndex) ? &recorder : nullptr;
+    return device.named || AlsaCardPresent(device.cardIndex) ? &checkedRecorder : nullptr;
+}
+
+void AlsaBackend::InputCheckedRecorder::Record(const std::string& file, int milliseconds, bool stereo) {
+    mixer.CheckRecordingInput();
+    recorder.Record(file, milliseconds, stereo);
 }
