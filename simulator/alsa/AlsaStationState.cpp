@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "audio/hardware/Ted1998Identification.h"
@@ -139,6 +140,8 @@ bool HasWord(const std::string& text, const std::string& word) {
     return false;
 }
 
+std::string JackAmong(const std::vector<std::string>& inputs, int channel);
+
 // The inputs the ADC of PCM device 0 can be set to hear, as the card names them: the items of
 // its source selector ("Input Source" or "Capture Source" of index 0); else the inputs with a
 // capture switch of their own; else, with one capture path and nothing to choose it, every input
@@ -154,19 +157,25 @@ std::vector<std::string> RecordableInputs(const FakeAlsaCard& card) {
     if (!inputs.empty()) return inputs;
     for (const FakeAlsaElement& element : card.elements) {
         if (element.index != 0) continue;
-        for (const char* suffix : {" Boost Volume", " Playback Volume", " Playback Switch", " Capture Volume"}) {
+        const bool named = element.kind == FakeAlsaElement::Kind::Enumerated;
+        for (const char* suffix : {" Boost Volume", " Playback Volume", " Playback Switch", " Capture Volume", " Jack Mode", " Boost"}) {
+            if (named != (std::string(suffix) == " Jack Mode" || std::string(suffix) == " Boost")) continue;
             if (!EndsWith(element.name, suffix) || element.name.size() == std::string(suffix).size()) continue;
             const std::string base = element.name.substr(0, element.name.size() - std::string(suffix).size());
             if (base != "Capture" && std::find(inputs.begin(), inputs.end(), base) == inputs.end()) inputs.push_back(base);
         }
     }
+    // The codec switches that one path among its microphones by itself, never to a line input:
+    // with a microphone jack, that jack is what the ADC can hear.
+    const std::string microphone = JackAmong(inputs, 7);
+    if (!microphone.empty()) return {microphone};
     return inputs;
 }
 
 // The jack the station's cable for `channel` (mic, line, cd, aux) is plugged into, among the
 // inputs the card can record: the first of the usual names of such a jack, else any other name
 // of its kind out of the machine's body. Empty when the card has none.
-std::string CabledInput(const FakeAlsaCard& card, int channel) {
+std::string JackAmong(const std::vector<std::string>& inputs, int channel) {
     static const std::vector<std::string> micJacks = {"Mic",    "Front Mic",    "Rear Mic", "Mic In", "Ext Mic",
                                                       "External Mic", "ExtMic", "Mic 1",    "Microphone"};
     static const std::vector<std::string> lineJacks = {"Line", "Line In", "Line-In", "Front Line", "Rear Line", "Line 1"};
@@ -181,7 +190,6 @@ std::string CabledInput(const FakeAlsaCard& card, int channel) {
     case 22: usual = &auxJacks, word = "Aux"; break;
     default: return "";
     }
-    const std::vector<std::string> inputs = RecordableInputs(card);
     auto listed = [&](const std::string& name) { return std::find(inputs.begin(), inputs.end(), name) != inputs.end(); };
     for (const std::string& name : *usual)
         if (listed(name)) return name;
@@ -199,6 +207,8 @@ std::string CabledInput(const FakeAlsaCard& card, int channel) {
     }
     return "";
 }
+
+std::string CabledInput(const FakeAlsaCard& card, int channel) { return JackAmong(RecordableInputs(card), channel); }
 
 // What the ADC of PCM device 0 hears: its source selector's item; else every input whose
 // capture switch is on; else (one capture path, switched by the codec itself to the jack
@@ -240,6 +250,9 @@ double RecordingStage(const FakeAlsaCard& card, const std::string& input, int si
 // An HDA input amplifier adds 10 dB a step from 0 dB at its minimum where the card gives no
 // scale of its own.
 double BoostDecibels(const FakeAlsaCard& card, const std::string& input) {
+    // A boost of named steps ("Analog Mic Boost": "0dB", "10dB", ...) is at its step's gain.
+    if (const FakeAlsaElement* steps = card.Find(input + " Boost"))
+        if (steps->kind == FakeAlsaElement::Kind::Enumerated) return std::strtod(ItemOf(*steps).c_str(), nullptr);
     const FakeAlsaElement* boost = card.Find(input + " Boost Volume");
     if (!boost) return 0;
     if (!boost->decibels) return 10.0 * static_cast<double>(Side(*boost, 0) - boost->minimum);
@@ -358,6 +371,27 @@ std::string AlsaStationState::CableJacks() const {
         }
     });
     return text;
+}
+
+std::string AlsaStationState::CabledJack(StationInput input) const {
+    std::string jack;
+    control.Inspect([&](const FakeAlsaCard& card) {
+        if (Codec(card)) jack = CabledJackOf(card, input);
+    });
+    return jack;
+}
+
+std::string AlsaStationState::CableOutputOf(const FakeAlsaCard& card) { return CableOutput(card); }
+
+std::string AlsaStationState::CabledJackOf(const FakeAlsaCard& card, StationInput input) {
+    switch (input) {
+    case StationInput::Mic: return CabledInput(card, 7);
+    case StationInput::Line: return CabledInput(card, 6);
+    case StationInput::CD: return CabledInput(card, 8);
+    case StationInput::Aux: return CabledInput(card, 22);
+    case StationInput::None: break;
+    }
+    return "";
 }
 
 std::uint8_t AlsaStationState::RelayWord() const { return ports.Register(ted1998::registerA); }

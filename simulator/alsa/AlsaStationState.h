@@ -52,6 +52,13 @@ public:
     // Where the station's cables go on a codec card, for its log: "line-out cable in
     // \"Headphone\", mic cable in \"Mic\", line cable nowhere, ..."; empty for other cards.
     std::string CableJacks() const;
+    // The card's jack the station's cable into `input` reaches (mic, line, cd, aux); empty when
+    // the card has none, and for a card of the OSS emulation model, whose inputs are fixed.
+    std::string CabledJack(StationInput input) const;
+    // The same of a card as it is described: where the line-out cable goes (empty: the jack
+    // without a control of its own) and the jack of each other cable.
+    static std::string CableOutputOf(const FakeAlsaCard& card);
+    static std::string CabledJackOf(const FakeAlsaCard& card, StationInput input);
 
 private:
     const FakeAlsaControl& control;

@@ -95,6 +95,17 @@ bool HasSuffix(const std::string& text, const std::string& suffix) {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The input of `kind` that fits best, the first of equals; empty when none fits.
+std::string Best(const std::vector<std::string>& inputs, InputKind kind) {
+    std::string best;
+    int bestRank = -1;
+    for (const std::string& input : inputs) {
+        const int rank = Rank(input, kind);
+        if (rank >= 0 && (bestRank < 0 || rank < bestRank)) best = input, bestRank = rank;
+    }
+    return best;
+}
+
 // What the ADC of PCM device 0 can be set to record, in the card's order (see AlsaCardElementName).
 std::vector<std::string> RecordableInputs(const AlsaMixerHandle& mixer) {
     std::vector<std::string> inputs;
@@ -117,14 +128,20 @@ std::vector<std::string> RecordableInputs(const AlsaMixerHandle& mixer) {
     if (!inputs.empty()) return inputs;
     for (snd_mixer_elem_t* elem = mixer.First(); elem; elem = snd_mixer_elem_next(elem)) {
         if (snd_mixer_selem_get_index(elem) != 0) continue;
-        // An enumerated setting ("Mic Jack Mode") is no input.
+        std::string name = snd_mixer_selem_get_name(elem);
+        // A retaskable jack's mode ("Mic Jack Mode") and a boost of steps ("Analog Mic Boost")
+        // name their input; any other enumerated setting is none.
         bool gain = false;
         for (const AlsaDirection& direction : alsaDirections) gain = gain || direction.hasVolume(elem) || direction.hasSwitch(elem);
-        if (!gain) continue;
-        std::string name = snd_mixer_selem_get_name(elem);
-        if (HasSuffix(name, " Boost")) name.resize(name.size() - 6);
+        if (HasSuffix(name, " Jack Mode")) name.resize(name.size() - 10);
+        else if (HasSuffix(name, " Boost")) name.resize(name.size() - 6);
+        else if (!gain) continue;
         if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) inputs.push_back(name);
     }
+    // That one path is switched among the codec's microphones, never to a line input: with a
+    // microphone jack, that jack is all it can record.
+    const std::string microphone = Best(inputs, InputKind::Mic);
+    if (!microphone.empty()) return {microphone};
     return inputs;
 }
 
@@ -180,11 +197,5 @@ std::string AlsaCardElementName(const AlsaMixerHandle& mixer, const std::string&
     }
     const InputKind kind = KindOf(ossName);
     if (kind == InputKind::Other) return fixed;
-    std::string best;
-    int bestRank = -1;
-    for (const std::string& input : RecordableInputs(mixer)) {
-        const int rank = Rank(input, kind);
-        if (rank >= 0 && (bestRank < 0 || rank < bestRank)) best = input, bestRank = rank;
-    }
-    return best;
+    return Best(RecordableInputs(mixer), kind);
 }

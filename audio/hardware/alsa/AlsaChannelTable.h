@@ -14,8 +14,10 @@ std::string AlsaElementName(const std::string& ossName);
 //   (AlsaOutputJacks);
 // - an input ("mic", "line", "cd", "video"/"line1" = aux): one the card can record (an item of
 //   its "Input Source"/"Capture Source" of index 0; else an element with a capture switch of
-//   its own; else, with one capture path the codec switches itself, any input the mixer names,
-//   its boosts' included), of that kind and in a jack: for the microphone "Mic", then "Front
+//   its own; else, with one capture path the codec switches itself, any input the mixer names
+//   by its own controls, its boost ("Mic Boost", "Analog Mic Boost") or its jack's mode ("Mic
+//   Jack Mode"), of which a microphone jack, where there is one, is the only one it can record:
+//   a codec switches that path among its microphones by itself, never to a line input), of that kind and in a jack: for the microphone "Mic", then "Front
 //   Mic", "Rear Mic", any other jack's microphone ("Mic In", "Ext Mic", "Mic 1"), a headset's
 //   ("Headset Mic") and last the headphone jack's ("Headphone Mic"); for the line input "Line",
 //   then "Line In", then any other name of a line input; "CD"; "Aux", then another aux name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -209,6 +210,21 @@ void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, Alsa
         direction.getVolumeRange(boost, &minimum, &maximum);
         direction.setVolumeAll(boost, minimum);
     }
+    if (!snd_mixer_selem_is_enumerated(boost)) return;
+    // A boost of named steps ("0dB", "10dB", ...): the step of the least gain.
+    int least = -1;
+    double leastDecibels = 0;
+    for (int item = 0; item < snd_mixer_selem_get_enum_items(boost); ++item) {
+        char name[64] = {};
+        if (snd_mixer_selem_get_enum_item_name(boost, static_cast<unsigned int>(item), sizeof name, name) < 0) continue;
+        const double decibels = std::strtod(name, nullptr);
+        if (least < 0 || decibels < leastDecibels) least = item, leastDecibels = decibels;
+    }
+    if (least < 0) return;
+    for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
+        if (snd_mixer_selem_set_enum_item(boost, static_cast<snd_mixer_selem_channel_id_t>(channel),
+                                          static_cast<unsigned int>(least)) < 0)
+            break;
 }
 
 }  // namespace
