@@ -218,8 +218,11 @@ TEST_P(LayoutLoopback, CarriesTheTestsItsJacksAllowNamesWhatItLacksAndFailsOnAMu
     }
     // The tests it carries fail once nothing comes back (the others failed above already).
     station->SetFaults({StationFault::NoLoopback});
-    for (const LoopbackRun& run : loopbackRuns)
-        if (Carries(run)) EXPECT_EQ(StateOf(Run(run)), "failed") << run.test << " with the loop muted\n" << Journal();
+    for (const LoopbackRun& run : loopbackRuns) {
+        if (Carries(run)) {
+            EXPECT_EQ(StateOf(Run(run)), "failed") << run.test << " with the loop muted\n" << Journal();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, LayoutLoopback, testing::ValuesIn(Rows()), RowName);
