@@ -229,9 +229,10 @@ void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, Alsa
 
 }  // namespace
 
-AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)), named(false) {}
+AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)), named(false), kernelCard(true) {}
 
-AlsaMixer::AlsaMixer(const std::string& control, bool named) : device(control), named(named) {}
+AlsaMixer::AlsaMixer(const std::string& control, bool named, bool kernelCard)
+    : device(control), named(named), kernelCard(kernelCard) {}
 
 void AlsaMixer::NoteWhenWithoutMixer(const AlsaMixerHandle& mixer) const {
     if (named && !mixer.IsOpen())
@@ -245,12 +246,25 @@ std::string AlsaMixer::ElementFor(const AlsaMixerHandle& mixer, const std::strin
     return name;
 }
 
+std::string AlsaMixer::LevelElementFor(const AlsaMixerHandle& mixer, const std::string& ossName) const {
+    const std::string name = ElementFor(mixer, ossName);
+    if (mixer.Find(name)) return name;
+    // An input chosen by a source item without an element of its own ("Front Mic" of an
+    // "Input Source" beside "Mic"): its level is the channel's own element where there is one.
+    const std::string fixed = AlsaElementName(ossName);
+    if (!name.empty() && mixer.Find(fixed)) {
+        NoteTouched(device, ossName, fixed, " (its level)");
+        return fixed;
+    }
+    return name;
+}
+
 void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     left = std::clamp(left, 0, fullPercent);
     right = std::clamp(right, 0, fullPercent);
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = ElementFor(mixer, ossName);
+    const std::string name = LevelElementFor(mixer, ossName);
     if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, name, left, right);
     SetElementVolume(mixer, ossName, name, left, right);
     if (ossName == "vol" && mixer.IsOpen()) OpenOutputJacks(mixer, device, name, saved);
@@ -293,7 +307,7 @@ void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string
 int AlsaMixer::GetVolume(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = ElementFor(mixer, ossName);
+    const std::string name = LevelElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) {
         SkipLine(device, ossName, name.empty() ? AlsaInputWord(ossName) + " input" : name);
@@ -312,6 +326,13 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
     NoteWhenWithoutMixer(mixer);
     if (!mixer.IsOpen()) return SkipLine(device, ossName, AlsaElementName(ossName) + " (recording source)");
     const std::string name = ElementFor(mixer, ossName);
+    if (name.empty() && IsAlsaInputChannel(ossName) && !kernelCard) {
+        // A sound server's control: what its device records is the server's choice.
+        const std::string fixed = AlsaElementName(ossName);
+        SkipLine(device, ossName, fixed + " (recording source)");
+        TellOnce(device, "no mixer control selects \"" + fixed + "\" for recording: it records what the device records");
+        return EnableCapturePath(mixer, ossName, fixed);
+    }
     if (name.empty() && IsAlsaInputChannel(ossName)) {
         // Recording whatever the card records instead would measure another input than the
         // test's: the recording refuses (CheckRecordingInput).
@@ -383,7 +404,7 @@ void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
 void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = ElementFor(mixer, ossName);
+    const std::string name = LevelElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) return SkipLine(device, ossName, (name.empty() ? AlsaInputWord(ossName) + " input" : name) + " (switch)");
     saved.Keep(elem);

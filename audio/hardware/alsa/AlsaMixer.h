@@ -17,7 +17,9 @@ public:
     // The mixer behind control device `control` ("hw:1", "default"). For a device the operator
     // `named`, a control that does not open is a PCM without a mixer (JACK's): its tests run on
     // the device's own levels, and the operator is told so once, at the first mixer operation.
-    explicit AlsaMixer(const std::string& control, bool named = false);
+    // `kernelCard`: the control is a kernel card's, whose mixer names its inputs; a sound
+    // server's control names none, and its device records what the server gives it.
+    explicit AlsaMixer(const std::string& control, bool named = false, bool kernelCard = true);
 
     // Sets the element's playback and capture volumes (whichever it has) to the percentages
     // (SetElementVolume); for the input last selected, the card's recording level too
@@ -61,6 +63,10 @@ private:
     // The element that plays the part of `ossName` on the card (AlsaCardElementName), told once
     // in the debug output.
     std::string ElementFor(const class AlsaMixerHandle& mixer, const std::string& ossName) const;
+    // The element whose volumes and switches are the channel's level and mute: that of
+    // ElementFor, else (an input the card names only as a source item) the channel's own
+    // element (AlsaElementName) where the card has one.
+    std::string LevelElementFor(const AlsaMixerHandle& mixer, const std::string& ossName) const;
     // Keeps the level asked of an input for its selection; whether it is the selected input.
     bool NoteInputLevel(const std::string& ossName, int word);
     // The element's own volumes, each direction it has one in; one debug line when it is missing.
@@ -75,6 +81,7 @@ private:
 
     std::string device;
     bool named;
+    bool kernelCard;
     std::mutex mutex;  // tests may come from more than one host thread
     std::string selectedInput;
     std::string missingInput;  // the input last asked for, when the card has none of its kind
