@@ -88,7 +88,11 @@ std::string RoutingShapeOf(const FakeAlsaCard& card) {
             if (!ownSuffixes.count(rest)) continue;
             std::set<std::string> items;
             for (const std::string& item : element.items) items.insert(roles.count(item) ? roles[item] : "other");
-            std::string part = role + rest;
+            // Master, PCM, the output jack and the ADC are each a volume times a switch, either
+            // of which may be absent: whether the part is there is what routes.
+            const bool gain = role == std::string("MASTER") || role == std::string("PCM") ||
+                              role == std::string("OUTPUT") || role == std::string("ADC");
+            std::string part = gain ? role : role + rest;
             for (const std::string& item : items) part += "|" + item;
             parts.push_back(part);
         }
