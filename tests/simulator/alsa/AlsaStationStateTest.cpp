@@ -10,6 +10,7 @@
 
 #include "tests/harness/BenchFixture.h"
 #include "simulator/alsa/AlsaStationState.h"
+#include "simulator/alsa/AmixerLayout.h"
 #include "simulator/station/LoopbackStation.h"
 
 namespace {
@@ -176,3 +177,44 @@ TEST_F(AlsaStationStateRecording, AMonitoredInputIsNamedInTheRecordingsSummary) 
         EXPECT_EQ(summary.find(", monitor feedback") != std::string::npos, sidetone) << summary;
     }
 }
+
+namespace {
+
+struct JackRow {
+    const char* layout;  // a file of the real machines' layouts
+    const char* output;  // "" : the jack of Master alone
+    const char* mic;
+    const char* line;
+};
+
+void PrintTo(const JackRow& row, std::ostream* out) { *out << row.layout; }
+
+// Where the station's cables go on real machines' codecs, as its README tells.
+const JackRow jackRows[] = {
+    // "Input Source" offers only the front panel's microphone; no line input.
+    {"alc262-sony-vaio-vgn-sr19xn.txt", "Headphone", "Front Mic", ""},
+    // A combined jack: the headset's microphone before the headphone jack's own.
+    {"alc255-dell-inspiron-3541-ccert-201403-14859.txt", "Headphone", "Headset Mic", ""},
+    // One capture path the codec switches among its microphones: the jack's "Mic".
+    {"92hd81b1x5-dell-vostro-3500-ccert-201001-4959.txt", "Headphone", "Mic", ""},
+    // Only the laptop's own and the docking station's microphones.
+    {"cx20585-lenovo-thinkpad-t410-ccert-201101-7180.txt", "Headphone", "", ""},
+    // A desktop: its line-out is "Front"; one path, to its line input, as it has no microphone.
+    {"alc662-hp-rp5800.txt", "Front", "", "Line"},
+    // A selector of the microphone and the line input, and no output jack of its own.
+    {"stac9221-mac-mini-core2-duo.txt", "Front", "Mic", "Line"},
+};
+
+class AlsaStationJacks : public testing::TestWithParam<JackRow> {};
+
+}  // namespace
+
+TEST_P(AlsaStationJacks, AreTheCodecsOwnByTheStationsRule) {
+    if (MixerLayoutDirectory().empty()) GTEST_SKIP() << "no mixer layouts on this machine";
+    const FakeAlsaCard card = AmixerLayout::OfFile(MixerLayoutDirectory() + "/" + GetParam().layout).cards.front();
+    EXPECT_EQ(AlsaStationState::CableOutputOf(card), GetParam().output);
+    EXPECT_EQ(AlsaStationState::CabledJackOf(card, StationInput::Mic), GetParam().mic);
+    EXPECT_EQ(AlsaStationState::CabledJackOf(card, StationInput::Line), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealMachines, AlsaStationJacks, testing::ValuesIn(jackRows));
