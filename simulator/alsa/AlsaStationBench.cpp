@@ -120,6 +120,9 @@ void AlsaStationBench::BeforeCommand(const std::string& commandXml) {
     // Sounds played before this run belong to earlier ones.
     pcm.NewRun();
     journal.Note("cabled for " + test + ": " + station.Cabling().Describe());
+    // A codec card's jacks are its own names; which of them the cables reach is the station's rule.
+    const std::string jacks = state.CableJacks();
+    if (!jacks.empty()) journal.Note("jacks: " + jacks);
 }
 
 void AlsaStationBench::PromptAnswered(const std::string& message) {

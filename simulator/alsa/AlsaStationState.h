@@ -26,15 +26,17 @@ struct AlsaCapturePath {
 // capture volume, in percent; switches count for nothing; the recording sources are the
 // inputs the card's capture selection has on.
 //
-// Cards of the codec gain model read as their codec works: an output's level is its volume
-// times its playback switch (an absent Master or PCM passes the sound at full level); the
-// selected input's level, its recording gain, is its own capture volume times its own
-// capture switch where it has them, else the ADC's "Capture Volume" times "Capture Switch";
-// its "<input> Boost Volume" adds the gain of its dB scale (a boost left on shows as a
-// louder, noisier, perhaps clipped recording); its "<input> Playback Switch" on mixes it into
-// the outputs at its playback volume, which a loopback cable brings back (StationPaths'
-// monitor feedback). An "Internal ..." input is not on the station: it hears no cable, so
-// choosing "Internal Mic" over "Mic" records nothing of the loopback.
+// Cards of the codec gain model read as an HDA codec routes them (the station's README, "An
+// ALSA card as a codec routes it"): the line-out cable's level (channel 0) is Master times the
+// jack's own control (Headphone, else Front, else a line-out), each volume times its switch;
+// PCM is channel 4; the recording hears what the ADC of PCM device 0 is set to hear (its
+// "Input Source"/"Capture Source" item, else the inputs whose capture switch is on, else the
+// jack its one capture path switches to), at its own capture volume and switch times the
+// ADC's "Capture Volume" and "Capture Switch", plus its "<input> Boost Volume"; the input is
+// one of the station's channels only when it is the jack that cable is plugged into (mic,
+// line, cd, aux). An "<input> Playback Switch" on mixes it into the outputs at its playback
+// volume, which a loopback cable brings back (StationPaths' monitor feedback). An internal
+// input ("Internal Mic") or a docking station's hears no cable.
 class AlsaStationState : public MixerState, public RelayState {
 public:
     AlsaStationState(const FakeAlsaControl& control, const SimulatedPorts& ports) : control(control), ports(ports) {}
@@ -47,6 +49,16 @@ public:
 
     // The card's capture path now.
     AlsaCapturePath CapturePath() const;
+    // Where the station's cables go on a codec card, for its log: "line-out cable in
+    // \"Headphone\", mic cable in \"Mic\", line cable nowhere, ..."; empty for other cards.
+    std::string CableJacks() const;
+    // The card's jack the station's cable into `input` reaches (mic, line, cd, aux); empty when
+    // the card has none, and for a card of the OSS emulation model, whose inputs are fixed.
+    std::string CabledJack(StationInput input) const;
+    // The same of a card as it is described: where the line-out cable goes (empty: the jack
+    // without a control of its own) and the jack of each other cable.
+    static std::string CableOutputOf(const FakeAlsaCard& card);
+    static std::string CabledJackOf(const FakeAlsaCard& card, StationInput input);
 
 private:
     const FakeAlsaControl& control;

@@ -177,7 +177,7 @@ private:
                   const char* direction, const std::vector<std::string>& channels, bool isSwitch) const {
         if (!block.Has(capability)) return;
         FakeAlsaElement element;
-        element.name = block.name + suffix;
+        element.name = ControlName(suffix);
         element.index = block.index;
         element.kind = isSwitch ? FakeAlsaElement::Kind::Boolean : FakeAlsaElement::Kind::Integer;
         const Limits& limits = LimitsOf(direction);
@@ -188,6 +188,14 @@ private:
         element.channels = static_cast<int>(names.size());
         for (const std::string& channel : names) element.values.push_back(ValueOf(channel, direction, isSwitch, element));
         card.elements.push_back(element);
+    }
+
+    // The ADC's own controls are "Capture Volume" and "Capture Switch" (alsa-lib shows them as
+    // 'Capture'), not "Capture Capture Volume".
+    std::string ControlName(const char* suffix) const {
+        const std::string capture = " Capture ";
+        if (block.name == "Capture" && std::string(suffix).rfind(capture, 0) == 0) return block.name + (suffix + capture.size() - 1);
+        return block.name + suffix;
     }
 
     const Limits& LimitsOf(const char* direction) const {

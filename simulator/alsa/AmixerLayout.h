@@ -8,7 +8,8 @@
 // INDEX" blocks, as alsa-info.sh dumps hold them), made into the control elements alsa-lib's
 // simple mixer would have read them from:
 // - pvolume / pswitch: "NAME Playback Volume" / "NAME Playback Switch"; cvolume / cswitch:
-//   "NAME Capture Volume" / "NAME Capture Switch"; volume / switch without a direction:
+//   "NAME Capture Volume" / "NAME Capture Switch" (the ADC's own 'Capture' block is "Capture
+//   Volume" / "Capture Switch", as the kernel names them); volume / switch without a direction:
 //   "NAME Volume" / "NAME Switch"; "-joined" makes the element one channel;
 // - a block with an "Items:" line: the enumerated element "NAME" with those items;
 // - Limits give the range, the channel lines the values as recorded.

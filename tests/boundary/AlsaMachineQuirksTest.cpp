@@ -219,18 +219,27 @@ TEST_F(AlsaMachineQuirks, ANamedDeviceCarriesMixerAndSound) {
     }
 }
 
-// A card that has no way to select the test's input records whatever it records; the
-// operator reads why before the verdict.
-TEST_F(AlsaMachineQuirks, AnInputTheMixerCannotSelectIsToldToTheOperatorOnce) {
+// A test that selects an input the card does not have fails naming the input and the card, and
+// records nothing: what the card records instead is another input than the one asked for.
+TEST_F(AlsaMachineQuirks, AnInputTheCardLacksFailsTheTestNamingItAndTheCard) {
     Start(AlsaMachineLayout::OneCard(FakeAlsaCard::HdaLaptop()));
-    KeepEvents();
     component->Execute("<id/>");
-    RunOnStation("harmonicDistortionTest", "RecSrc=\"SelectCD\"");
-    RunOnStation("harmonicDistortionTest", "RecSrc=\"SelectCD\"");
-    int told = 0;
-    for (const std::string& event : events)
-        if (event.find("selects") != std::string::npos && event.find("CD") != std::string::npos) ++told;
-    EXPECT_EQ(told, 1);
+    for (const char* source : {"SelectCD", "SelectLine"}) {
+        const std::size_t logged = Pcm().Log().size();
+        XmlObject result = RunOnStation("harmonicDistortionTest", std::string("RecSrc=\"") + source + "\" retries=\"0\"");
+        EXPECT_EQ(StateOf(result), "failed") << source;
+        EXPECT_THAT(ErrorWithDetail(result),
+                    AllOf(HasSubstr("Recording input not on the sound card"),
+                          HasSubstr(std::string(source) == "SelectCD" ? "CD input" : "Line input"), HasSubstr("hw:0"),
+                          HasSubstr("Realtek ALC256")))
+            << source;
+        const std::vector<std::string> log = Pcm().Log();
+        EXPECT_THAT(std::vector<std::string>(log.begin() + static_cast<long>(logged), log.end()),
+                    Not(Contains(HasSubstr("capture"))))
+            << source;
+    }
+    // The microphone it has is measured as before.
+    EXPECT_EQ(StateOf(RunOnStation("harmonicDistortionTest", "retries=\"0\"")), "passed");
 }
 
 // A PCM without a mixer control of its own (JACK's; the bench's "default" has none) is a card all

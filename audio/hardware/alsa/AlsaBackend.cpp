@@ -11,7 +11,7 @@
 #include "common/VokError.h"
 
 AlsaBackend::AlsaBackend(const AlsaDevice& device)
-    : device(device), mixer(device.control, device.named), player(device), recorder(device) {}
+    : device(device), mixer(device.control, device.named, device.onKernelCard || !device.named), player(device), recorder(device) {}
 
 namespace {
 
@@ -89,5 +89,10 @@ void AlsaBackend::StopWave() { player.Stop(); }
 void AlsaBackend::PlayMidi(const std::string& file) { PlayMidiOnSequencer(file); }
 
 RecordingSource* AlsaBackend::Recorder() {
-    return device.named || AlsaCardPresent(device.cardIndex) ? &recorder : nullptr;
+    return device.named || AlsaCardPresent(device.cardIndex) ? &checkedRecorder : nullptr;
+}
+
+void AlsaBackend::InputCheckedRecorder::Record(const std::string& file, int milliseconds, bool stereo) {
+    mixer.CheckRecordingInput();
+    recorder.Record(file, milliseconds, stereo);
 }

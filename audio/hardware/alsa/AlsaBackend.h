@@ -26,14 +26,31 @@ public:
     void PlayWave(const std::string& file, bool wait) override;
     void StopWave() override;
     // Null when a discovered card is not there, so that it records as a card without a
-    // recorder; a named device always has one (its open says what is wrong).
+    // recorder; a named device always has one (its open says what is wrong). A recording after
+    // the selection of an input the card lacks raises VokError naming both (AlsaMixer::
+    // CheckRecordingInput) and records nothing.
     RecordingSource* Recorder() override;
     // Raises VokError naming what is missing when there is no sequencer or no synth port.
     void PlayMidi(const std::string& file) override;
 
 private:
+    // The card's recorder behind the mixer's check that the input selected is one the card has.
+    class InputCheckedRecorder : public RecordingSource {
+    public:
+        InputCheckedRecorder(AlsaMixer& mixer, AlsaRecorder& recorder) : mixer(mixer), recorder(recorder) {}
+        void Record(const std::string& file, int milliseconds, bool stereo) override;
+        bool Fill(unsigned char** data, unsigned int* size, const std::string& file) override {
+            return recorder.Fill(data, size, file);
+        }
+
+    private:
+        AlsaMixer& mixer;
+        AlsaRecorder& recorder;
+    };
+
     AlsaDevice device;
     AlsaMixer mixer;
     AlsaPlayer player;
     AlsaRecorder recorder;
+    InputCheckedRecorder checkedRecorder{mixer, recorder};
 };

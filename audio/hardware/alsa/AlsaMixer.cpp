@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "audio/hardware/LevelWord.h"
 #include "audio/hardware/OperatorNotice.h"
+#include "audio/hardware/alsa/AlsaCards.h"
 #include "audio/hardware/alsa/AlsaChannelTable.h"
 #include "audio/hardware/alsa/AlsaDirection.h"
 #include "audio/hardware/alsa/AlsaMixerHandle.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
+#include "common/VokError.h"
 
 namespace {
 
@@ -136,28 +139,20 @@ void SelectBySwitches(const AlsaMixerHandle& mixer, snd_mixer_elem_t* chosen, Al
     AlsaCapture().setSwitchAll(chosen, 1);
 }
 
+// Sets the card's source selector to the item named `elementName` (the exact item, else the
+// closest as MatchingItem finds it). False when the card has no selector or no such item.
 bool SelectByList(const AlsaMixerHandle& mixer, const std::string& elementName, AlsaSavedElements& saved) {
-    for (const char* listName : {"Input Source", "Capture Source"}) {
-        snd_mixer_elem_t* list = mixer.Find(listName);
-        if (!list || !snd_mixer_selem_is_enumerated(list)) continue;
-        int item = MatchingItem(list, elementName);
-        if (item < 0) continue;
-        saved.Keep(list);
-        for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
-            if (snd_mixer_selem_set_enum_item(list, static_cast<snd_mixer_selem_channel_id_t>(channel),
-                                              static_cast<unsigned int>(item)) < 0)
-                break;
-        return true;
-    }
-    return false;
-}
-
-const char* const inputChannels[] = {"mic", "line", "cd", "line1", "video", "line2", "line3", "phin"};
-
-bool IsInput(const std::string& ossName) {
-    for (const char* input : inputChannels)
-        if (ossName == input) return true;
-    return false;
+    const std::string selector = AlsaSourceSelector(mixer);
+    if (selector.empty()) return false;
+    snd_mixer_elem_t* list = mixer.Find(selector);
+    int item = MatchingItem(list, elementName);
+    if (item < 0) return false;
+    saved.Keep(list);
+    for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
+        if (snd_mixer_selem_set_enum_item(list, static_cast<snd_mixer_selem_channel_id_t>(channel),
+                                          static_cast<unsigned int>(item)) < 0)
+            break;
+    return true;
 }
 
 // Once per device and input in this process: the same test asks again at every run.
@@ -169,6 +164,38 @@ void TellOnce(const std::string& device, const std::string& what) {
         if (!told.insert(device + "\n" + what).second) return;
     }
     NoteForOperator(device, what);
+}
+
+// Which element an operation on `ossName` touches, told in the debug output the first time.
+void NoteTouched(const std::string& device, const std::string& ossName, const std::string& element,
+                 const std::string& how) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(device + "\n" + ossName + "\n" + element).second) return;
+    }
+    dbgprintf("[alsa] %s: %s is \"%s\"%s\n", device.c_str(), ossName.c_str(), element.c_str(), how.c_str());
+}
+
+// The way from Master to the jacks a cable may be plugged into: each jack's own volume at full
+// and its switch on, so that "vol" alone sets the level a cable hears; the internal speaker is
+// left as it is. `except` is the jack that plays the part of "vol" itself on a card without
+// Master.
+void OpenOutputJacks(const AlsaMixerHandle& mixer, const std::string& device, const std::string& except,
+                     AlsaSavedElements& saved) {
+    for (const std::string& jack : AlsaOutputJacks(mixer)) {
+        if (jack == except) continue;
+        snd_mixer_elem_t* elem = mixer.Find(jack);
+        saved.Keep(elem);
+        NoteTouched(device, "vol", jack, " (an output jack, opened at full level)");
+        if (AlsaPlayback().hasVolume(elem)) {
+            long minimum = 0, maximum = 0;
+            AlsaPlayback().getVolumeRange(elem, &minimum, &maximum);
+            AlsaPlayback().setVolumeAll(elem, maximum);
+        }
+        if (AlsaPlayback().hasSwitch(elem)) AlsaPlayback().setSwitchAll(elem, 1);
+    }
 }
 
 // A microphone boost (+10 to +30 dB a step on HDA codecs) would overdrive a line-level
@@ -183,13 +210,29 @@ void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, Alsa
         direction.getVolumeRange(boost, &minimum, &maximum);
         direction.setVolumeAll(boost, minimum);
     }
+    if (!snd_mixer_selem_is_enumerated(boost)) return;
+    // A boost of named steps ("0dB", "10dB", ...): the step of the least gain.
+    int least = -1;
+    double leastDecibels = 0;
+    for (int item = 0; item < snd_mixer_selem_get_enum_items(boost); ++item) {
+        char name[64] = {};
+        if (snd_mixer_selem_get_enum_item_name(boost, static_cast<unsigned int>(item), sizeof name, name) < 0) continue;
+        const double decibels = std::strtod(name, nullptr);
+        if (least < 0 || decibels < leastDecibels) least = item, leastDecibels = decibels;
+    }
+    if (least < 0) return;
+    for (int channel = 0; channel <= SND_MIXER_SCHN_LAST; ++channel)
+        if (snd_mixer_selem_set_enum_item(boost, static_cast<snd_mixer_selem_channel_id_t>(channel),
+                                          static_cast<unsigned int>(least)) < 0)
+            break;
 }
 
 }  // namespace
 
-AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)), named(false) {}
+AlsaMixer::AlsaMixer(int cardIndex) : device(strprintf("hw:%d", cardIndex)), named(false), kernelCard(true) {}
 
-AlsaMixer::AlsaMixer(const std::string& control, bool named) : device(control), named(named) {}
+AlsaMixer::AlsaMixer(const std::string& control, bool named, bool kernelCard)
+    : device(control), named(named), kernelCard(kernelCard) {}
 
 void AlsaMixer::NoteWhenWithoutMixer(const AlsaMixerHandle& mixer) const {
     if (named && !mixer.IsOpen())
@@ -197,26 +240,47 @@ void AlsaMixer::NoteWhenWithoutMixer(const AlsaMixerHandle& mixer) const {
                              " cannot be opened): the tests run on the device's own levels");
 }
 
+std::string AlsaMixer::ElementFor(const AlsaMixerHandle& mixer, const std::string& ossName) const {
+    const std::string name = AlsaCardElementName(mixer, ossName);
+    if (mixer.IsOpen() && !name.empty() && mixer.Find(name)) NoteTouched(device, ossName, name, "");
+    return name;
+}
+
+std::string AlsaMixer::LevelElementFor(const AlsaMixerHandle& mixer, const std::string& ossName) const {
+    const std::string name = ElementFor(mixer, ossName);
+    if (mixer.Find(name)) return name;
+    // An input chosen by a source item without an element of its own ("Front Mic" of an
+    // "Input Source" beside "Mic"): its level is the channel's own element where there is one.
+    const std::string fixed = AlsaElementName(ossName);
+    if (!name.empty() && mixer.Find(fixed)) {
+        NoteTouched(device, ossName, fixed, " (its level)");
+        return fixed;
+    }
+    return name;
+}
+
 void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     left = std::clamp(left, 0, fullPercent);
     right = std::clamp(right, 0, fullPercent);
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, ossName, left, right);
-    SetElementVolume(mixer, ossName, left, right);
+    const std::string name = LevelElementFor(mixer, ossName);
+    if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, name, left, right);
+    SetElementVolume(mixer, ossName, name, left, right);
+    if (ossName == "vol" && mixer.IsOpen()) OpenOutputJacks(mixer, device, name, saved);
 }
 
 bool AlsaMixer::NoteInputLevel(const std::string& ossName, int word) {
-    if (!IsInput(ossName)) return false;
+    if (!IsAlsaInputChannel(ossName)) return false;
     std::lock_guard<std::mutex> lock(mutex);
     requestedInputLevels[ossName] = word;
     return ossName == selectedInput;
 }
 
-void AlsaMixer::SetElementVolume(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right) {
-    const std::string name = AlsaElementName(ossName);
+void AlsaMixer::SetElementVolume(const AlsaMixerHandle& mixer, const std::string& ossName, const std::string& name,
+                                 int left, int right) {
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (!elem) return SkipLine(device, ossName, name);
+    if (!elem) return SkipLine(device, ossName, name.empty() ? AlsaInputWord(ossName) + " input" : name);
     saved.Keep(elem);
     bool reported = false;
     for (const AlsaDirection& direction : alsaDirections) {
@@ -228,22 +292,25 @@ void AlsaMixer::SetElementVolume(const AlsaMixerHandle& mixer, const std::string
     }
 }
 
-void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string& ossName, int left, int right) {
-    snd_mixer_elem_t* input = mixer.Find(AlsaElementName(ossName));
-    if (input && AlsaCapture().hasVolume(input)) return;
+void AlsaMixer::SetRecordingGain(const AlsaMixerHandle& mixer, const std::string& inputName, int left, int right) {
     snd_mixer_elem_t* adc = mixer.Find(captureMaster);
     if (!adc || !AlsaCapture().hasVolume(adc)) return;
+    // An input with a capture volume of its own is set there; the ADC after it then passes it
+    // at full level.
+    snd_mixer_elem_t* input = mixer.Find(inputName);
+    if (input && input != adc && AlsaCapture().hasVolume(input)) left = right = fullPercent;
     saved.Keep(adc);
+    NoteTouched(device, "rec", captureMaster, " (the ADC of the recording)");
     WriteLevel(AlsaCapture(), adc, left, right);
 }
 
 int AlsaMixer::GetVolume(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = AlsaElementName(ossName);
+    const std::string name = LevelElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
     if (!elem) {
-        SkipLine(device, ossName, name);
+        SkipLine(device, ossName, name.empty() ? AlsaInputWord(ossName) + " input" : name);
         return 0;
     }
     RawLevel raw;
@@ -257,24 +324,57 @@ int AlsaMixer::GetVolume(const std::string& ossName) {
 void AlsaMixer::SelectLine(const std::string& ossName) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = AlsaElementName(ossName);
-    snd_mixer_elem_t* elem = mixer.Find(name);
-    bool chosen = false;
-    if (elem && AlsaCapture().hasSwitch(elem) && name != captureMaster) {
-        SelectBySwitches(mixer, elem, saved);
-        chosen = true;
-    } else if (mixer.IsOpen() && !name.empty() && SelectByList(mixer, name, saved)) {
-        chosen = true;
+    if (!mixer.IsOpen()) return SkipLine(device, ossName, AlsaElementName(ossName) + " (recording source)");
+    const std::string name = ElementFor(mixer, ossName);
+    if (name.empty() && IsAlsaInputChannel(ossName) && !kernelCard) {
+        // A sound server's control: what its device records is the server's choice.
+        const std::string fixed = AlsaElementName(ossName);
+        SkipLine(device, ossName, fixed + " (recording source)");
+        TellOnce(device, "no mixer control selects \"" + fixed + "\" for recording: it records what the device records");
+        return EnableCapturePath(mixer, ossName, fixed);
     }
-    if (!chosen) {
+    if (name.empty() && IsAlsaInputChannel(ossName)) {
+        // Recording whatever the card records instead would measure another input than the
+        // test's: the recording refuses (CheckRecordingInput).
+        SkipLine(device, ossName, AlsaInputWord(ossName) + " input (recording source)");
+        std::lock_guard<std::mutex> lock(mutex);
+        missingInput = ossName;
+        selectedInput.clear();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        missingInput.clear();
+    }
+    snd_mixer_elem_t* elem = mixer.Find(name);
+    if (SelectByList(mixer, name, saved)) {
+        NoteTouched(device, ossName, AlsaSourceSelector(mixer), " (recording source \"" + name + "\")");
+    } else if (elem && AlsaCapture().hasSwitch(elem) && name != captureMaster) {
+        SelectBySwitches(mixer, elem, saved);
+    } else if (!IsAlsaInputChannel(ossName)) {
         SkipLine(device, ossName, name + " (recording source)");
-        if (!mixer.IsOpen() || name.empty()) return;
         TellOnce(device, "no mixer control selects \"" + name + "\" for recording: it records what the device records");
     }
-    EnableCapturePath(mixer, ossName);
+    // Otherwise the codec's one capture path switches itself to the jack with a plug in it.
+    EnableCapturePath(mixer, ossName, name);
 }
 
-void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName) {
+void AlsaMixer::CheckRecordingInput() {
+    std::string missing;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        missing = missingInput;
+    }
+    if (missing.empty()) return;
+    AlsaCardIdentity card;
+    const std::string cardName = DescribeAlsaControl(device, card) ? device + " (" + card.name + ")" : device;
+    throw VokError("Recording input not on the sound card",
+                   AlsaInputWord(missing) + " input on " + cardName,
+                   "its mixer has no " + AlsaInputWord(missing) +
+                       " input to select, so the test would measure another input than its own");
+}
+
+void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::string& ossName, const std::string& name) {
     int level = -1;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -282,19 +382,20 @@ void AlsaMixer::EnableCapturePath(const AlsaMixerHandle& mixer, const std::strin
         auto requested = requestedInputLevels.find(ossName);
         if (requested != requestedInputLevels.end()) level = requested->second;
     }
-    BoostOff(mixer, AlsaElementName(ossName), saved);
+    BoostOff(mixer, name, saved);
     snd_mixer_elem_t* adc = mixer.Find(captureMaster);
     if (!adc) return;
     saved.Keep(adc);
     if (AlsaCapture().hasSwitch(adc)) AlsaCapture().setSwitchAll(adc, 1);
-    if (level >= 0) SetRecordingGain(mixer, ossName, levelword::Left(level), levelword::Right(level));
+    if (level >= 0) SetRecordingGain(mixer, name, levelword::Left(level), levelword::Right(level));
 }
 
 void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = AlsaElementName(ossName);
+    const std::string name = ElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
+    if (ossName == "vol" && !mute && mixer.IsOpen()) OpenOutputJacks(mixer, device, name, saved);
     if (!elem || !AlsaPlayback().hasSwitch(elem)) return SkipLine(device, ossName, name + " (switch)");
     saved.Keep(elem);
     AlsaPlayback().setSwitchAll(elem, mute ? 0 : 1);
@@ -303,9 +404,9 @@ void AlsaMixer::SetMute(const std::string& ossName, bool mute) {
 void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     AlsaMixerHandle mixer(device);
     NoteWhenWithoutMixer(mixer);
-    const std::string name = AlsaElementName(ossName);
+    const std::string name = LevelElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (!elem) return SkipLine(device, ossName, name + " (switch)");
+    if (!elem) return SkipLine(device, ossName, (name.empty() ? AlsaInputWord(ossName) + " input" : name) + " (switch)");
     saved.Keep(elem);
     bool selected = false;
     {
@@ -325,5 +426,6 @@ void AlsaMixer::EndRun() {
     if (!saved.EndRun(device)) return;
     std::lock_guard<std::mutex> lock(mutex);
     selectedInput.clear();
+    missingInput.clear();
     requestedInputLevels.clear();
 }

@@ -10,6 +10,7 @@
 
 #include "tests/harness/BenchFixture.h"
 #include "simulator/alsa/AlsaStationState.h"
+#include "simulator/alsa/AmixerLayout.h"
 #include "simulator/station/LoopbackStation.h"
 
 namespace {
@@ -33,10 +34,12 @@ void PrintTo(const PathRow& row, std::ostream* out) { *out << row.label; }
 
 void Nothing(FakeAlsaControl&) {}
 
-// The laptop with its outputs at full level and the jack's microphone chosen as the component
-// should leave it: ADC switch on at full gain, boost off.
+// The laptop with its outputs at full level (Master and the headphone jack, where the station's
+// line-out cable goes) and the jack's microphone chosen as the component should leave it: ADC
+// switch on at full gain, boost off.
 void LaptopMic(FakeAlsaControl& card) {
     card.SetValues("Master Playback Volume", {87, 87});
+    card.SetValues("Headphone Playback Volume", {87, 87});
     card.SetValues("Input Source", {1});
     card.SetValues("Capture Switch", {1, 1});
     card.SetValues("Capture Volume", {63, 63});
@@ -72,6 +75,13 @@ const PathRow pathRows[] = {
      LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Mic Boost Volume", {2, 2}); }), "Mic", 100, 20, false, 10.0},
     {"laptop mic, master muted", &FakeAlsaCard::HdaLaptop,
      LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Master Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
+    {"laptop mic, headphone jack at half", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Volume", {44, 44}); }), "Mic", 100, 0, false,
+     0.51},
+    {"laptop mic, headphone jack switched off", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
+    {"laptop mic, speaker off: not the cable's jack", &FakeAlsaCard::HdaLaptop,
+     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Speaker Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 1.0},
     {"laptop mic monitored at full", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
          c.SetValues("Mic Playback Switch", {1, 1});
          c.SetValues("Mic Playback Volume", {31, 31});
@@ -167,3 +177,44 @@ TEST_F(AlsaStationStateRecording, AMonitoredInputIsNamedInTheRecordingsSummary) 
         EXPECT_EQ(summary.find(", monitor feedback") != std::string::npos, sidetone) << summary;
     }
 }
+
+namespace {
+
+struct JackRow {
+    const char* layout;  // a file of the real machines' layouts
+    const char* output;  // "" : the jack of Master alone
+    const char* mic;
+    const char* line;
+};
+
+void PrintTo(const JackRow& row, std::ostream* out) { *out << row.layout; }
+
+// Where the station's cables go on real machines' codecs, as its README tells.
+const JackRow jackRows[] = {
+    // "Input Source" offers only the front panel's microphone; no line input.
+    {"alc262-sony-vaio-vgn-sr19xn.txt", "Headphone", "Front Mic", ""},
+    // A combined jack: the headset's microphone before the headphone jack's own.
+    {"alc255-dell-inspiron-3541-ccert-201403-14859.txt", "Headphone", "Headset Mic", ""},
+    // One capture path the codec switches among its microphones: the jack's "Mic".
+    {"92hd81b1x5-dell-vostro-3500-ccert-201001-4959.txt", "Headphone", "Mic", ""},
+    // Only the laptop's own and the docking station's microphones.
+    {"cx20585-lenovo-thinkpad-t410-ccert-201101-7180.txt", "Headphone", "", ""},
+    // A desktop: its line-out is "Front"; one path, to its line input, as it has no microphone.
+    {"alc662-hp-rp5800.txt", "Front", "", "Line"},
+    // A selector of the microphone and the line input, and no output jack of its own.
+    {"stac9221-mac-mini-core2-duo.txt", "Front", "Mic", "Line"},
+};
+
+class AlsaStationJacks : public testing::TestWithParam<JackRow> {};
+
+}  // namespace
+
+TEST_P(AlsaStationJacks, AreTheCodecsOwnByTheStationsRule) {
+    if (MixerLayoutDirectory().empty()) GTEST_SKIP() << "no mixer layouts on this machine";
+    const FakeAlsaCard card = AmixerLayout::OfFile(MixerLayoutDirectory() + "/" + GetParam().layout).cards.front();
+    EXPECT_EQ(AlsaStationState::CableOutputOf(card), GetParam().output);
+    EXPECT_EQ(AlsaStationState::CabledJackOf(card, StationInput::Mic), GetParam().mic);
+    EXPECT_EQ(AlsaStationState::CabledJackOf(card, StationInput::Line), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealMachines, AlsaStationJacks, testing::ValuesIn(jackRows));

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/hardware/alsa/AlsaMixer.h"
+#include "common/VokError.h"
+#include "simulator/alsa/AmixerLayout.h"
 #include "tests/harness/BenchFixture.h"
 
 using testing::ElementsAre;
@@ -190,3 +192,53 @@ TEST_F(AlsaMixerTest, PutsBackWhatTheRunsChangedWhenTheLastOfThemEnds) {
     mixer.EndRun();
     EXPECT_EQ(control.Values("Master Playback Switch"), (Values{0, 0})) << "set outside any run";
 }
+
+namespace {
+
+struct LayoutSelection {
+    const char* layout;  // a file of the real machines' layouts
+    const char* ossName;
+    // The element expected on afterwards ("Headset Mic Capture Switch"), or the source item;
+    // empty: the card has no such input and its recording refuses.
+    const char* element;
+    std::vector<long> values;
+};
+
+void PrintTo(const LayoutSelection& row, std::ostream* out) { *out << row.layout << " " << row.ossName; }
+
+const LayoutSelection layoutSelections[] = {
+    // A combined jack's microphone by its own capture switch, before the headphone jack's.
+    {"alc255-dell-inspiron-3541-ccert-201403-14859.txt", "mic", "Headset Mic Capture Switch", {1}},
+    {"alc255-dell-inspiron-3541-ccert-201403-14859.txt", "mic", "Headphone Mic Capture Switch", {0}},
+    // The line input through "Input Source" ("Mic", "Line").
+    {"stac9221-mac-mini-core2-duo.txt", "line", "Input Source", {1}},
+    // "Input Source" offers the front panel's microphone alone: no line input.
+    {"alc262-sony-vaio-vgn-sr19xn.txt", "line", "", {}},
+    // Only the laptop's own and the docking station's microphones: none a cable reaches.
+    {"cx20585-lenovo-thinkpad-t410-ccert-201101-7180.txt", "mic", "", {}},
+    // One capture path: nothing to select, the ADC switched on.
+    {"92hd81b1x5-dell-vostro-3500-ccert-201001-4959.txt", "mic", "Capture Switch", {1, 1}},
+};
+
+class AlsaMixerOnALayout : public BenchFixture, public testing::WithParamInterface<LayoutSelection> {};
+
+}  // namespace
+
+TEST_P(AlsaMixerOnALayout, SelectsTheInputOfItsKindOrRefusesToRecordWithoutOne) {
+    if (MixerLayoutDirectory().empty()) GTEST_SKIP() << "no mixer layouts on this machine";
+    const LayoutSelection& row = GetParam();
+    FakeAlsaControl& control = AddAlsaCard(AmixerLayout::OfFile(MixerLayoutDirectory() + "/" + row.layout).cards.front());
+    AlsaMixer mixer(0);
+    mixer.BeginRun();
+    mixer.SelectLine(row.ossName);
+    if (std::string(row.element).empty()) {
+        EXPECT_THROW(mixer.CheckRecordingInput(), VokError);
+    } else {
+        EXPECT_NO_THROW(mixer.CheckRecordingInput());
+        EXPECT_EQ(control.Values(row.element), row.values);
+    }
+    mixer.EndRun();
+    EXPECT_NO_THROW(mixer.CheckRecordingInput()) << "a run's end forgets the missing input";
+}
+
+INSTANTIATE_TEST_SUITE_P(RealMachines, AlsaMixerOnALayout, testing::ValuesIn(layoutSelections));
