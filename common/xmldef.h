@@ -7,6 +7,7 @@
 
 namespace xmldef {
 // commands and replies
+// clang-format off
 VOK_XMLDEF(catalog) VOK_XMLDEF(catResult) VOK_XMLDEF(id) VOK_XMLDEF(idResult)
 VOK_XMLDEF(runTest) VOK_XMLDEF(cancelTest) VOK_XMLDEF(testResult) VOK_XMLDEF(diagOutput)
 VOK_XMLDEF(diagUpdate) VOK_XMLDEF(diagPrompt) VOK_XMLDEF(diagEvent) VOK_XMLDEF(setCallback)
@@ -39,6 +40,7 @@ VOK_XMLDEF(parent) VOK_XMLDEF(child) VOK_XMLDEF(sibling)
 // test states
 VOK_XMLDEF(running) VOK_XMLDEF(waitingForPrompt) VOK_XMLDEF(passed) VOK_XMLDEF(failed)
 VOK_XMLDEF(canceled) VOK_XMLDEF(blocked)
+// clang-format on
 }  // namespace xmldef
 
 #undef VOK_XMLDEF

@@ -24,6 +24,8 @@ stage() {
 suite() { (cd "$build" && ctest --output-on-failure --timeout 600 -j"$(nproc)"); }
 
 stage setup "$top/scripts/setup.sh"
+# Every C and C++ file laid out as .clang-format says.
+stage format "$top/scripts/format.sh" --check
 stage build "$top/scripts/build.sh"
 stage suite suite
 # The product alone, configured as on a machine without umockdev.

@@ -6,6 +6,7 @@
 
 namespace audioxml {
 // devices and their properties
+// clang-format off
 AUDIOXML(bus) AUDIOXML(device) AUDIOXML(function) AUDIOXML(spkaddr) AUDIOXML(intspk)
 AUDIOXML(soundCard) AUDIOXML(systemSpeaker) AUDIOXML(waveformPlayer) AUDIOXML(waveformRecorder)
 // test names
@@ -31,6 +32,7 @@ AUDIOXML(SelectAutoMuteHP)
 // kept for hosts that know them
 AUDIOXML(frqaddr) AUDIOXML(mixer) AUDIOXML(midiPlayTest) AUDIOXML(midiVolumeTest)
 AUDIOXML(directSound)
+// clang-format on
 inline constexpr char audio[] = "Audio";
 }  // namespace audioxml
 
