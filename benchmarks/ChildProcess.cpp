@@ -48,8 +48,10 @@ std::string ReadToEnd(int descriptor) {
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR) return text;
+        if (got > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            return text;
     }
 }
 

@@ -38,7 +38,8 @@ void dbgprintf(const char* format, ...) {
     int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
     if (length < 0) return;
-    std::string text(buffer, static_cast<std::size_t>(length) < sizeof buffer ? static_cast<std::size_t>(length) : sizeof buffer - 1);
+    std::string text(buffer, static_cast<std::size_t>(length) < sizeof buffer ? static_cast<std::size_t>(length)
+                                                                              : sizeof buffer - 1);
     std::lock_guard<std::mutex> lock(SinkMutex());
     if (Sink())
         Sink()(text);

@@ -31,8 +31,8 @@ std::uint8_t dvmGetPciConfigBYTE(int bus, int device, int function, int offset);
 // vendor, 23 subsystem.
 std::uint16_t dvmGetPciConfigWORD(int bus, int device, int function, int index);
 // Fills `name` from the PCI ID database; false (name untouched) when the IDs are unknown.
-bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t device,
-                         std::uint16_t subsystemVendor, std::uint16_t subsystem);
+bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystemVendor,
+                         std::uint16_t subsystem);
 // Forgets the scanned bus, so the next access scans again (after VOKCOMMON_PCI_DUMP changed).
 void dvmResetPciAccess();
 

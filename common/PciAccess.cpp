@@ -48,8 +48,7 @@ PciBus ScanBus() {
     try {
         PciLibrary library;
         PciBus bus = library.Open(path) ? library.ReadBus() : PciBus();
-        dbgprintf("[pci] %zu functions on the bus of %s\n", bus.FunctionCount(),
-                  path.empty() ? "sysfs" : path.c_str());
+        dbgprintf("[pci] %zu functions on the bus of %s\n", bus.FunctionCount(), path.empty() ? "sysfs" : path.c_str());
         return bus;
     } catch (const std::exception& error) {
         dbgprintf("[pci] bus scan failed: %s\n", error.what());
@@ -78,8 +77,8 @@ std::uint16_t dvmGetPciConfigWORD(int bus, int device, int function, int index) 
     return ScannedBus(state).ReadWord(bus, device, function, 2 * index);
 }
 
-bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t device,
-                         std::uint16_t subsystemVendor, std::uint16_t subsystem) {
+bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystemVendor,
+                         std::uint16_t subsystem) {
     PciState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     const std::uint32_t key = static_cast<std::uint32_t>(vendor) << 16 | device;
@@ -89,8 +88,7 @@ bool dvmGetPCIDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t 
         name = *known->second;
         return true;
     }
-    dbgprintf("[pci] no name for %04x:%04x (subsystem %04x:%04x)\n", vendor, device, subsystemVendor,
-              subsystem);
+    dbgprintf("[pci] no name for %04x:%04x (subsystem %04x:%04x)\n", vendor, device, subsystemVendor, subsystem);
     return false;
 }
 

@@ -137,8 +137,7 @@ bool PciLibrary::LookupDeviceName(std::string& name, std::uint16_t vendor, std::
     auto lookup = [names, &text, &found, vendor, device] {
         // NO_NUMBERS: an unknown ID gives null instead of a "Device 1234" placeholder.
         const int flags = PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB;
-        found = pci_lookup_name(names, text, sizeof text, flags, static_cast<int>(vendor),
-                                static_cast<int>(device));
+        found = pci_lookup_name(names, text, sizeof text, flags, static_cast<int>(vendor), static_cast<int>(device));
     };
     if (!Guarded(lookup) || !found) return false;
     name = found;

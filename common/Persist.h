@@ -94,7 +94,8 @@ void PersistObjects(ptstream& stream, direction dir, std::vector<T>& list) {
 }
 
 // Typed pointer readers: the class is the one named in the file and must fit the pointer.
-template <class T, class = std::enable_if_t<std::is_base_of<Persistent, T>::value && !std::is_same<T, Persistent>::value>>
+template <class T,
+          class = std::enable_if_t<std::is_base_of<Persistent, T>::value && !std::is_same<T, Persistent>::value>>
 iptstream& operator>>(iptstream& in, T*& pointer) {
     pointer = ReadOwned<T>(in);
     return in;

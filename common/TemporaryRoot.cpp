@@ -34,8 +34,9 @@ Choice Choose() {
     const char* named = std::getenv("TMPDIR");
     if (!named || !*named) return {fallback, ""};
     std::string path = Absolute(named);
-    if (path.empty()) return {fallback, std::string("TMPDIR ") + named + " is not used (" + std::strerror(errno) +
-                                            "): temporary files go to " + fallback};
+    if (path.empty())
+        return {fallback, std::string("TMPDIR ") + named + " is not used (" + std::strerror(errno) +
+                              "): temporary files go to " + fallback};
     struct stat status {};
     std::string reason = ::stat(path.c_str(), &status) != 0 ? std::strerror(errno) : Unsafe(status);
     if (!reason.empty())

@@ -13,9 +13,7 @@
 class XmlObject::TextWriter {
 public:
     // `expected`: the length the text is likely to reach, allocated at once.
-    TextWriter(std::string& text, std::size_t expected) : out(text), used(text.size()) {
-        out.resize(used + expected);
-    }
+    TextWriter(std::string& text, std::size_t expected) : out(text), used(text.size()) { out.resize(used + expected); }
     // Cuts the string to what was written.
     ~TextWriter() { out.resize(used); }
     TextWriter(const TextWriter&) = delete;
@@ -55,14 +53,14 @@ enum class EscapeFor { Content, Attribute };
 const char* Escape(char c, EscapeFor place) {
     const bool attribute = place == EscapeFor::Attribute;
     switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    case '\r': return "&#13;";
-    case '\n': return attribute ? "&#10;" : "\n";
-    case '\t': return attribute ? "&#9;" : "\t";
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\'': return "&apos;";
+        case '\r': return "&#13;";
+        case '\n': return attribute ? "&#10;" : "\n";
+        case '\t': return attribute ? "&#9;" : "\t";
     }
     return nullptr;
 }
@@ -72,7 +70,8 @@ class EscapeTable {
 public:
     explicit EscapeTable(EscapeFor place) {
         for (int c = 0; c < 256; ++c) special[c] = Escape(static_cast<char>(c), place) != nullptr;
-        if (place == EscapeFor::Content) special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('\t')] = false;
+        if (place == EscapeFor::Content)
+            special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('\t')] = false;
     }
     bool IsSpecial(char c) const { return special[static_cast<unsigned char>(c)]; }
 
@@ -142,12 +141,13 @@ XmlObject FromNode(const pugi::xml_node& node, int depth) {
 
 XmlObject::XmlObject(const std::string& text) {
     pugi::xml_document document;
-    pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
-        throw VokError("Invalid XML", std::string(result.description()) + " at offset " + std::to_string(result.offset), "");
+        throw VokError("Invalid XML", std::string(result.description()) + " at offset " + std::to_string(result.offset),
+                       "");
     pugi::xml_node root = document.document_element();
-    if (!root)
-        throw VokError("Invalid XML", "no element found", "");
+    if (!root) throw VokError("Invalid XML", "no element found", "");
     for (pugi::xml_node next = root.next_sibling(); next; next = next.next_sibling())
         if (next.type() == pugi::node_element) throw VokError("Invalid XML", "more than one root element", "");
     *this = FromNode(root, 0);
@@ -258,7 +258,8 @@ const XmlObject* XmlObject::FindFirstMatch(const std::string& matchTag, const st
     return nullptr;
 }
 
-void XmlObject::AddProperty(const std::string& name, const std::string& caption, const std::string& value, int category) {
+void XmlObject::AddProperty(const std::string& name, const std::string& caption, const std::string& value,
+                            int category) {
     XmlObject property;
     property.SetTag(xmldef::property);
     property.SetAttribute(xmldef::name, name);

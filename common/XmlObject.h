@@ -42,7 +42,9 @@ public:
     // Replaces the value in place when the attribute exists, else appends it.
     // Both texts are taken by value and moved in, so a temporary is never copied again.
     void SetAttribute(std::string name, std::string text);
-    void SetAttribute(std::string name, const char* text) { SetAttribute(std::move(name), std::string(text ? text : "")); }
+    void SetAttribute(std::string name, const char* text) {
+        SetAttribute(std::move(name), std::string(text ? text : ""));
+    }
     // Integers are written in base 10.
     void SetAttribute(std::string name, int number);
     void SetAttribute(std::string name, unsigned int number);
@@ -51,7 +53,9 @@ public:
     // Appends without looking for an attribute of that name, for elements being built from
     // names they cannot have yet; a name given twice would be written twice.
     void AddAttribute(std::string name, std::string text);
-    void AddAttribute(std::string name, const char* text) { AddAttribute(std::move(name), std::string(text ? text : "")); }
+    void AddAttribute(std::string name, const char* text) {
+        AddAttribute(std::move(name), std::string(text ? text : ""));
+    }
     // False when absent.
     bool FindAttribute(const std::string& name) const;
     // Removes the attribute; no effect when absent.

@@ -6,7 +6,8 @@ cRandomNumber::cRandomNumber(unsigned int seed) {
     if (seed == RAND_FR_CLOCK) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        state = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL + static_cast<unsigned long long>(now.tv_nsec);
+        state =
+            static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL + static_cast<unsigned long long>(now.tv_nsec);
     } else {
         state = seed;
     }

@@ -101,7 +101,8 @@ std::string iptstream::ReadString() {
 int iptstream::ReadTag() {
     int tag = 0;
     *this >> tag;
-    if (tag != nullEntry && tag != objectEntry && tag != referenceEntry) Fail("unknown entry tag " + std::to_string(tag));
+    if (tag != nullEntry && tag != objectEntry && tag != referenceEntry)
+        Fail("unknown entry tag " + std::to_string(tag));
     return tag;
 }
 

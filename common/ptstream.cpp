@@ -16,17 +16,29 @@ iptstream& Reader(ptstream& stream, direction dir) {
 }
 
 void Persist(ptstream& stream, direction dir, int& value) {
-    if (dir != readDirection) Writer(stream, dir) << value; else Reader(stream, dir) >> value;
+    if (dir != readDirection)
+        Writer(stream, dir) << value;
+    else
+        Reader(stream, dir) >> value;
 }
 
 void Persist(ptstream& stream, direction dir, unsigned long& value) {
-    if (dir != readDirection) Writer(stream, dir) << value; else Reader(stream, dir) >> value;
+    if (dir != readDirection)
+        Writer(stream, dir) << value;
+    else
+        Reader(stream, dir) >> value;
 }
 
 void Persist(ptstream& stream, direction dir, bool& value) {
-    if (dir != readDirection) Writer(stream, dir) << value; else Reader(stream, dir) >> value;
+    if (dir != readDirection)
+        Writer(stream, dir) << value;
+    else
+        Reader(stream, dir) >> value;
 }
 
 void Persist(ptstream& stream, direction dir, std::string& value) {
-    if (dir != readDirection) Writer(stream, dir) << value; else Reader(stream, dir) >> value;
+    if (dir != readDirection)
+        Writer(stream, dir) << value;
+    else
+        Reader(stream, dir) >> value;
 }

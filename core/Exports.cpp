@@ -81,9 +81,7 @@ void PopReply(ResultStack& stack) {
     delete[] doomed;
 }
 
-std::string InternalError(const std::string& what) {
-    return VokError(internalErrorDescription, what, "").GetXml();
-}
+std::string InternalError(const std::string& what) { return VokError(internalErrorDescription, what, "").GetXml(); }
 
 // Runs `body` for a reply text; whatever it raises becomes an error element instead.
 template <class Body>
@@ -178,9 +176,10 @@ TestComponent* LoadOrCreate(const std::string& persistentFile, const char* confi
 
 void SaveUnlessDamaged(TestComponent& component, const std::string& path) {
     if (!path.empty() && DamagedInPlace() && RegularFileIdentity(path) == DamagedInPlace()) {
-        dbgprintf("the component is not saved to %s: it holds what did not read back and could not be moved aside, and "
-                  "is left as it was\n",
-                  path.c_str());
+        dbgprintf(
+            "the component is not saved to %s: it holds what did not read back and could not be moved aside, and "
+            "is left as it was\n",
+            path.c_str());
         return;
     }
     SaveComponent(component, path);

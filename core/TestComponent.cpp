@@ -96,8 +96,10 @@ std::string TestComponent::DispatchCommand(XmlObject& command, const std::string
     if (TagIs(command, xmldef::getDiagVersion)) return diagVersionReply;
     if (TagIs(command, xmldef::diagRunBegin) || TagIs(command, xmldef::diagRunEnd)) {
         const XmlObject* diagRun = command.FindFirstMatch(xmldef::diagRun, "");
-        if (diagRun && TagIs(command, xmldef::diagRunBegin)) DiagRunBegin(*diagRun);
-        else if (diagRun) DiagRunEnd(*diagRun);
+        if (diagRun && TagIs(command, xmldef::diagRunBegin))
+            DiagRunBegin(*diagRun);
+        else if (diagRun)
+            DiagRunEnd(*diagRun);
         return "";
     }
     throw VokError("Invalid Command", command.GetTag(), "");
@@ -111,8 +113,7 @@ std::string TestComponent::ErrorReply(const VokError& error, const std::string& 
     if (callback) {
         try {
             WriteEventLog(Translate("Error"), description);
-        } catch (const VokError&) {
-        }
+        } catch (const VokError&) {}
     }
     CreateTestComponentFailureLogFile(componentFile);
     return element.GetXmlString();
@@ -175,7 +176,8 @@ struct FailedReplyShape {
 };
 
 const FailedReplyShape failedTest{xmldef::testResult, nullptr, {xmldef::device, xmldef::test, xmldef::component}, true};
-const FailedReplyShape failedCancel{xmldef::testResult, nullptr, {xmldef::device, xmldef::test, xmldef::component}, false};
+const FailedReplyShape failedCancel{
+    xmldef::testResult, nullptr, {xmldef::device, xmldef::test, xmldef::component}, false};
 const FailedReplyShape failedDiagnosis{
     xmldef::diagOutput, xmldef::diagnosisResult, {xmldef::component, xmldef::device}, true};
 

@@ -87,8 +87,7 @@ public:
         if (!device) return;
         try {
             device->Uninitialize();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     InitializedScope(const InitializedScope&) = delete;
     InitializedScope& operator=(const InitializedScope&) = delete;
@@ -109,8 +108,10 @@ std::string FormatWithText(const std::string& untranslated, const std::string& t
     int conversions = 0;
     for (std::string::size_type at = format.find('%'); at != std::string::npos; at = format.find('%', at + 2)) {
         char next = at + 1 < format.size() ? format[at + 1] : '\0';
-        if (next == 's') ++conversions;
-        else if (next != '%') conversions = 2;
+        if (next == 's')
+            ++conversions;
+        else if (next != '%')
+            conversions = 2;
     }
     if (conversions != 1) format = untranslated;
     return strprintf(format.c_str(), text.c_str());
@@ -241,8 +242,7 @@ void Device::Identify(XmlObject& element, bool catalog) {
     AddPropertyListToXml(element);
     AddInterfaceListToXml(element);
     std::string eventText = caption.empty() ? name : caption;
-    if (!description.empty() && eventText.find(description) == std::string::npos)
-        eventText += " - " + description;
+    if (!description.empty() && eventText.find(description) == std::string::npos) eventText += " - " + description;
     element.SetAttribute(xmldef::diagnosable, diagnoses.empty() ? "0" : "1");
     WriteEventLog(Translate("Device Discovered"), eventText);
 }

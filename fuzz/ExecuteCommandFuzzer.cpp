@@ -92,7 +92,8 @@ void CheckReply(const XmlObject& command, const std::string& text, const std::st
     if (TagIs(command, xmldef::id)) return CheckTag(reply, {xmldef::idResult, error}, text);
     if (TagIs(command, xmldef::runTest))
         return FuzzCheck(IsFinalResult(reply), "a run ends in a final state", text + "\n=> " + reply);
-    if (TagIs(command, xmldef::cancelTest)) return CheckTag(reply, {xmldef::diagOutput, xmldef::testResult, error}, text);
+    if (TagIs(command, xmldef::cancelTest))
+        return CheckTag(reply, {xmldef::diagOutput, xmldef::testResult, error}, text);
     if (TagIs(command, xmldef::runDiagnosis))
         return CheckTag(reply, {xmldef::diagnosisResult, xmldef::diagOutput, error}, text);
     if (TagIs(command, xmldef::getDiagVersion))

@@ -72,7 +72,8 @@ void WriteCommandSeeds(const std::string& idReply, const fs::path& directory) {
             TestTarget target{device.GetAttributeValue(xmldef::name, ""), test.GetAttributeValue(xmldef::name, "")};
             std::string stem = "run-" + target.device + "-" + target.test;
             WriteFile(directory / (stem + ".xml"), RunTestCommand(target, ParameterAttributes(test, false)));
-            WriteFile(directory / (stem + "-edge.xml"), RunTestCommand(target, ParameterAttributes(test, true) + "retries=\"0\""));
+            WriteFile(directory / (stem + "-edge.xml"),
+                      RunTestCommand(target, ParameterAttributes(test, true) + "retries=\"0\""));
         }
     }
 }
@@ -92,17 +93,31 @@ std::string DictionaryLine(const std::string& entry) {
     for (unsigned char c : entry) {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-        line += (c == '"' || c == '\\' || c < 0x20 || c > 0x7e) ? std::string(escaped) : std::string(1, static_cast<char>(c));
+        line += (c == '"' || c == '\\' || c < 0x20 || c > 0x7e) ? std::string(escaped)
+                                                                : std::string(1, static_cast<char>(c));
     }
     return line + "\"\n";
 }
 
 void WriteDictionary(const std::vector<std::string>& replies, const fs::path& path) {
-    std::set<std::string> names = {xmldef::catalog, xmldef::id, xmldef::runTest, xmldef::cancelTest,
-                                   xmldef::runDiagnosis, xmldef::deviceAction, xmldef::getDiagVersion,
-                                   xmldef::diagRunBegin, xmldef::diagRunEnd, xmldef::diagRun,
-                                   xmldef::loop, xmldef::recordNum, xmldef::retries, xmldef::superLedTest,
-                                   "|reply|", "<reply value=\"", "\"/>", "=\""};
+    std::set<std::string> names = {xmldef::catalog,
+                                   xmldef::id,
+                                   xmldef::runTest,
+                                   xmldef::cancelTest,
+                                   xmldef::runDiagnosis,
+                                   xmldef::deviceAction,
+                                   xmldef::getDiagVersion,
+                                   xmldef::diagRunBegin,
+                                   xmldef::diagRunEnd,
+                                   xmldef::diagRun,
+                                   xmldef::loop,
+                                   xmldef::recordNum,
+                                   xmldef::retries,
+                                   xmldef::superLedTest,
+                                   "|reply|",
+                                   "<reply value=\"",
+                                   "\"/>",
+                                   "=\""};
     for (const std::string& reply : replies) CollectNames(XmlObject(reply), names);
     std::string text;
     for (const std::string& name : names) text += DictionaryLine(name);

@@ -53,7 +53,8 @@ RunJournal JournalOf(std::uint8_t choices, const std::vector<std::string>& lines
     bool harmonic = choices & 1;
     std::string test = harmonic ? "harmonicDistortionTest" : "frequencyResponseTest";
     std::map<std::string, std::string> parameters = {
-        {"TestRecordingFormat", choices & 2 ? "SelectStereo" : "SelectMono"}, {"extFreq", choices & 4 ? "1" : "0"},
+        {"TestRecordingFormat", choices & 2 ? "SelectStereo" : "SelectMono"},
+        {"extFreq", choices & 4 ? "1" : "0"},
         {"minPowerdB", lines.size() > 0 ? lines[0] : ""},
         {harmonic ? "harmonicDistortion" : "dynamicPower", lines.size() > 1 ? lines[1] : ""}};
     RunJournal journal(1, MeasurementPlan(test, parameters));

@@ -46,7 +46,7 @@ private:
 
     private:
         static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
-        struct sigaction previous[sizeof handled / sizeof handled[0]] {};
+        struct sigaction previous[sizeof handled / sizeof handled[0]]{};
     };
 
     static int OpenPipe(int (&ends)[2]);

@@ -14,11 +14,10 @@
 
 namespace {
 
-const char* const valueOptions[] = {"--lib",          "--media",       "--catalogs", "--persist",         "--bench-log",
-                                    "--bench-driver", "--bench-fault", "--answer",   "--retries",         "--loop",
-                                    "--junit",        "--json",        "--backend",  "--keep-recordings", "--report",
-                                    "--device",         "--bench-layout",  "--frequency", "--max-thdn",
-                                    "--max-glitches",   "--max-latency"};
+const char* const valueOptions[] = {
+    "--lib",    "--media",   "--catalogs",     "--persist",   "--bench-log", "--bench-driver", "--bench-fault",
+    "--answer", "--retries", "--loop",         "--junit",     "--json",      "--backend",      "--keep-recordings",
+    "--report", "--device",  "--bench-layout", "--frequency", "--max-thdn",  "--max-glitches", "--max-latency"};
 
 bool IsValueOption(const std::string& name) {
     for (const char* option : valueOptions)
@@ -125,41 +124,71 @@ bool CommandLine::TakeOption(const std::string& word) {
 }
 
 bool CommandLine::TakeFlag(const std::string& name) {
-    if (name == "-h" || name == "--help") options.help = true;
-    else if (name == "--version") options.version = true;
-    else if (name == "--debug") options.debug = true;
-    else if (name == "--simulate") options.simulate = true;
-    else if (name == "--bench-player-gap") options.benchPlayerGap = true;
-    else if (name == "--xml") options.xml = true;
-    else if (name == "--brief") options.brief = true;
-    else if (name == "-v" || name == "--verbose") options.verbose = true;
-    else return false;
+    if (name == "-h" || name == "--help")
+        options.help = true;
+    else if (name == "--version")
+        options.version = true;
+    else if (name == "--debug")
+        options.debug = true;
+    else if (name == "--simulate")
+        options.simulate = true;
+    else if (name == "--bench-player-gap")
+        options.benchPlayerGap = true;
+    else if (name == "--xml")
+        options.xml = true;
+    else if (name == "--brief")
+        options.brief = true;
+    else if (name == "-v" || name == "--verbose")
+        options.verbose = true;
+    else
+        return false;
     return true;
 }
 
 bool CommandLine::TakeValueOption(const std::string& name, const std::string& value) {
     if (value.empty() && name != "--bench-driver") throw UsageError("option " + name + " needs a value");
-    if (name == "--lib") options.library = AbsolutePath(value);
-    else if (name == "--media") options.mediaDirectory = AbsolutePath(value);
-    else if (name == "--catalogs") options.catalogDirectory = AbsolutePath(value);
-    else if (name == "--persist") options.persistFile = AbsolutePath(value);
-    else if (name == "--bench-log") options.benchLog = AbsolutePath(value);
-    else if (name == "--bench-driver") options.benchDriver = value;
-    else if (name == "--backend") options.backend = Backend(value);
-    else if (name == "--device") options.device = value;
-    else if (name == "--bench-fault") TakeBenchFault(value);
-    else if (name == "--junit") options.junitFile = AbsolutePath(value);
-    else if (name == "--json") options.jsonFile = value == "-" ? value : AbsolutePath(value);
-    else if (name == "--frequency") options.analyseFrequency = Frequency(value);
-    else if (name == "--keep-recordings") options.keepRecordingsDirectory = AbsolutePath(value);
-    else if (name == "--report") options.reportFile = AbsolutePath(value);
-    else if (name == "--bench-layout") options.benchLayout = AbsolutePath(value);
-    else if (name == "--answer") options.answers.push_back(Number(name, value, 1, INT_MAX));
-    else if (name == "--retries") options.retries = Number(name, value, 0, 5);
-    else if (name == "--loop") options.loops = Number(name, value, 1, INT_MAX);
-    else if (name == "--max-thdn") options.maxThdnDb = Limit(name, value, true);
-    else if (name == "--max-glitches") options.maxGlitches = Number(name, value, 0, INT_MAX);
-    else if (name == "--max-latency") options.maxLatencyMs = Limit(name, value, false);
+    if (name == "--lib")
+        options.library = AbsolutePath(value);
+    else if (name == "--media")
+        options.mediaDirectory = AbsolutePath(value);
+    else if (name == "--catalogs")
+        options.catalogDirectory = AbsolutePath(value);
+    else if (name == "--persist")
+        options.persistFile = AbsolutePath(value);
+    else if (name == "--bench-log")
+        options.benchLog = AbsolutePath(value);
+    else if (name == "--bench-driver")
+        options.benchDriver = value;
+    else if (name == "--backend")
+        options.backend = Backend(value);
+    else if (name == "--device")
+        options.device = value;
+    else if (name == "--bench-fault")
+        TakeBenchFault(value);
+    else if (name == "--junit")
+        options.junitFile = AbsolutePath(value);
+    else if (name == "--json")
+        options.jsonFile = value == "-" ? value : AbsolutePath(value);
+    else if (name == "--frequency")
+        options.analyseFrequency = Frequency(value);
+    else if (name == "--keep-recordings")
+        options.keepRecordingsDirectory = AbsolutePath(value);
+    else if (name == "--report")
+        options.reportFile = AbsolutePath(value);
+    else if (name == "--bench-layout")
+        options.benchLayout = AbsolutePath(value);
+    else if (name == "--answer")
+        options.answers.push_back(Number(name, value, 1, INT_MAX));
+    else if (name == "--retries")
+        options.retries = Number(name, value, 0, 5);
+    else if (name == "--loop")
+        options.loops = Number(name, value, 1, INT_MAX);
+    else if (name == "--max-thdn")
+        options.maxThdnDb = Limit(name, value, true);
+    else if (name == "--max-glitches")
+        options.maxGlitches = Number(name, value, 0, INT_MAX);
+    else if (name == "--max-latency")
+        options.maxLatencyMs = Limit(name, value, false);
     return true;
 }
 
@@ -203,9 +232,10 @@ void CommandLine::CheckBenchFaults() const {
 }
 
 void CommandLine::CheckOutputPaths() const {
-    const std::pair<const char*, const std::string*> files[] = {
-        {"--junit", &options.junitFile}, {"--json", &options.jsonFile}, {"--report", &options.reportFile},
-        {"--bench-log", &options.benchLog}};
+    const std::pair<const char*, const std::string*> files[] = {{"--junit", &options.junitFile},
+                                                                {"--json", &options.jsonFile},
+                                                                {"--report", &options.reportFile},
+                                                                {"--bench-log", &options.benchLog}};
     for (const auto& [option, path] : files) {
         if (path->empty() || *path == "-") continue;
         std::string why = WhyFileCannotBeWritten(*path);
@@ -240,7 +270,8 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
     if (!run && (options.retries || options.loops != 1 || !options.junitFile.empty() ||
                  (!ownJson && !options.jsonFile.empty()) || !options.keepRecordingsDirectory.empty() ||
                  !options.reportFile.empty()))
-        throw UsageError("--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
+        throw UsageError(
+            "--retries, --loop, --junit, --json, --keep-recordings and --report go with the run command only");
     // The latency is a real loop's, played and recorded through alsa-lib: the simulated bench
     // and the OSS path have no part in it.
     if (command == "latency" && (options.simulate || (!options.backend.empty() && options.backend != "alsa")))
@@ -250,7 +281,8 @@ void CommandLine::CheckOptionsFit(const std::string& command) const {
     if (!options.simulate && (!options.benchLog.empty() || options.benchDriver || !options.benchFaults.empty() ||
                               options.benchPlayerGap || !options.benchLayout.empty()))
         throw UsageError(
-            "--bench-log, --bench-driver, --bench-fault, --bench-player-gap and --bench-layout go with --simulate only");
+            "--bench-log, --bench-driver, --bench-fault, --bench-player-gap and --bench-layout go with --simulate "
+            "only");
     if (!options.benchLayout.empty() && options.backend != "alsa")
         throw UsageError("--bench-layout goes with --backend alsa only: the layout is an ALSA card's");
     if (!options.benchLayout.empty() && !IsRegularFile(options.benchLayout))

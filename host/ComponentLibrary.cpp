@@ -14,7 +14,8 @@ ComponentLibrary::ComponentLibrary(const std::string& path) : path(path) {
         isInitialized = Resolve<decltype(isInitialized)>("IsInitialized");
         setCallback = Resolve<decltype(setCallback)>("SetCallback");
         executeXMLCommand = Resolve<decltype(executeXMLCommand)>("ExecuteXMLCommand");
-        freeLastExecuteXMLCommandResult = Resolve<decltype(freeLastExecuteXMLCommandResult)>("FreeLastExecuteXMLCommandResult");
+        freeLastExecuteXMLCommandResult =
+            Resolve<decltype(freeLastExecuteXMLCommandResult)>("FreeLastExecuteXMLCommandResult");
         freeLastSetCallbackResult = Resolve<decltype(freeLastSetCallbackResult)>("FreeLastSetCallbackResult");
         initializeTCTranslator = Resolve<decltype(initializeTCTranslator)>("InitializeTCTranslator");
     } catch (...) {
@@ -36,7 +37,9 @@ Function ComponentLibrary::Resolve(const char* name) {
 
 std::string ComponentLibrary::FileName() const { return path.substr(path.find_last_of('/') + 1); }
 
-void ComponentLibrary::InitializeTranslator(const std::string& catalogPath) { initializeTCTranslator(catalogPath.c_str()); }
+void ComponentLibrary::InitializeTranslator(const std::string& catalogPath) {
+    initializeTCTranslator(catalogPath.c_str());
+}
 
 void ComponentLibrary::Initialize(const std::string& configXml) { initialize(configXml.c_str()); }
 

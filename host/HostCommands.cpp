@@ -78,8 +78,10 @@ int HostCommands::Diagnose() {
     std::string reply = session.Execute(command.GetXmlString());
     console.EndProgress();
     XmlObject result = ParseReply(reply);
-    if (options.xml) std::cout << reply << std::endl;
-    else PrintDiagnosis(result);
+    if (options.xml)
+        std::cout << reply << std::endl;
+    else
+        PrintDiagnosis(result);
     if (IsErrorReply(result)) return exitstatus::failed;
     return DiagnosisStatus(result.GetAttributeValue(xmldef::currentState, ""));
 }
@@ -118,9 +120,12 @@ int HostCommands::Send() {
 int HostCommands::Version() {
     std::string reply = session.Execute(Command(xmldef::getDiagVersion).GetXmlString());
     XmlObject version = ParseReply(reply);
-    if (options.xml) std::cout << reply << std::endl;
-    else if (IsErrorReply(version)) std::cout << "error: " << TerminalText(DescribeError(version)) << std::endl;
-    else std::cout << TerminalText(session.ComponentName() + " " + version.GetContent()) << std::endl;
+    if (options.xml)
+        std::cout << reply << std::endl;
+    else if (IsErrorReply(version))
+        std::cout << "error: " << TerminalText(DescribeError(version)) << std::endl;
+    else
+        std::cout << TerminalText(session.ComponentName() + " " + version.GetContent()) << std::endl;
     return IsErrorReply(version) ? exitstatus::failed : exitstatus::passed;
 }
 

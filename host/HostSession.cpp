@@ -28,8 +28,9 @@ HostSession::HostSession(const HostOptions& options, EventRouter& events)
     // The component moves a file it cannot read back aside rather than start over it unnoticed.
     std::string aside = options.persistFile + ".damaged";
     if (saved && FileIdentity(aside) == saved)
-        persistWarning = options.persistFile + " does not hold a component this library can read back; it was moved to " +
-                         aside + " and the component starts with no devices (--debug shows why)";
+        persistWarning = options.persistFile +
+                         " does not hold a component this library can read back; it was moved to " + aside +
+                         " and the component starts with no devices (--debug shows why)";
     library->SetCallback(&EventCallback::Function);
 }
 
@@ -39,8 +40,9 @@ std::string HostSession::KeptFileWarning(const XmlObject& entry) const {
     if (file.empty() || notice.rfind(file + " could not be read back", 0) != 0 ||
         notice.find("could not be moved") == std::string::npos)
         return "";
-    return file + " does not hold a component this library can read back and could not be moved aside; it is kept as "
-                  "it was and not saved over, and the component starts with no devices (--debug shows why)";
+    return file +
+           " does not hold a component this library can read back and could not be moved aside; it is kept as "
+           "it was and not saved over, and the component starts with no devices (--debug shows why)";
 }
 
 HostSession::~HostSession() { library->Uninitialize(Configuration(false)); }

@@ -98,7 +98,8 @@ void ListingPrinter::PrintTest(const XmlObject& test) const {
     if (brief) return;
     out << "      " << Attribute(test, xmldef::description) << "\n";
     out << "      flags: " << FlagList(test) << "\n";
-    if (test.FindAttribute(xmldef::unavailable)) out << "      unavailable: " << Attribute(test, xmldef::unavailable) << "\n";
+    if (test.FindAttribute(xmldef::unavailable))
+        out << "      unavailable: " << Attribute(test, xmldef::unavailable) << "\n";
     for (const XmlObject& child : test.GetObjects())
         if (child.GetTag() == xmldef::parameter) PrintParameter(child, Attribute(test, xmldef::name));
 }

@@ -19,8 +19,10 @@ void OperatorConsole::Line(const std::string& text) {
     if (barOnScreen && (bar.Percent() >= 100 || barKeptAbove)) LeaveFinishedBar();
     PutBarAside();
     Write(TerminalText(text) + "\n");
-    if (promptOpen) Write(cue);
-    else DrawBar();
+    if (promptOpen)
+        Write(cue);
+    else
+        DrawBar();
 }
 
 void OperatorConsole::Progress(int percent, const std::string& caption) {

@@ -54,7 +54,8 @@ std::optional<int> ButtonOfTyped(const std::string& text, const std::vector<std:
 
 std::string MenuHint(const std::vector<std::string>& choices) {
     if (choices.size() == 1) return "please press Enter for " + choices[0] + " (or type 1 or its text)";
-    std::string hint = "please answer with a number from 1 to " + std::to_string(choices.size()) + " or a choice's text";
+    std::string hint =
+        "please answer with a number from 1 to " + std::to_string(choices.size()) + " or a choice's text";
     if (AsksYesOrNo(choices)) hint += " (y or n for Yes or No)";
     return hint;
 }

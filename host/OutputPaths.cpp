@@ -19,7 +19,8 @@ std::string WhyNoNewEntries(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return "its directory " + path + " does not exist";
     if (!S_ISDIR(status.st_mode)) return path + " is not a directory";
-    if (access(path.c_str(), W_OK | X_OK) != 0) return "its directory " + path + " cannot be written (" + std::strerror(errno) + ")";
+    if (access(path.c_str(), W_OK | X_OK) != 0)
+        return "its directory " + path + " cannot be written (" + std::strerror(errno) + ")";
     return "";
 }
 
@@ -49,7 +50,8 @@ std::string WhyDirectoryCannotBeFilled(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) == 0) {
         if (!S_ISDIR(status.st_mode)) return "it is not a directory";
-        if (access(path.c_str(), W_OK | X_OK) != 0) return std::string("it cannot be written (") + std::strerror(errno) + ")";
+        if (access(path.c_str(), W_OK | X_OK) != 0)
+            return std::string("it cannot be written (") + std::strerror(errno) + ")";
         if (HoldsEntries(path)) return "it already holds files (give an empty or a new directory)";
         return "";
     }

@@ -31,7 +31,8 @@ void ProgressBar::Set(int newPercent, const std::string& newCaption) {
 
 std::string ProgressBar::Line(std::size_t width) const {
     std::size_t filled = barCells * static_cast<std::size_t>(percent) / 100;
-    std::string line = "[" + std::string(filled, '#') + std::string(barCells - filled, '.') + "] " + PercentText(percent);
+    std::string line =
+        "[" + std::string(filled, '#') + std::string(barCells - filled, '.') + "] " + PercentText(percent);
     if (!caption.empty() && width > barLineWidth) line += "  " + Cut(caption, width - barLineWidth - 1);
     return Cut(line, width > 1 ? width - 1 : 0);
 }

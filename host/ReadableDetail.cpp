@@ -73,8 +73,8 @@ std::string Annotated(const std::string& line, const MeasurementPlan& plan) {
 }  // namespace
 
 std::vector<std::string> ReadableDetail(const std::string& detail, const MeasurementPlan& plan) {
-    std::vector<std::string> lines = detail.find(lineBreak) == std::string::npos ? std::vector<std::string>{detail}
-                                                                                   : SplitAtBreaks(detail);
+    std::vector<std::string> lines =
+        detail.find(lineBreak) == std::string::npos ? std::vector<std::string>{detail} : SplitAtBreaks(detail);
     for (std::string& line : lines) line = Annotated(line, plan);
     return lines;
 }

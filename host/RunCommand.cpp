@@ -195,9 +195,9 @@ void RunCommand::WriteInterruptedReports(const RunRequest& request) {
         std::lock_guard<std::mutex> lock(doneMutex);
         int loop = static_cast<int>(done.size()) + 1;
         RunFacts facts = Facts(request, done);
-        facts.stop = RunStop{RunStop::Kind::interrupted,
-                             "interrupted during loop " + std::to_string(loop) + " (Ctrl-C twice, or a quitting signal)",
-                             loop};
+        facts.stop =
+            RunStop{RunStop::Kind::interrupted,
+                    "interrupted during loop " + std::to_string(loop) + " (Ctrl-C twice, or a quitting signal)", loop};
         WriteRunReports(options, facts, false);
     } catch (...) {
         // The program is quitting: a file it cannot write now is one it cannot report either.
@@ -239,8 +239,8 @@ RunOutcome RunCommand::RunOnce(const RunRequest& request, int loop) {
     if (outcome.RefusedAParameter())
         throw UsageError("the component refuses a parameter: " + outcome.ErrorDescription() +
                          (outcome.ErrorDetail().empty() ? "" : " (" + outcome.ErrorDetail() + ")"));
-    outcome.SetDetailLines(ReadableDetail(outcome.ErrorDetail(), MeasurementPlan(request.Subject().test,
-                                                                                request.EffectiveParameters())));
+    outcome.SetDetailLines(
+        ReadableDetail(outcome.ErrorDetail(), MeasurementPlan(request.Subject().test, request.EffectiveParameters())));
     if (evidence) {
         evidence->EndRun();
         outcome.SetKeptRecordings(evidence->KeptPaths(loop));
@@ -257,15 +257,16 @@ void RunCommand::Cancel(const RunRequest& request, bool byInterrupt) {
     const RunSubject& subject = request.Subject();
     console.KeepProgressAbove();
     // Only an operator who pressed Ctrl-C is about to press it again.
-    console.Line("canceling " + subject.test + " on " + subject.device + (byInterrupt ? " (Ctrl-C again quits at once)" : ""));
+    console.Line("canceling " + subject.test + " on " + subject.device +
+                 (byInterrupt ? " (Ctrl-C again quits at once)" : ""));
     XmlObject reply = ParseReply(session.Execute(request.CancelCommand()));
     if (IsErrorReply(reply) || reply.FindFirstMatch(xmldef::error, ""))
         console.Line("rodadev-host: the component refused to cancel: " + reply.GetXmlString());
 }
 
 void RunCommand::Announce(const RunSubject& subject, int loop) const {
-    std::string line = "running " + Named(subject.test, subject.testCaption) + " on " +
-                       Named(subject.device, subject.deviceCaption);
+    std::string line =
+        "running " + Named(subject.test, subject.testCaption) + " on " + Named(subject.device, subject.deviceCaption);
     if (options.loops > 1) line += ", loop " + std::to_string(loop) + " of " + std::to_string(options.loops);
     console.Line(line);
 }

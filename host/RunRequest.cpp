@@ -42,7 +42,8 @@ RunRequest::RunRequest(const Identification& identification, const std::string& 
                test.GetAttributeValue(xmldef::caption, "")};
     for (const XmlObject& parameter : test.FindObjects(xmldef::parameter)) {
         std::string name = parameter.GetAttributeValue(xmldef::name, "");
-        defaults[name] = UsedWhenNotSent(subject.test, name).value_or(parameter.GetAttributeValue(xmldef::defaultValue, ""));
+        defaults[name] =
+            UsedWhenNotSent(subject.test, name).value_or(parameter.GetAttributeValue(xmldef::defaultValue, ""));
     }
     for (std::size_t i = 2; i < arguments.size(); ++i) AddAssignment(test, arguments[i]);
     if (!retries) return;
@@ -54,8 +55,8 @@ RunRequest::RunRequest(const Identification& identification, const std::string& 
 const XmlObject& RunRequest::FindTest(const XmlObject& device, const std::string& name) const {
     if (const XmlObject* test = Identification::FindTest(device, name)) return *test;
     std::string deviceName = device.GetAttributeValue(xmldef::name, "");
-    throw UsageError("unknown test '" + name + "' for " + deviceName + " (its tests: " +
-                     Joined(Identification::ChildNames(device, xmldef::test)) + ")");
+    throw UsageError("unknown test '" + name + "' for " + deviceName +
+                     " (its tests: " + Joined(Identification::ChildNames(device, xmldef::test)) + ")");
 }
 
 void RunRequest::AddAssignment(const XmlObject& test, const std::string& text) {
@@ -66,8 +67,8 @@ void RunRequest::AddAssignment(const XmlObject& test, const std::string& text) {
     std::string value = text.substr(equals + 1);
     const XmlObject* parameter = Identification::FindParameter(test, name);
     if (!parameter)
-        throw UsageError("unknown parameter '" + name + "' for " + subject.test + " (its parameters: " +
-                         Joined(Identification::ChildNames(test, xmldef::parameter)) + ")");
+        throw UsageError("unknown parameter '" + name + "' for " + subject.test +
+                         " (its parameters: " + Joined(Identification::ChildNames(test, xmldef::parameter)) + ")");
     for (const auto& assignment : assignments)
         if (assignment.first == name) throw UsageError("parameter " + name + " given twice");
     CheckValue(*parameter, name, value);
@@ -112,8 +113,8 @@ void RunRequest::CheckInteger(const XmlObject& parameter, const std::string& nam
     if (!std::regex_match(text, plainNumber)) return;
     errno = 0;
     long long number = std::strtoll(text.c_str(), nullptr, 10);
-    bool outside = errno == ERANGE || number < minimum || (maximum > minimum && number > maximum) ||
-                   (number == 0 && text != "0");
+    bool outside =
+        errno == ERANGE || number < minimum || (maximum > minimum && number > maximum) || (number == 0 && text != "0");
     if (outside) throw UsageError("parameter " + name + " takes a value from " + range + ", not " + value);
 }
 
@@ -149,7 +150,8 @@ std::vector<std::string> RunRequest::UnsentParameters() const {
     std::vector<std::string> names;
     for (const auto& [name, value] : defaults) {
         bool sent = false;
-        for (const auto& assignment : assignments) sent = sent || (assignment.first == name && !assignment.second.empty());
+        for (const auto& assignment : assignments)
+            sent = sent || (assignment.first == name && !assignment.second.empty());
         if (!sent) names.push_back(name);
     }
     return names;

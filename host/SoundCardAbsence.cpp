@@ -19,7 +19,7 @@ const char alsaNodes[] = "/dev/snd";
 const char alsaControlPrefix[] = "controlC";
 // The libraries the component's ALSA path opens when it is first used, by their sonames.
 const std::pair<const char*, const char*> alsaLibraries[] = {{"alsa-lib", "libasound.so.2"},
-                                                            {"libsamplerate", "libsamplerate.so.0"}};
+                                                             {"libsamplerate", "libsamplerate.so.0"}};
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -64,7 +64,9 @@ std::string WhyNoSoundCard(const std::string& backend) {
     std::string control = FirstAlsaControl();
     // The component's own choice: OSS where the mixer is, else ALSA where a card is.
     std::string path = !backend.empty() ? backend : mixer || control.empty() ? "oss" : "alsa";
-    if (path == "alsa") return control.empty() ? "no ALSA card (no " + std::string(alsaNodes) + "/controlC*)" : WhyAlsaFindsNone(control);
+    if (path == "alsa")
+        return control.empty() ? "no ALSA card (no " + std::string(alsaNodes) + "/controlC*)"
+                               : WhyAlsaFindsNone(control);
     if (mixer) return WhyOssFindsNone();
     if (!backend.empty()) return "no " + std::string(mixerNode);
     return "no " + std::string(mixerNode) + " (OSS) and no ALSA card (no " + alsaNodes + "/controlC*)";

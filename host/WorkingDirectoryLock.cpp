@@ -17,7 +17,9 @@ std::string CurrentDirectory() {
 
 WorkingDirectoryLock::WorkingDirectoryLock() {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open the working directory " + CurrentDirectory() + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw std::runtime_error("cannot open the working directory " + CurrentDirectory() + ": " +
+                                 std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
     int error = errno;
     ::close(fd);

@@ -10,8 +10,8 @@
 
 ClassRegistrar<BooleanParameter> BooleanParameterClassRegistrar;
 
-BooleanParameter::BooleanParameter(const std::string& name, const std::string& caption,
-                                   const std::string& description, bool defaultValue)
+BooleanParameter::BooleanParameter(const std::string& name, const std::string& caption, const std::string& description,
+                                   bool defaultValue)
     : Parameter(name, caption, description), defaultValue(defaultValue) {}
 
 void BooleanParameter::ReadAndWrite(ptstream& stream, direction dir, unsigned int version) {

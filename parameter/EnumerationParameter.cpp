@@ -52,8 +52,7 @@ void EnumerationParameter::SetValue(std::string text) {
 
 std::string EnumerationParameter::GetType() { return xmldef::enum_x; }
 
-void EnumerationParameter::Set(std::string name, std::string caption, std::string description,
-                               std::string newDefault) {
+void EnumerationParameter::Set(std::string name, std::string caption, std::string description, std::string newDefault) {
     Parameter::Set(std::move(name), std::move(caption), std::move(description));
     defaultValue = std::move(newDefault);
 }

@@ -42,8 +42,7 @@ public:
 
     using Parameter::Set;
     // The texts, the default and the limits; the current value stays.
-    void Set(std::string name, std::string caption, std::string description, T newDefault, T newMinimum,
-             T newMaximum);
+    void Set(std::string name, std::string caption, std::string description, T newDefault, T newMinimum, T newMaximum);
     T GetValue() const { return value; }
 
     // The text's value; raises FrontendError for a malformed group, a division by zero or a

@@ -126,8 +126,8 @@ void Diagnosis::AddError(XmlObject& target, const std::string& errorCaption, con
     target.AddObject(XmlObject(error.GetXml()));
 }
 
-void Diagnosis::AddAction(XmlObject& target, const std::string& action, const std::string& actionCaption,
-                          Device* about, Device* subDevice) {
+void Diagnosis::AddAction(XmlObject& target, const std::string& action, const std::string& actionCaption, Device* about,
+                          Device* subDevice) {
     if (!IsElementName(action)) throw VokError("Invalid device action", action, "");
     XmlObject element = TaggedElement(xmldef::deviceAction);
     element.SetAttribute(xmldef::caption, actionCaption);

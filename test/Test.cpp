@@ -126,8 +126,8 @@ void Test::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
     Persist(stream, dir, percentComplete);
     Persist(stream, dir, operationCaption);
     Persist(stream, dir, cpu);
-    for (bool* flag : {&interactive, &requiresMedia, &requiresEquipment, &requiresWindow, &quick, &complete,
-                       &localOnly, &singleThread, &fieldtest, &destructive, &runMeNow, &romTest})
+    for (bool* flag : {&interactive, &requiresMedia, &requiresEquipment, &requiresWindow, &quick, &complete, &localOnly,
+                       &singleThread, &fieldtest, &destructive, &runMeNow, &romTest})
         Persist(stream, dir, *flag);
     Persist(stream, dir, disableUITime);
     Persist(stream, dir, unavailable);
@@ -241,13 +241,17 @@ XmlObject Test::GetXmlElement() {
     element.AddAttribute(xmldef::caption, caption);
     element.AddAttribute(xmldef::description, description);
     // The host's order, not the order of the fields.
-    const std::pair<const char*, bool> flags[] = {
-        {xmldef::interactive, interactive}, {xmldef::requiresMedia, requiresMedia},
-        {xmldef::requiresEquipment, requiresEquipment}, {xmldef::quick, quick},
-        {xmldef::complete, complete}, {xmldef::requiresWindow, requiresWindow},
-        {xmldef::localOnly, localOnly}, {xmldef::singleThread, singleThread},
-        {xmldef::destructive, destructive}, {xmldef::romTest, romTest},
-        {xmldef::fieldtest, fieldtest}};
+    const std::pair<const char*, bool> flags[] = {{xmldef::interactive, interactive},
+                                                  {xmldef::requiresMedia, requiresMedia},
+                                                  {xmldef::requiresEquipment, requiresEquipment},
+                                                  {xmldef::quick, quick},
+                                                  {xmldef::complete, complete},
+                                                  {xmldef::requiresWindow, requiresWindow},
+                                                  {xmldef::localOnly, localOnly},
+                                                  {xmldef::singleThread, singleThread},
+                                                  {xmldef::destructive, destructive},
+                                                  {xmldef::romTest, romTest},
+                                                  {xmldef::fieldtest, fieldtest}};
     for (const auto& flag : flags) element.AddAttribute(flag.first, FlagText(flag.second));
     if (runMeNow) element.SetAttribute(xmldef::runMeNow, "1");
     if (disableUITime > 0) element.SetAttribute(xmldef::disableUITime, disableUITime);
@@ -396,8 +400,8 @@ int Test::PromptUser(const std::string& message, std::vector<std::string>& choic
     return std::atoi(PromptUserText(message, choices, type, width, height).c_str());
 }
 
-std::string Test::PromptUserText(const std::string& message, std::vector<std::string>& choices,
-                                 const std::string& type, const std::string& width, const std::string& height) {
+std::string Test::PromptUserText(const std::string& message, std::vector<std::string>& choices, const std::string& type,
+                                 const std::string& width, const std::string& height) {
     if (!interactive) throw VokError("Invalid Prompt: test is not interactive", "", "");
     std::string text = message;
     if (currentTry >= 2) text += strprintf(" (%s #%d)", Translate("try").c_str(), currentTry);

@@ -39,10 +39,9 @@ bool FindMultimediaFunction(int* bus, int* device, int* function) {
 
 // The PCI database's name of the function, with the debug lines of the scan.
 void NamePciFunction(std::string* name, int bus, int device, int function) {
-    if (!dvmGetPCIDeviceName(*name, dvmGetPciConfigWORD(bus, device, function, 0),
-                             dvmGetPciConfigWORD(bus, device, function, 1),
-                             dvmGetPciConfigWORD(bus, device, function, 22),
-                             dvmGetPciConfigWORD(bus, device, function, 23)))
+    if (!dvmGetPCIDeviceName(
+            *name, dvmGetPciConfigWORD(bus, device, function, 0), dvmGetPciConfigWORD(bus, device, function, 1),
+            dvmGetPciConfigWORD(bus, device, function, 22), dvmGetPciConfigWORD(bus, device, function, 23)))
         dbgprintf("[pci] audio device found from pci, but no name available!\n");
     dbgprintf("[pci] name: %s\n", name->c_str());
 }

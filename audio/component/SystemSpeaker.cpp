@@ -12,7 +12,9 @@ ClassRegistrar<SystemSpeaker> SystemSpeakerClassRegistrar;
 
 SystemSpeaker::SystemSpeaker(const std::string& name) : Device(name, true) {}
 
-void SystemSpeaker::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
+void SystemSpeaker::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
+    Device::ReadAndWrite(stream, dir, 0);
+}
 
 void SystemSpeaker::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 

@@ -6,7 +6,9 @@
 
 ClassRegistrar<WaveInputDevice> WaveInputDeviceClassRegistrar;
 
-void WaveInputDevice::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
+void WaveInputDevice::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
+    Device::ReadAndWrite(stream, dir, 0);
+}
 
 void WaveInputDevice::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 

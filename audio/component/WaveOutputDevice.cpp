@@ -6,7 +6,9 @@
 
 ClassRegistrar<WaveOutputDevice> WaveOutputDeviceClassRegistrar;
 
-void WaveOutputDevice::ReadAndWrite(ptstream& stream, direction dir, unsigned int) { Device::ReadAndWrite(stream, dir, 0); }
+void WaveOutputDevice::ReadAndWrite(ptstream& stream, direction dir, unsigned int) {
+    Device::ReadAndWrite(stream, dir, 0);
+}
 
 void WaveOutputDevice::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 

@@ -32,8 +32,8 @@ AUDIOXML(SelectAutoMuteHP)
 // kept for hosts that know them
 AUDIOXML(frqaddr) AUDIOXML(mixer) AUDIOXML(midiPlayTest) AUDIOXML(midiVolumeTest)
 AUDIOXML(directSound)
-// clang-format on
-inline constexpr char audio[] = "Audio";
+    // clang-format on
+    inline constexpr char audio[] = "Audio";
 }  // namespace audioxml
 
 #undef AUDIOXML

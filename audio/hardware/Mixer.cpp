@@ -15,10 +15,10 @@ std::string mixer_device = "/dev/mixer";
 namespace {
 
 // Positions are OSS channel numbers.
-const char* const channelNames[mixerChannelCount] = {
-    "vol",   "bass",  "treble", "synth", "pcm",  "speaker", "line",  "mic",  "cd",
-    "mix",   "pcm2",  "rec",    "igain", "ogain", "line1",  "line2", "line3", "dig1",
-    "dig2",  "dig3",  "phin",   "phout", "video", "radio",  "monitor"};
+const char* const channelNames[mixerChannelCount] = {"vol",   "bass",  "treble", "synth",  "pcm",  "speaker", "line",
+                                                     "mic",   "cd",    "mix",    "pcm2",   "rec",  "igain",   "ogain",
+                                                     "line1", "line2", "line3",  "dig1",   "dig2", "dig3",    "phin",
+                                                     "phout", "video", "radio",  "monitor"};
 
 // The OSS request numbers, spelled out so the component does not depend on the OSS header:
 // MIXER_WRITE(ch) = _IOWR('M', ch, int), MIXER_READ(ch) = _IOR('M', ch, int).

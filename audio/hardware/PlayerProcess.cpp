@@ -94,12 +94,10 @@ pid_t PlayerProcess::Spawn(char* const arguments[]) {
     // The pipe closes at the exec; an errno arriving instead says the player could not start.
     int error = 0;
     ssize_t got;
-    while ((got = ::read(reportRead.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(reportRead.Get(), &error, sizeof error)) < 0 && errno == EINTR) {}
     if (got <= 0) return spawned;
     int status = 0;
-    while (::waitpid(spawned, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(spawned, &status, 0) < 0 && errno == EINTR) {}
     return -1;
 }
 
@@ -107,8 +105,7 @@ void PlayerProcess::Wait() {
     if (child <= 0) return;
     int status = 0;
     // Signals for the host may interrupt the wait; the player goes on, and so does the wait.
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     child = -1;
 }
 

@@ -91,7 +91,8 @@ void NamedDeviceDriverName(const std::string& named, SoundCardDriver& found) {
 
 void AlsaDriverName(const std::optional<PciLocation>& scanned, SoundCardDriver& found) {
     std::string unavailable;
-    if (!AlsaLibrary::Available(&unavailable)) dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
+    if (!AlsaLibrary::Available(&unavailable))
+        dbgprintf("[audio] alsa-lib cannot be opened: %s\n", unavailable.c_str());
     const std::string named = NamedDevice();
     if (!named.empty()) return NamedDeviceDriverName(named, found);
     std::vector<AlsaCardIdentity> cards = ListAlsaCards();

@@ -47,7 +47,8 @@ std::optional<WaveFile> WaveFile::Decode(const std::string& bytes) {
     std::optional<WaveLayout> layout = WaveLayout::Parse(bytes);
     // A recording cut short is no recording of the length asked for.
     if (!layout || layout->bitsPerSample != bitsPerSample || layout->cutShort) return std::nullopt;
-    return WaveFile(layout->channels, layout->rate, std::vector<unsigned char>(layout->data.begin(), layout->data.end()));
+    return WaveFile(layout->channels, layout->rate,
+                    std::vector<unsigned char>(layout->data.begin(), layout->data.end()));
 }
 
 std::optional<WaveFile> WaveFile::Read(const std::string& path) {

@@ -5,8 +5,8 @@
 #include "parameter/NumericParameter.h"
 #include "parameter/StringParameter.h"
 
-void Configure(NumericParameter<int>& parameter, const char* name, const char* caption, int defaultValue,
-               int minimum, int maximum) {
+void Configure(NumericParameter<int>& parameter, const char* name, const char* caption, int defaultValue, int minimum,
+               int maximum) {
     parameter.Set(name, Translate(caption), Translate(caption), defaultValue, minimum, maximum);
 }
 

@@ -58,9 +58,12 @@ static int Load(const char* path, struct Component* component) {
     }
     /* dlsym hands out object pointers; POSIX guarantees they convert to function pointers. */
     void* entries[6];
-    const char* names[6] = {"Initialize",      "Uninitialize",
-                            "SetCallback",     "ExecuteXMLCommand",
-                            "FreeLastExecuteXMLCommandResult", "FreeLastSetCallbackResult"};
+    const char* names[6] = {"Initialize",
+                            "Uninitialize",
+                            "SetCallback",
+                            "ExecuteXMLCommand",
+                            "FreeLastExecuteXMLCommandResult",
+                            "FreeLastSetCallbackResult"};
     for (int i = 0; i < 6; ++i)
         if (!Find(library, names[i], &entries[i])) return 0;
     memcpy(&component->initialize, &entries[0], sizeof entries[0]);

@@ -105,9 +105,12 @@ bool ToneJumped(const std::vector<double>& samples, int rate, double frequency, 
 class Finder {
 public:
     Finder(const std::vector<double>& samples, int rate, const SineFit& tone)
-        : samples(samples), rate(rate), tone(tone),
+        : samples(samples),
+          rate(rate),
+          tone(tone),
           block(std::max<std::size_t>(8, static_cast<std::size_t>(std::lround(blockSeconds * rate)))),
-          edgeBlocks(static_cast<std::size_t>(std::ceil(EdgeSeconds(tone.frequency) * rate / static_cast<double>(block)))) {}
+          edgeBlocks(
+              static_cast<std::size_t>(std::ceil(EdgeSeconds(tone.frequency) * rate / static_cast<double>(block)))) {}
 
     std::vector<Glitch> Find() {
         std::vector<double> levels = BlockLevels(samples, block, tone.offset);
@@ -152,7 +155,7 @@ private:
         if (run.count > longestClickBlocks) return Glitch::Kind::Burst;
         std::size_t start = run.first * block, end = (run.first + run.count) * block;
         return ToneJumped(samples, rate, tone.frequency, start, end) ? Glitch::Kind::Discontinuity
-                                                                    : Glitch::Kind::Click;
+                                                                     : Glitch::Kind::Click;
     }
 
     Glitch At(Glitch::Kind kind, const Run& run) const {

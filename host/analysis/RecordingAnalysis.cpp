@@ -43,24 +43,30 @@ std::string ChannelText(const ChannelAnalysis& analysis) {
     if (analysis.thdnDb)
         text += "  THD+N " + Fixed(*analysis.thdnDb, 2) + " dB (" + Fixed(*analysis.thdnPercent, 3) + " %)\n";
     if (analysis.snrDb)
-        text += "  SNR " + Fixed(*analysis.snrDb, 2) + " dB, noise floor " + Fixed(analysis.noiseFloorDbfs, 2) + " dBFS\n";
+        text +=
+            "  SNR " + Fixed(*analysis.snrDb, 2) + " dB, noise floor " + Fixed(analysis.noiseFloorDbfs, 2) + " dBFS\n";
     if (analysis.glitches.empty()) return text + "  no glitches\n";
     for (const Glitch& glitch : analysis.glitches) text += "  " + GlitchText(glitch) + "\n";
     return text;
 }
 
 std::string ChannelJson(const ChannelAnalysis& analysis, const std::string& name) {
-    std::string json = "{\"channel\": " + JsonString(name) + ", \"toneFound\": " + (analysis.toneFound ? "true" : "false");
-    json += ", \"frequencyHz\": " + JsonNumber(analysis.toneFound ? std::optional<double>(analysis.frequency) : std::nullopt, 3);
+    std::string json =
+        "{\"channel\": " + JsonString(name) + ", \"toneFound\": " + (analysis.toneFound ? "true" : "false");
+    json += ", \"frequencyHz\": " +
+            JsonNumber(analysis.toneFound ? std::optional<double>(analysis.frequency) : std::nullopt, 3);
     json += ", \"levelDbfs\": " + JsonNumber(analysis.levelDbfs, 3);
-    json += ", \"thdnDb\": " + JsonNumber(analysis.thdnDb, 3) + ", \"thdnPercent\": " + JsonNumber(analysis.thdnPercent, 4);
+    json +=
+        ", \"thdnDb\": " + JsonNumber(analysis.thdnDb, 3) + ", \"thdnPercent\": " + JsonNumber(analysis.thdnPercent, 4);
     json += ", \"snrDb\": " + JsonNumber(analysis.snrDb, 3);
-    json += ", \"noiseFloorDbfs\": " + JsonNumber(analysis.toneFound ? std::optional<double>(analysis.noiseFloorDbfs) : std::nullopt, 3);
+    json += ", \"noiseFloorDbfs\": " +
+            JsonNumber(analysis.toneFound ? std::optional<double>(analysis.noiseFloorDbfs) : std::nullopt, 3);
     json += ", \"glitches\": [";
     for (std::size_t i = 0; i < analysis.glitches.size(); ++i) {
         const Glitch& glitch = analysis.glitches[i];
         json += std::string(i ? ", " : "") + "{\"kind\": " + JsonString(GlitchKindName(glitch.kind)) +
-                ", \"seconds\": " + Fixed(glitch.seconds, 4) + ", \"durationSeconds\": " + Fixed(glitch.duration, 4) + "}";
+                ", \"seconds\": " + Fixed(glitch.seconds, 4) + ", \"durationSeconds\": " + Fixed(glitch.duration, 4) +
+                "}";
     }
     return json + "]}";
 }
@@ -90,7 +96,8 @@ RecordingAnalysis RecordingAnalysis::OfSamples(const std::vector<float>& interle
     for (int channel = 0; channel < channels; ++channel) {
         std::vector<double> samples(frames);
         for (std::size_t frame = 0; frame < frames; ++frame)
-            samples[frame] = interleaved[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+            samples[frame] =
+                interleaved[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
         analysis.channelAnalyses.push_back(AnalyseTone(samples, rate, frequency));
     }
     if (channels == 2 && analysis.channelAnalyses[0].toneFound && analysis.channelAnalyses[1].toneFound)
@@ -111,10 +118,10 @@ std::string RecordingAnalysis::Text() const {
 
 std::string RecordingAnalysis::Json() const {
     std::string json = "{\"file\": " + JsonString(file) + ", \"rateHz\": " + std::to_string(rate) +
-                       ", \"channels\": " + std::to_string(channels) + ", \"bitsPerSample\": " +
-                       std::to_string(bitsPerSample) + ", \"seconds\": " + Fixed(seconds, 4) +
-                       ", \"levelConvention\": \"AES17 (a full-scale sine is 0 dBFS)\"" +
-                       ", \"bandHz\": [20, " + Fixed(std::min(20000.0, rate / 2.0), 0) + "]" + ", \"channelResults\": [";
+                       ", \"channels\": " + std::to_string(channels) +
+                       ", \"bitsPerSample\": " + std::to_string(bitsPerSample) + ", \"seconds\": " + Fixed(seconds, 4) +
+                       ", \"levelConvention\": \"AES17 (a full-scale sine is 0 dBFS)\"" + ", \"bandHz\": [20, " +
+                       Fixed(std::min(20000.0, rate / 2.0), 0) + "]" + ", \"channelResults\": [";
     for (std::size_t i = 0; i < channelAnalyses.size(); ++i)
         json += std::string(i ? ", " : "") + ChannelJson(channelAnalyses[i], ChannelLabel(i, channelAnalyses.size()));
     return json + "], \"balanceDb\": " + JsonNumber(balanceDb, 3) + "}\n";

@@ -21,8 +21,8 @@ struct RecordingAnalysis {
     // Raises std::runtime_error with the reader's reason when the file is no such file.
     static RecordingAnalysis OfFile(const std::string& path, std::optional<double> frequency);
     // The same for samples already read (interleaved, full scale -1 .. 1).
-    static RecordingAnalysis OfSamples(const std::vector<float>& interleaved, int channels, int rate,
-                                       int bitsPerSample, std::optional<double> frequency);
+    static RecordingAnalysis OfSamples(const std::vector<float>& interleaved, int channels, int rate, int bitsPerSample,
+                                       std::optional<double> frequency);
 
     // For a person: one block a channel, glitches with their times.
     std::string Text() const;

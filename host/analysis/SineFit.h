@@ -14,8 +14,8 @@ struct SineFit {
 
     // The fit at `frequency` exactly, over samples [first, first + count) of `samples` (all when
     // count is 0); phase is that at sample 0 of `samples`. All zero for fewer than 3 samples.
-    static SineFit AtFrequency(const std::vector<double>& samples, int rate, double frequency,
-                               std::size_t first = 0, std::size_t count = 0);
+    static SineFit AtFrequency(const std::vector<double>& samples, int rate, double frequency, std::size_t first = 0,
+                               std::size_t count = 0);
     // Starts at `frequency` and lets the frequency follow the samples too (a few Gauss-Newton
     // steps), as a tone resampled on its way is never quite at its nominal frequency.
     static SineFit Refined(const std::vector<double>& samples, int rate, double frequency);

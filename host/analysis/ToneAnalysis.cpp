@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr double lowestFrequency = 20;      // Hz: below it nothing is a tone, and the band starts
-constexpr double highestBandEdge = 20000;   // Hz: the audio band's top, where the Nyquist allows
-constexpr int highestHarmonic = 10;         // harmonics the noise floor leaves out
+constexpr double lowestFrequency = 20;     // Hz: below it nothing is a tone, and the band starts
+constexpr double highestBandEdge = 20000;  // Hz: the audio band's top, where the Nyquist allows
+constexpr int highestHarmonic = 10;        // harmonics the noise floor leaves out
 // A tone is found when it is at least this loud and this share of the channel's power: below
 // either, what is left is noise or silence, and its "level" would be noise's.
-constexpr double faintestTone = 1e-4;       // -80 dBFS
-constexpr double leastToneShare = 0.01;     // -20 dB of the channel's power
+constexpr double faintestTone = 1e-4;    // -80 dBFS
+constexpr double leastToneShare = 0.01;  // -20 dB of the channel's power
 
 // FFTW's planner is not thread-safe; the analyses of a run's recordings may overlap.
 std::mutex& PlannerMutex() {
@@ -33,8 +33,8 @@ std::vector<std::complex<double>> OneSidedSpectrum(std::vector<double> input) {
     fftw_plan plan;
     {
         std::lock_guard<std::mutex> lock(PlannerMutex());
-        plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), input.data(),
-                                    reinterpret_cast<fftw_complex*>(spectrum.data()), FFTW_ESTIMATE);
+        plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), input.data(), reinterpret_cast<fftw_complex*>(spectrum.data()),
+                                    FFTW_ESTIMATE);
     }
     fftw_execute(plan);
     std::lock_guard<std::mutex> lock(PlannerMutex());
@@ -66,7 +66,8 @@ double StrongestFrequency(const std::vector<double>& samples, int rate) {
     if (n < 16) return 0;
     std::vector<double> windowed(n);
     for (std::size_t i = 0; i < n; ++i)
-        windowed[i] = samples[i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1)));
+        windowed[i] =
+            samples[i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1)));
     std::vector<std::complex<double>> spectrum = OneSidedSpectrum(std::move(windowed));
     const double binWidth = static_cast<double>(rate) / static_cast<double>(n);
     std::size_t first = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(lowestFrequency / binWidth)));
@@ -105,10 +106,10 @@ std::vector<double> WithoutHarmonics(std::vector<double> residual, double freque
 
 const char* GlitchKindName(Glitch::Kind kind) {
     switch (kind) {
-    case Glitch::Kind::Dropout: return "dropout";
-    case Glitch::Kind::Click: return "click";
-    case Glitch::Kind::Burst: return "burst";
-    case Glitch::Kind::Discontinuity: return "discontinuity";
+        case Glitch::Kind::Dropout: return "dropout";
+        case Glitch::Kind::Click: return "click";
+        case Glitch::Kind::Burst: return "burst";
+        case Glitch::Kind::Discontinuity: return "discontinuity";
     }
     return "glitch";
 }

@@ -46,8 +46,10 @@ void LatencyPcm::Configure(unsigned int wantedRate, bool exactRate, unsigned int
     Check(alsa.setChannelsNear(pcm, raw, &channels), "set up the channels");
     rate = wantedRate;
     int direction = 0;
-    if (exactRate) Check(alsa.setRate(pcm, raw, rate, 0), "set up " + std::to_string(rate) + " Hz, as it plays");
-    else Check(alsa.setRateNear(pcm, raw, &rate, &direction), "set up the rate");
+    if (exactRate)
+        Check(alsa.setRate(pcm, raw, rate, 0), "set up " + std::to_string(rate) + " Hz, as it plays");
+    else
+        Check(alsa.setRateNear(pcm, raw, &rate, &direction), "set up the rate");
     snd_pcm_uframes_t period = static_cast<snd_pcm_uframes_t>(std::lround(rate * periodSeconds));
     Check(alsa.setPeriodSizeNear(pcm, raw, &period, &direction), "set up the period");
     bufferFrames = period * periodsPerBuffer;

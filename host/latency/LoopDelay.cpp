@@ -116,7 +116,8 @@ Reading Read(const MultiSine& probe, const float* returned, std::size_t channels
     reading.inverted = std::fabs(offset) > pi / 2;
     std::vector<double> residuals;
     for (std::size_t index = 0; index < phases.size(); ++index)
-        residuals.push_back(WrapPhase(phases[index] - (offset - 2 * pi * probe.Bins()[index] * reading.frames / period)));
+        residuals.push_back(
+            WrapPhase(phases[index] - (offset - 2 * pi * probe.Bins()[index] * reading.frames / period)));
     reading.phaseResidual = RootMeanSquare(residuals);
     reading.heard = reading.signalToNoiseDb >= heardSignalToNoiseDb && reading.gainDb >= heardGainDb &&
                     reading.phaseResidual <= heardPhaseResidual;

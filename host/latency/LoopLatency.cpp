@@ -84,7 +84,8 @@ LoopLatency LoopLatency::Measure(const std::string& device) {
     auto fill = [&] {
         for (std::size_t room = playback.Available(); room > 0;) {
             const std::size_t at = written % period;
-            const std::size_t moved = playback.Write(table.data() + at * playback.Channels(), std::min(room, period - at));
+            const std::size_t moved =
+                playback.Write(table.data() + at * playback.Channels(), std::min(room, period - at));
             if (moved == 0) return;
             written += moved;
             room -= moved;
@@ -109,11 +110,12 @@ LoopLatency LoopLatency::Measure(const std::string& device) {
     std::vector<double> buffered;
     for (int reading = 0; reading < readings; ++reading) {
         const std::size_t first = settle + static_cast<std::size_t>(reading) * period;
-        const double playedFrame = static_cast<double>(first) + MedianOver(alignments, &Alignment::offset, first, period);
+        const double playedFrame =
+            static_cast<double>(first) + MedianOver(alignments, &Alignment::offset, first, period);
         buffered.push_back(MedianOver(alignments, &Alignment::buffered, first, period));
         for (unsigned int channel = 0; channel < recorded; ++channel)
-            perChannel[channel].push_back(loopdelay::Read(probe, samples.data() + first * recorded + channel, recorded,
-                                                          playedFrame));
+            perChannel[channel].push_back(
+                loopdelay::Read(probe, samples.data() + first * recorded + channel, recorded, playedFrame));
     }
     LoopLatency latency = FromReadings(device, playback.Rate(), probe.Period(), perChannel, buffered);
     latency.recoveries = playback.Recoveries() + capture.Recoveries();
@@ -170,23 +172,23 @@ std::string LoopLatency::Text() const {
         const double loop = channel.loopSpread.median;
         text += Fixed(spread.median, 2) + " frames, " + Fixed(Milliseconds(spread.median, rate), 3) + " ms";
         if (channel.inverted) text += ", inverted (the loop reverses the polarity)";
-        text += "\n    the loop from output to input " + Fixed(loop, 2) + " frames (" + Fixed(Milliseconds(loop, rate), 3) +
-                " ms), the streams' buffers " + Fixed(spread.median - loop, 2) + " frames\n    readings:";
+        text += "\n    the loop from output to input " + Fixed(loop, 2) + " frames (" +
+                Fixed(Milliseconds(loop, rate), 3) + " ms), the streams' buffers " + Fixed(spread.median - loop, 2) +
+                " frames\n    readings:";
         for (double roundTrip : channel.roundTrips) text += " " + Fixed(roundTrip, 2);
         text += " frames; spread " + Fixed(spread.range, 2) + " frames (" + Fixed(Milliseconds(spread.range, rate), 3) +
                 " ms)\n";
     }
-    if (recoveries > 0)
-        text += "  (the streams ran late " + std::to_string(recoveries) + " times and started again)\n";
+    if (recoveries > 0) text += "  (the streams ran late " + std::to_string(recoveries) + " times and started again)\n";
     return text;
 }
 
 std::string LoopLatency::Json() const {
     std::string json = "{\"device\": " + JsonString(device) + ", \"rateHz\": " + std::to_string(rate) +
                        ", \"method\": \"phase of " + std::to_string(MultiSine::sines) + " sines\"" +
-                       ", \"readingFrames\": " + std::to_string(period) + ", \"result\": " +
-                       (Heard() ? "\"measured\"" : "\"no signal\"") + ", \"recoveries\": " + std::to_string(recoveries) +
-                       ", \"channelResults\": [";
+                       ", \"readingFrames\": " + std::to_string(period) +
+                       ", \"result\": " + (Heard() ? "\"measured\"" : "\"no signal\"") +
+                       ", \"recoveries\": " + std::to_string(recoveries) + ", \"channelResults\": [";
     for (std::size_t index = 0; index < channels.size(); ++index) {
         const Channel& channel = channels[index];
         const auto figure = [&](double value, int decimals) { return channel.heard ? Fixed(value, decimals) : "null"; };
@@ -202,10 +204,11 @@ std::string LoopLatency::Json() const {
             const loopdelay::Reading& reading = channel.readings[r];
             const auto heard = [&](double value) { return reading.heard ? Fixed(value, 3) : "null"; };
             json += std::string(r ? ", " : "") + "{\"signal\": " + (reading.heard ? "true" : "false") +
-                    ", \"roundTripFrames\": " + heard(channel.roundTrips[r]) + ", \"loopFrames\": " +
-                    heard(reading.frames) + ", \"inverted\": " + (reading.heard && reading.inverted ? "true" : "false") +
-                    ", \"gainDb\": " + Fixed(std::max(reading.gainDb, -300.0), 2) + ", \"snrDb\": " +
-                    Fixed(std::max(reading.signalToNoiseDb, -300.0), 2) + "}";
+                    ", \"roundTripFrames\": " + heard(channel.roundTrips[r]) +
+                    ", \"loopFrames\": " + heard(reading.frames) +
+                    ", \"inverted\": " + (reading.heard && reading.inverted ? "true" : "false") +
+                    ", \"gainDb\": " + Fixed(std::max(reading.gainDb, -300.0), 2) +
+                    ", \"snrDb\": " + Fixed(std::max(reading.signalToNoiseDb, -300.0), 2) + "}";
         }
         json += "]}";
     }

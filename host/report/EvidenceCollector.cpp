@@ -96,8 +96,10 @@ void EvidenceCollector::Keep(RunJournal& journal, KeptRecording& recording) {
     if (keepDirectory.empty()) return;
     std::string path = keepDirectory + "/" + recording.fileName;
     std::string failure = evidencefiles::WriteNewFile(path, recording.bytes);
-    if (failure.empty()) recording.path = path;
-    else journal.AddProblem("cannot write " + path + ": " + failure);
+    if (failure.empty())
+        recording.path = path;
+    else
+        journal.AddProblem("cannot write " + path + ": " + failure);
 }
 
 std::string EvidenceCollector::FileName(int loop, int tryNumber, int number) const {
@@ -122,6 +124,7 @@ std::vector<std::string> EvidenceCollector::Problems(int loop) const {
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<std::string> problems;
     for (const RunJournal& journal : journals)
-        if (journal.Loop() == loop) problems.insert(problems.end(), journal.Problems().begin(), journal.Problems().end());
+        if (journal.Loop() == loop)
+            problems.insert(problems.end(), journal.Problems().begin(), journal.Problems().end());
     return problems;
 }

@@ -49,8 +49,8 @@ std::string HtmlReport::Text() const {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                        HtmlText(title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<h1>" +
                        HtmlText(title) + "</h1>\n<p>" + HtmlText(facts.subject.testCaption) + " &middot; " +
-                       HtmlText(facts.subject.deviceCaption) + " &middot; " + HtmlText(facts.subject.component) + " &middot; " +
-                       std::to_string(facts.outcomes.size()) + " run(s)</p>\n";
+                       HtmlText(facts.subject.deviceCaption) + " &middot; " + HtmlText(facts.subject.component) +
+                       " &middot; " + std::to_string(facts.outcomes.size()) + " run(s)</p>\n";
     for (const RunOutcome& outcome : facts.outcomes) page += RunSection(outcome, facts.JournalOf(outcome.Loop()));
     return page + "</body>\n</html>\n";
 }
@@ -74,11 +74,13 @@ std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
         bool sent = std::find(facts.unsent.begin(), facts.unsent.end(), name) == facts.unsent.end();
         used += "<code>" + HtmlText(name) + "=" + HtmlText(value) + "</code>" + (sent ? " " : " (not sent) ");
     }
-    std::string table = "<table class=\"facts\">\n" + Row("device", HtmlText(facts.subject.device + " (" + facts.subject.deviceCaption + ")")) +
+    std::string table = "<table class=\"facts\">\n" +
+                        Row("device", HtmlText(facts.subject.device + " (" + facts.subject.deviceCaption + ")")) +
                         Row("test", HtmlText(facts.subject.test + " (" + facts.subject.testCaption + ")")) +
                         Row("parameters sent", parameters.empty() ? "none" : parameters) +
                         (facts.used.empty() ? "" : Row("parameters used", used)) +
-                        Row("state", HtmlText(outcome.State()), "state") + Row("test time", HtmlText(outcome.TestTime() + " (" + SecondsText(outcome.Seconds()) + " s)"));
+                        Row("state", HtmlText(outcome.State()), "state") +
+                        Row("test time", HtmlText(outcome.TestTime() + " (" + SecondsText(outcome.Seconds()) + " s)"));
     if (outcome.HasError())
         table += Row("error", HtmlText(outcome.ErrorDescription()), "error") +
                  Row("detail", HtmlWithBreaks(outcome.ErrorDetail()), "detail");
@@ -89,7 +91,8 @@ std::string HtmlReport::FactsTable(const RunOutcome& outcome) const {
 std::string HtmlReport::MeasurementsPart(const RunJournal& journal) {
     if (journal.Announcements().empty()) return "";
     std::string part = "<h3>Measurements announced</h3>\n";
-    for (const std::string& chart : measurementcharts::Charts(journal)) part += "<figure class=\"levels\">" + chart + "</figure>\n";
+    for (const std::string& chart : measurementcharts::Charts(journal))
+        part += "<figure class=\"levels\">" + chart + "</figure>\n";
     part += "<table class=\"announcements\"><tr><th>try</th><th>operation</th></tr>\n";
     for (const RunJournal::Announcement& announcement : journal.Announcements())
         part += "<tr><td>" + std::to_string(announcement.tryNumber) + "</td><td>" + HtmlText(announcement.caption) +
@@ -99,12 +102,13 @@ std::string HtmlReport::MeasurementsPart(const RunJournal& journal) {
 
 std::string HtmlReport::PromptsPart(const RunJournal& journal) {
     if (journal.Prompts().empty()) return "";
-    std::string part = "<h3>Prompts and answers</h3>\n<table class=\"prompts\"><tr><th>try</th><th>prompt</th>"
-                       "<th>choices</th><th>answer</th></tr>\n";
+    std::string part =
+        "<h3>Prompts and answers</h3>\n<table class=\"prompts\"><tr><th>try</th><th>prompt</th>"
+        "<th>choices</th><th>answer</th></tr>\n";
     for (const RunJournal::PromptExchange& exchange : journal.Prompts())
-        part += "<tr><td>" + std::to_string(exchange.tryNumber) + "</td><td>" + HtmlText(exchange.message) + "</td><td>" +
-                HtmlText(Joined(exchange.choices)) + "</td><td class=\"answer\">" + HtmlText(AnswerText(exchange)) +
-                "</td></tr>\n";
+        part += "<tr><td>" + std::to_string(exchange.tryNumber) + "</td><td>" + HtmlText(exchange.message) +
+                "</td><td>" + HtmlText(Joined(exchange.choices)) + "</td><td class=\"answer\">" +
+                HtmlText(AnswerText(exchange)) + "</td></tr>\n";
     return part + "</table>\n";
 }
 
@@ -112,17 +116,19 @@ std::string HtmlReport::RecordingsPart(const RunJournal& journal) {
     std::string part = "<h3>Recordings</h3>\n";
     if (journal.Recordings().empty()) part += "<p class=\"no-recording\">No recording was made in this run.</p>\n";
     for (const KeptRecording& recording : journal.Recordings()) part += RecordingFigure(recording);
-    for (const std::string& problem : journal.Problems()) part += "<p class=\"problem\">" + HtmlText(problem) + "</p>\n";
+    for (const std::string& problem : journal.Problems())
+        part += "<p class=\"problem\">" + HtmlText(problem) + "</p>\n";
     return part;
 }
 
 // The recording's analysis beside its spectrum: per channel the tone, its level (dBFS, AES17),
 // THD+N, SNR, noise floor and glitches. These figures are the host's, not the test's verdict.
 std::string HtmlReport::AnalysisTable(const RecordingAnalysis& analysis) {
-    std::string table = "<table class=\"analysis\">\n<caption>Analysis (levels in dBFS, a full-scale sine is 0 dBFS; "
-                        "it does not change the test's verdict)</caption>\n<tr><th>channel</th><th>tone (Hz)</th>"
-                        "<th>level (dBFS)</th><th>THD+N (dB)</th><th>SNR (dB)</th><th>noise floor (dBFS)</th>"
-                        "<th>glitches</th></tr>\n";
+    std::string table =
+        "<table class=\"analysis\">\n<caption>Analysis (levels in dBFS, a full-scale sine is 0 dBFS; "
+        "it does not change the test's verdict)</caption>\n<tr><th>channel</th><th>tone (Hz)</th>"
+        "<th>level (dBFS)</th><th>THD+N (dB)</th><th>SNR (dB)</th><th>noise floor (dBFS)</th>"
+        "<th>glitches</th></tr>\n";
     const std::vector<ChannelAnalysis>& channels = analysis.channelAnalyses;
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const ChannelAnalysis& channel = channels[c];
@@ -131,7 +137,9 @@ std::string HtmlReport::AnalysisTable(const RecordingAnalysis& analysis) {
             glitches += (glitches.empty() ? "" : ", ") + std::string(GlitchKindName(glitch.kind)) + " at " +
                         Fixed(glitch.seconds, 4) + " s";
         auto figure = [](const std::optional<double>& value) { return value ? Fixed(*value, 1) : std::string("-"); };
-        std::string name = channels.size() == 1 ? "mono" : channels.size() == 2 ? (c == 0 ? "L" : "R") : std::to_string(c + 1);
+        std::string name = channels.size() == 1   ? "mono"
+                           : channels.size() == 2 ? (c == 0 ? "L" : "R")
+                                                  : std::to_string(c + 1);
         table += "<tr data-channel=\"" + name + "\"><td>" + name + "</td><td>" +
                  (channel.toneFound ? Fixed(channel.frequency, 1) : "no tone") + "</td><td>" +
                  (channel.toneFound ? Fixed(channel.levelDbfs, 1) : "-") + "</td><td class=\"thdn\">" +
@@ -148,10 +156,11 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                           std::to_string(recording.number) +
                           (recording.tone ? ", tone " + std::to_string(*recording.tone) + " Hz" : "") + ")" +
                           (recording.path.empty() ? "" : ", kept as " + recording.path);
-    std::string figure = "<figure class=\"recording\" data-file=\"" + HtmlText(recording.fileName) + "\">\n<figcaption>" +
-                         HtmlText(caption) + "</figcaption>\n";
+    std::string figure = "<figure class=\"recording\" data-file=\"" + HtmlText(recording.fileName) +
+                         "\">\n<figcaption>" + HtmlText(caption) + "</figcaption>\n";
     std::optional<RecordedWave> wave = RecordedWave::Parse(recording.bytes);
-    if (!wave) return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
+    if (!wave)
+        return figure + "<p class=\"problem\">The recording is no PCM WAV file this report can read.</p></figure>\n";
     std::vector<std::pair<double, std::string>> glitches;
     if (recording.analysis) {
         const std::vector<ChannelAnalysis>& channels = recording.analysis->channelAnalyses;
@@ -160,9 +169,10 @@ std::string HtmlReport::RecordingFigure(const KeptRecording& recording) {
                 glitches.emplace_back(glitch.seconds, std::string(GlitchKindName(glitch.kind)) +
                                                           (channels.size() == 2 ? (c == 0 ? " L" : " R") : ""));
     }
-    figure += recordingcharts::Waveform(*wave, "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " +
-                                                   std::to_string(wave->BitsPerSample()) + " bit",
-                                        0, glitches);
+    figure += recordingcharts::Waveform(
+        *wave,
+        "Waveform, " + std::to_string(wave->SampleRate()) + " Hz, " + std::to_string(wave->BitsPerSample()) + " bit", 0,
+        glitches);
     figure += recordingcharts::Waveform(*wave, "Its first 10 ms", waveformDetailMilliseconds, glitches);
     figure += recordingcharts::SpectrumChart(*wave, recording.tone, "Magnitude spectrum");
     if (recording.analysis) figure += AnalysisTable(*recording.analysis);

@@ -12,13 +12,19 @@ std::string HtmlText(const std::string& text) {
     // The page says it is UTF-8; a byte that is none would make the reader guess, as JUnit's
     // and JSON's readers would refuse it.
     for (char c : ValidUtf8(text)) {
-        if (c == '&') safe += "&amp;";
-        else if (c == '<') safe += "&lt;";
-        else if (c == '>') safe += "&gt;";
-        else if (c == '"') safe += "&quot;";
-        else if (c == '\'') safe += "&#39;";
+        if (c == '&')
+            safe += "&amp;";
+        else if (c == '<')
+            safe += "&lt;";
+        else if (c == '>')
+            safe += "&gt;";
+        else if (c == '"')
+            safe += "&quot;";
+        else if (c == '\'')
+            safe += "&#39;";
         // An inline SVG is XML.
-        else safe += XmlCharacter(c);
+        else
+            safe += XmlCharacter(c);
     }
     return safe;
 }

@@ -45,13 +45,12 @@ std::string JsonReport::Text() const {
            Member("hostName", TextOrNull(facts.context.hostName)) + ",\n  " +
            Member("card", "{" + Member("name", TextOrNull(facts.context.cardName)) + ", " +
                               Member("driver", TextOrNull(facts.context.cardDriver)) + "}") +
-           ",\n  " + Member("events", Array(events)) + ",\n  " +
-           Member("device", JsonString(facts.subject.device)) + ",\n  " +
-           Member("deviceCaption", JsonString(facts.subject.deviceCaption)) + ",\n  " +
+           ",\n  " + Member("events", Array(events)) + ",\n  " + Member("device", JsonString(facts.subject.device)) +
+           ",\n  " + Member("deviceCaption", JsonString(facts.subject.deviceCaption)) + ",\n  " +
            Member("test", JsonString(facts.subject.test)) + ",\n  " +
            Member("testCaption", JsonString(facts.subject.testCaption)) + ",\n  " + Parameters() + ",\n  " + Counts() +
-           ",\n  " +
-           Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + ",\n  " + Member("stop", Stop()) + "\n}\n";
+           ",\n  " + Member("runs", "[" + runs + (runs.empty() ? "]" : "\n  ]")) + ",\n  " + Member("stop", Stop()) +
+           "\n}\n";
 }
 
 void JsonReport::Write(const std::string& path) const { WriteReportFile(path, Text()); }
@@ -101,8 +100,9 @@ std::string JsonReport::Run(const RunOutcome& outcome) const {
            Member("triesSeen", journal ? std::to_string(journal->CurrentTry()) : "null") + ", " +
            Member("captions", Captions(journal)) + ", " + Member("measurements", Measurements(journal)) + ", " +
            Member("keptRecordings", Array(kept)) + ", " + Member("evidenceProblems", Array(problems)) + ", " +
-           Member("recordings", Recordings(journal)) + ", " + Member("componentState", JsonString(outcome.ComponentState())) +
-           ", " + Member("hostLimitsFailed", Array(limits)) + "}";
+           Member("recordings", Recordings(journal)) + ", " +
+           Member("componentState", JsonString(outcome.ComponentState())) + ", " +
+           Member("hostLimitsFailed", Array(limits)) + "}";
 }
 
 // The operation captions as announced, with their tries: the levels of tests whose captions
@@ -128,8 +128,7 @@ std::string JsonReport::Measurements(const RunJournal* journal) {
                             Member("channel", JsonString(ChannelName(reading.channel))) + ", " +
                             Member("level", strprintf("%.2f", reading.level)) + ", " +
                             Member("unit", JsonString(MeasurementPlan::Reading::unit)) + ", " +
-                            Member("frequency", reading.frequency ? std::to_string(reading.frequency) : "null") +
-                            ", " +
+                            Member("frequency", reading.frequency ? std::to_string(reading.frequency) : "null") + ", " +
                             Member("limit", "{" + Member("min", Number(reading.minimum)) + ", " +
                                                 Member("max", Number(reading.maximum)) + "}") +
                             "}");

@@ -141,7 +141,8 @@ XmlObject JunitReport::CaseProperties(const RunOutcome& outcome) const {
                                    "." + (reading.channel == 0 ? "left" : "right");
                 properties.AddObject(Property(name, strprintf("%.2f", reading.level)));
                 properties.AddObject(Property(name + ".unit", MeasurementPlan::Reading::unit));
-                if (reading.frequency) properties.AddObject(Property(name + ".frequency", std::to_string(reading.frequency)));
+                if (reading.frequency)
+                    properties.AddObject(Property(name + ".frequency", std::to_string(reading.frequency)));
                 if (reading.minimum) properties.AddObject(Property(name + ".min", strprintf("%.2f", *reading.minimum)));
                 if (reading.maximum) properties.AddObject(Property(name + ".max", strprintf("%.2f", *reading.maximum)));
             }

@@ -23,8 +23,10 @@ const char* ChannelName(int channel, bool stereo) { return !stereo ? "mono" : ch
 // The channels' entries (L and R named in stereo), and the failing points' when there is one.
 std::vector<std::pair<std::string, std::string>> LegendOf(bool stereo, bool anyFailing) {
     std::vector<std::pair<std::string, std::string>> legend;
-    if (stereo) legend = {{colours[0], "L (left)"}, {colours[1], "R (right)"}};
-    else legend = {{colours[0], "mono"}};
+    if (stereo)
+        legend = {{colours[0], "L (left)"}, {colours[1], "R (right)"}};
+    else
+        legend = {{colours[0], "mono"}};
     if (anyFailing) legend.emplace_back(failingColour, failingLegend);
     return legend;
 }
@@ -34,8 +36,10 @@ void DrawReading(SvgPlot& plot, double x, const Reading& reading, bool failing, 
     std::string tip = reading.quantity + " " + ChannelName(reading.channel, stereo) + ": " + Fixed(reading.level, 2) +
                       " dB" + (failing ? " (beyond its limit)" : "");
     const char* colour = colours[reading.channel % 2];
-    if (failing) plot.FailingPoint(x, reading.level, cssClass, colour, failingColour, data, tip);
-    else plot.Point(x, reading.level, cssClass, colour, data, tip);
+    if (failing)
+        plot.FailingPoint(x, reading.level, cssClass, colour, failingColour, data, tip);
+    else
+        plot.Point(x, reading.level, cssClass, colour, data, tip);
 }
 
 std::vector<Reading> ReadingsOfTry(const RunJournal& journal, int tryNumber) {
@@ -68,8 +72,10 @@ SvgPlot::Axis LevelAxis(const std::vector<Reading>& readings, std::vector<double
 }
 
 SvgPlot::Data PointData(const Reading& reading, bool stereo, int tryNumber, bool belowLimit) {
-    SvgPlot::Data data = {{"quantity", reading.quantity}, {"channel", ChannelName(reading.channel, stereo)},
-                          {"level", Fixed(reading.level, 2)}, {"try", std::to_string(tryNumber)},
+    SvgPlot::Data data = {{"quantity", reading.quantity},
+                          {"channel", ChannelName(reading.channel, stereo)},
+                          {"level", Fixed(reading.level, 2)},
+                          {"try", std::to_string(tryNumber)},
                           {"below-limit", belowLimit ? "1" : "0"}};
     if (reading.frequency) data.insert(data.begin(), {"frequency", std::to_string(reading.frequency)});
     return data;
@@ -82,18 +88,21 @@ std::string FrequencyResponse(const RunJournal& journal, int tryNumber, const st
     int spread = plan.Limit("dynamicPower", 10);
     std::map<int, double> highest;
     for (const Reading& reading : readings)
-        highest[reading.channel] = std::max(highest.count(reading.channel) ? highest[reading.channel] : -1e9, reading.level);
+        highest[reading.channel] =
+            std::max(highest.count(reading.channel) ? highest[reading.channel] : -1e9, reading.level);
     std::vector<double> limits = {static_cast<double>(minimum)};
     for (const auto& [channel, level] : highest) limits.push_back(level - spread);
     SvgPlot::Axis x{-0.5, frequencies.size() - 0.5, "frequency", {}};
-    for (std::size_t i = 0; i < frequencies.size(); ++i) x.ticks.emplace_back(i, std::to_string(frequencies[i]) + " Hz");
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        x.ticks.emplace_back(i, std::to_string(frequencies[i]) + " Hz");
     SvgPlot plot("Levels of try " + std::to_string(tryNumber) + " against the limits", x, LevelAxis(readings, limits));
     plot.Level(minimum, x.from, x.to, "limit minimum", minimumColour, "minimum " + std::to_string(minimum) + " dB",
                {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
     for (const auto& [channel, level] : highest)
         plot.Level(level - spread, x.from, x.to, "limit spread", spreadColour,
                    std::string(ChannelName(channel, plan.Stereo())) + ": highest - " + std::to_string(spread) + " dB",
-                   {{"limit", "dynamicPower"}, {"channel", ChannelName(channel, plan.Stereo())},
+                   {{"limit", "dynamicPower"},
+                    {"channel", ChannelName(channel, plan.Stereo())},
                     {"level", Fixed(level - spread, 2)}});
     bool anyFailing = false;
     std::vector<bool> measured(frequencies.size(), false);
@@ -126,11 +135,13 @@ std::string HarmonicDistortion(const RunJournal& journal, int tryNumber, const s
     for (const auto& [channel, level] : primary) limits.push_back(level - distance);
     SvgPlot::Axis x{-0.5, 1.5, "", {{0, "primary 1000 Hz"}, {1, "secondary 2000 Hz"}}};
     SvgPlot plot("Levels of try " + std::to_string(tryNumber) + " against the limits", x, LevelAxis(readings, limits));
-    plot.Level(minimum, -0.4, 0.4, "limit minimum", minimumColour, "", {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
+    plot.Level(minimum, -0.4, 0.4, "limit minimum", minimumColour, "",
+               {{"limit", "minPowerdB"}, {"level", std::to_string(minimum)}});
     for (const auto& [channel, level] : primary)
         plot.Level(level - distance, 0.6, 1.4, "limit harmonic", spreadColour,
                    std::string(ChannelName(channel, plan.Stereo())) + ": primary - " + std::to_string(distance) + " dB",
-                   {{"limit", "harmonicDistortion"}, {"channel", ChannelName(channel, plan.Stereo())},
+                   {{"limit", "harmonicDistortion"},
+                    {"channel", ChannelName(channel, plan.Stereo())},
                     {"level", Fixed(level - distance, 2)}});
     bool anyFailing = false;
     bool secondaryMeasured = false;
@@ -144,7 +155,8 @@ std::string HarmonicDistortion(const RunJournal& journal, int tryNumber, const s
                     PointData(reading, plan.Stereo(), tryNumber, isPrimary && over), plan.Stereo());
     }
     if (!secondaryMeasured) plot.ColumnNote(1, "not-measured", "not measured", {{"frequency", "2000"}});
-    std::vector<std::pair<std::string, std::string>> legend = {{minimumColour, "minimum " + std::to_string(minimum) + " dB"}};
+    std::vector<std::pair<std::string, std::string>> legend = {
+        {minimumColour, "minimum " + std::to_string(minimum) + " dB"}};
     for (const auto& entry : LegendOf(plan.Stereo(), anyFailing)) legend.push_back(entry);
     plot.Legend(legend);
     return plot.Text();

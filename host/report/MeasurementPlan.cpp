@@ -55,14 +55,14 @@ MeasurementPlan::MeasurementPlan(const std::string& test, const std::map<std::st
 
 MeasurementPlan::Caption MeasurementPlan::Read(const std::string& caption) {
     switch (kind) {
-    case Kind::frequencyResponse: return ReadFrequencyResponse(caption);
-    case Kind::harmonicDistortion: return ReadHarmonicDistortion(caption);
-    case Kind::volumeLoopback: return ReadVolumeLoopback(caption);
-    case Kind::internalLoopback: return ReadInternalLoopback(caption);
-    case Kind::micNoise: return ReadMicNoise(caption);
-    case Kind::muteCheck: return ReadMuteCheck(caption);
-    case Kind::fidelityCrosstalk: return ReadFidelityCrosstalk(caption);
-    case Kind::none: break;
+        case Kind::frequencyResponse: return ReadFrequencyResponse(caption);
+        case Kind::harmonicDistortion: return ReadHarmonicDistortion(caption);
+        case Kind::volumeLoopback: return ReadVolumeLoopback(caption);
+        case Kind::internalLoopback: return ReadInternalLoopback(caption);
+        case Kind::micNoise: return ReadMicNoise(caption);
+        case Kind::muteCheck: return ReadMuteCheck(caption);
+        case Kind::fidelityCrosstalk: return ReadFidelityCrosstalk(caption);
+        case Kind::none: break;
     }
     return {};
 }
@@ -82,8 +82,12 @@ MeasurementPlan::Caption MeasurementPlan::ReadFrequencyResponse(const std::strin
     std::optional<double> minPower = Bound("minPowerdB");
     std::optional<double> spread = Bound("dynamicPower");
     for (std::size_t channel = 0; channel < perGroup; ++channel) {
-        Reading reading{std::to_string(frequency) + " Hz", static_cast<int>(channel),
-                        levels[(groups - 1) * perGroup + channel], frequency, minPower, std::nullopt};
+        Reading reading{std::to_string(frequency) + " Hz",
+                        static_cast<int>(channel),
+                        levels[(groups - 1) * perGroup + channel],
+                        frequency,
+                        minPower,
+                        std::nullopt};
         for (std::size_t group = 0; spread && group + 1 < groups; ++group) {
             double earlier = levels[group * perGroup + channel];
             reading.minimum = std::max(reading.minimum.value_or(earlier - *spread), earlier - *spread);
@@ -193,8 +197,12 @@ MeasurementPlan::Caption MeasurementPlan::ReadMuteCheck(const std::string& capti
     double bound = std::strtod(match[2].str().c_str(), nullptr);
     read.startsTry = muted;
     for (std::size_t channel = 0; channel < levels.size(); ++channel) {
-        Reading reading{muted ? "muted" : "live", static_cast<int>(channel), levels[channel], commonTone,
-                        std::nullopt, std::nullopt};
+        Reading reading{muted ? "muted" : "live",
+                        static_cast<int>(channel),
+                        levels[channel],
+                        commonTone,
+                        std::nullopt,
+                        std::nullopt};
         (muted ? reading.maximum : reading.minimum) = bound;
         read.readings.push_back(reading);
     }
@@ -212,8 +220,12 @@ MeasurementPlan::Caption MeasurementPlan::ReadFidelityCrosstalk(const std::strin
     if (!leftOpen && caption.rfind("right", 0) != 0) return read;
     read.startsTry = leftOpen;
     for (int channel = 0; channel < 2; ++channel) {
-        Reading reading{leftOpen ? "left output" : "right output", channel, levels[static_cast<std::size_t>(channel)],
-                        commonTone, std::nullopt, std::nullopt};
+        Reading reading{leftOpen ? "left output" : "right output",
+                        channel,
+                        levels[static_cast<std::size_t>(channel)],
+                        commonTone,
+                        std::nullopt,
+                        std::nullopt};
         if (channel == (leftOpen ? 1 : 0)) reading.minimum = Bound("minPowerdB");
         read.readings.push_back(reading);
     }

@@ -1,6 +1,5 @@
 #include "host/report/PromptTry.h"
 
-
 std::optional<PromptTry::Mark> PromptTry::MarkOf(const std::string& message) { return PromptMark::Of(message); }
 
 PromptTry::PromptTry(MeasurementPlan plan) : plan(std::move(plan)) {}

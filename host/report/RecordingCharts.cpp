@@ -145,8 +145,7 @@ std::string SpectrumChart(const RecordedWave& wave, std::optional<unsigned> tone
         Spectrum spectrum(wave.Channel(c), wave.SampleRate());
         std::string name = ChannelName(c, wave.ChannelCount());
         double peak = spectrum.PeakFrequency(1, topFrequency);
-        plot.Polyline(Peaks(spectrum), "spectrum", Colour(c),
-                      {{"channel", name}, {"peak-frequency", Fixed(peak, 1)}});
+        plot.Polyline(Peaks(spectrum), "spectrum", Colour(c), {{"channel", name}, {"peak-frequency", Fixed(peak, 1)}});
         legend.emplace_back(Colour(c), name + ": peak " + Fixed(peak, 0) + " Hz");
     }
     if (tone) MarkTone(plot, *tone);
@@ -161,8 +160,9 @@ std::string TestScaleNote(const RecordedWave& wave) {
     double frames = static_cast<double>(wave.FrameCount());
     if (frames <= 0) return "";
     double offset = 20 * std::log10(64.0 * frames);
-    return "The tests' level in dB is a tone's peak here in dB full scale + " + Fixed(offset, 1) + " dB (20 log10(64 x " +
-           Fixed(frames, 0) + " frames): their 0 dB is one 8-bit step over the whole recording).";
+    return "The tests' level in dB is a tone's peak here in dB full scale + " + Fixed(offset, 1) +
+           " dB (20 log10(64 x " + Fixed(frames, 0) +
+           " frames): their 0 dB is one 8-bit step over the whole recording).";
 }
 
 }  // namespace recordingcharts

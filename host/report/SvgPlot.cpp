@@ -123,16 +123,17 @@ void SvgPlot::Legend(const std::vector<std::pair<std::string, std::string>>& col
 std::string SvgPlot::Text() const {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
            std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\">\n<text x=\"" + Px(marginLeft) + "\" y=\"18\" font-size=\"13\" font-weight=\"bold\">" +
-           HtmlText(title) + "</text>\n" + AxesText() + marks + "</svg>\n";
+           "\" font-family=\"sans-serif\">\n<text x=\"" + Px(marginLeft) +
+           "\" y=\"18\" font-size=\"13\" font-weight=\"bold\">" + HtmlText(title) + "</text>\n" + AxesText() + marks +
+           "</svg>\n";
 }
 
 std::string SvgPlot::AxesText() const {
     std::string left = Px(marginLeft), right = Px(width - marginRight);
     std::string top = Px(marginTop), bottom = Px(height - marginBottom);
     std::string text = "<rect class=\"plot-area\" x=\"" + left + "\" y=\"" + top + "\" width=\"" +
-                       Px(width - marginLeft - marginRight) + "\" height=\"" +
-                       Px(height - marginTop - marginBottom) + "\" fill=\"#fafafa\" stroke=\"#888\"/>\n";
+                       Px(width - marginLeft - marginRight) + "\" height=\"" + Px(height - marginTop - marginBottom) +
+                       "\" fill=\"#fafafa\" stroke=\"#888\"/>\n";
     text += TickText(xAxis, true) + TickText(yAxis, false);
     text += "<text x=\"" + Px((marginLeft + width - marginRight) / 2) + "\" y=\"" + Px(height - 8) +
             "\" font-size=\"12\" text-anchor=\"middle\">" + HtmlText(xAxis.label) + "</text>\n";

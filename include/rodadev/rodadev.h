@@ -73,7 +73,7 @@ typedef void (*RodadevFreeLastResultFunction)(void);
 typedef void (*RodadevInitializeTCTranslatorFunction)(const char* catalogPath);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 /* What the component exports with C++ types: a diagnostics host of the same compiler may use
  * them; a C host has no use for them. */

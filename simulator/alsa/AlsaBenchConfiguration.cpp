@@ -40,7 +40,9 @@ std::string AlsaBenchConfiguration::Text(const std::string& pluginPath) {
            "  card $CARD\n"
            "}\n"
            "seq.default { type hw }\n"
-           "pcm_type.rodabench { lib \"" + pluginPath + "\" }\n"
+           "pcm_type.rodabench { lib \"" +
+           pluginPath +
+           "\" }\n"
            "pcm.hw {\n"
            "  @args [ CARD DEV SUBDEV ]\n"
            "  @args.CARD { type string default \"0\" }\n"

@@ -114,9 +114,9 @@ void AlsaBenchPcm::SetCaptureFactory(CaptureFactory newFactory) {
 void AlsaBenchPcm::NewRun() {
     std::lock_guard<std::mutex> lock(mutex);
     lastPlayedTaken = true;
-    sounded.erase(std::remove_if(sounded.begin(), sounded.end(),
-                                 [this](const Sounded& entry) { return entry.sound != playing; }),
-                  sounded.end());
+    sounded.erase(
+        std::remove_if(sounded.begin(), sounded.end(), [this](const Sounded& entry) { return entry.sound != playing; }),
+        sounded.end());
 }
 
 std::vector<std::string> AlsaBenchPcm::Log() const {
@@ -264,7 +264,8 @@ void AlsaBenchPcm::AlignUpTo(std::size_t frames) {
             const double offset = std::chrono::duration<double>(at - entry.started).count() * sound.rate;
             if (offset < 0 || static_cast<std::size_t>(offset) >= sound.Frames()) continue;
             const std::size_t first = static_cast<std::size_t>(offset) * static_cast<std::size_t>(sound.channels);
-            for (int c = 0; c < 2; ++c) heard[c] += sound.samples[first + static_cast<std::size_t>(std::min(c, sound.channels - 1))];
+            for (int c = 0; c < 2; ++c)
+                heard[c] += sound.samples[first + static_cast<std::size_t>(std::min(c, sound.channels - 1))];
         }
         aligned->samples.insert(aligned->samples.end(), heard, heard + 2);
     }

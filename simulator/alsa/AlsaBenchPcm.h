@@ -58,9 +58,8 @@ public:
 // (the frames taken; U8 or S16; the sizes the reader set).
 class AlsaBenchPcm : public AlsaPcmEndpoint {
 public:
-    using CaptureFactory =
-        std::function<std::unique_ptr<BenchCapture>(std::shared_ptr<const BenchPlayedSound> played, int channels,
-                                                    int rate, bool eightBit)>;
+    using CaptureFactory = std::function<std::unique_ptr<BenchCapture>(std::shared_ptr<const BenchPlayedSound> played,
+                                                                       int channels, int rate, bool eightBit)>;
     // The time-aligned sound a recording is given starts this long before the recording, as
     // the station's recordings start 20 ms into their reference.
     static constexpr double alignedLeadSeconds = 0.02;
@@ -152,7 +151,7 @@ private:
     std::vector<std::string> log;
     std::shared_ptr<BenchPlayedSound> playing;  // the open playback stream's sound
     AlsaPcmStreamSetup playingSetup;
-    bool playingHeard = true;                   // its card reaches the station
+    bool playingHeard = true;  // its card reaches the station
     std::shared_ptr<const BenchPlayedSound> lastPlayed;
     bool lastPlayedTaken = true;
     std::vector<Sounded> sounded;  // this run's playbacks on the station's card, paced

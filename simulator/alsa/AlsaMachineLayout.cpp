@@ -2,7 +2,9 @@
 
 #include "simulator/alsa/AmixerLayout.h"
 
-AlsaMachineLayout AlsaMachineLayout::Desktop(FakeCaptureLayout layout) { return OneCard(FakeAlsaCard::Typical(layout)); }
+AlsaMachineLayout AlsaMachineLayout::Desktop(FakeCaptureLayout layout) {
+    return OneCard(FakeAlsaCard::Typical(layout));
+}
 
 AlsaMachineLayout AlsaMachineLayout::OneCard(const FakeAlsaCard& card, const std::string& pciAddress) {
     AlsaMachineLayout machine;

@@ -38,13 +38,16 @@ public:
     using Done = std::function<void(const FinishedRecording&, const std::string& summary)>;
     StationCapture(std::shared_ptr<const BenchPlayedSound> played, std::shared_ptr<ReferenceSignal> reference,
                    std::unique_ptr<StationRecording> recording, FinishedRecording facts, Done done)
-        : played(std::move(played)), reference(std::move(reference)), recording(std::move(recording)),
-          facts(std::move(facts)), done(std::move(done)) {}
+        : played(std::move(played)),
+          reference(std::move(reference)),
+          recording(std::move(recording)),
+          facts(std::move(facts)),
+          done(std::move(done)) {}
     void Ended(std::uint64_t framesTaken) override {
         // A time-aligned sound is known only once the recording has heard it.
         if (played && played->leadFrames > 0) {
-            facts.reference = strprintf("<heard in time, %zu frames at %d Hz>", played->Frames() - played->leadFrames,
-                                        played->rate);
+            facts.reference =
+                strprintf("<heard in time, %zu frames at %d Hz>", played->Frames() - played->leadFrames, played->rate);
             facts.referencePeak = PeakOf(*played);
         }
         facts.paths = recording->Paths();
@@ -126,7 +129,8 @@ void AlsaStationBench::BeforeCommand(const std::string& commandXml) {
 }
 
 void AlsaStationBench::PromptAnswered(const std::string& message) {
-    if (person.Answered(message)) journal.Note("operator answered \"" + message + "\": " + station.Cabling().Describe());
+    if (person.Answered(message))
+        journal.Note("operator answered \"" + message + "\": " + station.Cabling().Describe());
 }
 
 void AlsaStationBench::Finished(const FinishedRecording& recording, const std::string& summary) {

@@ -18,7 +18,7 @@ struct ChannelElement {
 };
 
 // The OSS channels the station listens to and the elements cards have for them.
-const ChannelElement channelElements[] = {{0, "Master"}, {3, "Synth"}, {4, "PCM"},  {6, "Line"},
+const ChannelElement channelElements[] = {{0, "Master"}, {3, "Synth"}, {4, "PCM"},      {6, "Line"},
                                           {7, "Mic"},    {8, "CD"},    {11, "Capture"}, {22, "Aux"}};
 
 const char* ElementOf(int channel) {
@@ -66,7 +66,9 @@ bool IsInput(int channel) { return channel == 6 || channel == 7 || channel == 8 
 
 const std::string captureSwitchSuffix = " Capture Switch";
 
-bool IsList(const FakeAlsaElement& element) { return element.name == "Capture Source" || element.name == "Input Source"; }
+bool IsList(const FakeAlsaElement& element) {
+    return element.name == "Capture Source" || element.name == "Input Source";
+}
 
 std::string ItemOf(const FakeAlsaElement& list) { return list.items.at(static_cast<std::size_t>(list.values.at(0))); }
 
@@ -77,7 +79,8 @@ std::vector<std::string> SwitchedOrListedInputs(const FakeAlsaCard& card) {
     for (const FakeAlsaElement& element : card.elements) {
         const std::string& name = element.name;
         if (element.index != 0) continue;
-        if (name.size() > captureSwitchSuffix.size() && EndsWith(name, captureSwitchSuffix) && element.values.at(0) != 0)
+        if (name.size() > captureSwitchSuffix.size() && EndsWith(name, captureSwitchSuffix) &&
+            element.values.at(0) != 0)
             inputs.push_back(name.substr(0, name.size() - captureSwitchSuffix.size()));
         if (IsList(element)) inputs.push_back(ItemOf(element));
     }
@@ -134,7 +137,8 @@ bool HasWord(const std::string& text, const std::string& word) {
     for (std::string::size_type at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
         const bool starts = at == 0 || text[at - 1] == ' ' || text[at - 1] == '-' || text[at - 1] == '/';
         const std::string::size_type after = at + word.size();
-        const bool ends = after == text.size() || text[after] == ' ' || text[after] == '-' || std::isdigit(static_cast<unsigned char>(text[after]));
+        const bool ends = after == text.size() || text[after] == ' ' || text[after] == '-' ||
+                          std::isdigit(static_cast<unsigned char>(text[after]));
         if (starts && ends) return true;
     }
     return false;
@@ -158,11 +162,13 @@ std::vector<std::string> RecordableInputs(const FakeAlsaCard& card) {
     for (const FakeAlsaElement& element : card.elements) {
         if (element.index != 0) continue;
         const bool named = element.kind == FakeAlsaElement::Kind::Enumerated;
-        for (const char* suffix : {" Boost Volume", " Playback Volume", " Playback Switch", " Capture Volume", " Jack Mode", " Boost"}) {
+        for (const char* suffix :
+             {" Boost Volume", " Playback Volume", " Playback Switch", " Capture Volume", " Jack Mode", " Boost"}) {
             if (named != (std::string(suffix) == " Jack Mode" || std::string(suffix) == " Boost")) continue;
             if (!EndsWith(element.name, suffix) || element.name.size() == std::string(suffix).size()) continue;
             const std::string base = element.name.substr(0, element.name.size() - std::string(suffix).size());
-            if (base != "Capture" && std::find(inputs.begin(), inputs.end(), base) == inputs.end()) inputs.push_back(base);
+            if (base != "Capture" && std::find(inputs.begin(), inputs.end(), base) == inputs.end())
+                inputs.push_back(base);
         }
     }
     // The codec switches that one path among its microphones by itself, never to a line input:
@@ -176,21 +182,24 @@ std::vector<std::string> RecordableInputs(const FakeAlsaCard& card) {
 // inputs the card can record: the first of the usual names of such a jack, else any other name
 // of its kind out of the machine's body. Empty when the card has none.
 std::string JackAmong(const std::vector<std::string>& inputs, int channel) {
-    static const std::vector<std::string> micJacks = {"Mic",    "Front Mic",    "Rear Mic", "Mic In", "Ext Mic",
-                                                      "External Mic", "ExtMic", "Mic 1",    "Microphone"};
-    static const std::vector<std::string> lineJacks = {"Line", "Line In", "Line-In", "Front Line", "Rear Line", "Line 1"};
+    static const std::vector<std::string> micJacks = {"Mic",          "Front Mic", "Rear Mic", "Mic In",    "Ext Mic",
+                                                      "External Mic", "ExtMic",    "Mic 1",    "Microphone"};
+    static const std::vector<std::string> lineJacks = {"Line",       "Line In",   "Line-In",
+                                                       "Front Line", "Rear Line", "Line 1"};
     static const std::vector<std::string> cdJacks = {"CD"};
     static const std::vector<std::string> auxJacks = {"Aux", "AUX IN", "Aux-In", "Video"};
     const std::vector<std::string>* usual = nullptr;
     std::string word;
     switch (channel) {
-    case 7: usual = &micJacks, word = "Mic"; break;
-    case 6: usual = &lineJacks, word = "Line"; break;
-    case 8: usual = &cdJacks, word = "CD"; break;
-    case 22: usual = &auxJacks, word = "Aux"; break;
-    default: return "";
+        case 7: usual = &micJacks, word = "Mic"; break;
+        case 6: usual = &lineJacks, word = "Line"; break;
+        case 8: usual = &cdJacks, word = "CD"; break;
+        case 22: usual = &auxJacks, word = "Aux"; break;
+        default: return "";
     }
-    auto listed = [&](const std::string& name) { return std::find(inputs.begin(), inputs.end(), name) != inputs.end(); };
+    auto listed = [&](const std::string& name) {
+        return std::find(inputs.begin(), inputs.end(), name) != inputs.end();
+    };
     for (const std::string& name : *usual)
         if (listed(name)) return name;
     // Then any other name of its kind; a microphone of a headset's combined jack, and last the
@@ -220,7 +229,8 @@ std::vector<std::string> HeardInputs(const FakeAlsaCard& card) {
     bool switched = false;
     std::vector<std::string> inputs;
     for (const FakeAlsaElement& element : card.elements) {
-        if (element.index != 0 || !EndsWith(element.name, captureSwitchSuffix) || element.name == "Capture Switch") continue;
+        if (element.index != 0 || !EndsWith(element.name, captureSwitchSuffix) || element.name == "Capture Switch")
+            continue;
         switched = true;
         if (element.values.at(0) != 0)
             inputs.push_back(element.name.substr(0, element.name.size() - captureSwitchSuffix.size()));
@@ -313,7 +323,8 @@ unsigned int SelectedSources(const FakeAlsaCard& card) {
 int AlsaStationState::Level(int channel) const {
     if (!ElementOf(channel)) return 0;
     int word = 0;
-    control.Inspect([&](const FakeAlsaCard& card) { word = Codec(card) ? CodecLevel(card, channel) : OssLevel(card, channel); });
+    control.Inspect(
+        [&](const FakeAlsaCard& card) { word = Codec(card) ? CodecLevel(card, channel) : OssLevel(card, channel); });
     return word;
 }
 
@@ -352,7 +363,8 @@ AlsaCapturePath AlsaStationState::CapturePath() const {
             path.levelPercent[1] = word >> 8 & 0xFF;
             return;
         }
-        for (int side = 0; side < 2; ++side) path.levelPercent[side] = PercentOf(RecordingStage(card, path.input, side));
+        for (int side = 0; side < 2; ++side)
+            path.levelPercent[side] = PercentOf(RecordingStage(card, path.input, side));
         path.boostDecibels = BoostDecibels(card, path.input);
         path.monitored = MonitorGain(card, path.input) > 0;
     });
@@ -365,7 +377,8 @@ std::string AlsaStationState::CableJacks() const {
         if (!Codec(card)) return;
         const std::string output = CableOutput(card);
         text = "line-out cable in " + (output.empty() ? std::string("the jack of Master") : "\"" + output + "\"");
-        for (const auto& [channel, cable] : {std::pair<int, const char*>{7, "mic"}, {6, "line"}, {8, "cd"}, {22, "aux"}}) {
+        for (const auto& [channel, cable] :
+             {std::pair<int, const char*>{7, "mic"}, {6, "line"}, {8, "cd"}, {22, "aux"}}) {
             const std::string jack = CabledInput(card, channel);
             text += std::string(", ") + cable + " cable " + (jack.empty() ? "nowhere" : "in \"" + jack + "\"");
         }
@@ -385,11 +398,11 @@ std::string AlsaStationState::CableOutputOf(const FakeAlsaCard& card) { return C
 
 std::string AlsaStationState::CabledJackOf(const FakeAlsaCard& card, StationInput input) {
     switch (input) {
-    case StationInput::Mic: return CabledInput(card, 7);
-    case StationInput::Line: return CabledInput(card, 6);
-    case StationInput::CD: return CabledInput(card, 8);
-    case StationInput::Aux: return CabledInput(card, 22);
-    case StationInput::None: break;
+        case StationInput::Mic: return CabledInput(card, 7);
+        case StationInput::Line: return CabledInput(card, 6);
+        case StationInput::CD: return CabledInput(card, 8);
+        case StationInput::Aux: return CabledInput(card, 22);
+        case StationInput::None: break;
     }
     return "";
 }

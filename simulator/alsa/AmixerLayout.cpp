@@ -186,7 +186,8 @@ private:
         std::vector<std::string> names = channels.empty() ? std::vector<std::string>{"Mono"} : channels;
         if (block.Has(joined)) names.resize(1);
         element.channels = static_cast<int>(names.size());
-        for (const std::string& channel : names) element.values.push_back(ValueOf(channel, direction, isSwitch, element));
+        for (const std::string& channel : names)
+            element.values.push_back(ValueOf(channel, direction, isSwitch, element));
         card.elements.push_back(element);
     }
 
@@ -194,7 +195,8 @@ private:
     // 'Capture'), not "Capture Capture Volume".
     std::string ControlName(const char* suffix) const {
         const std::string capture = " Capture ";
-        if (block.name == "Capture" && std::string(suffix).rfind(capture, 0) == 0) return block.name + (suffix + capture.size() - 1);
+        if (block.name == "Capture" && std::string(suffix).rfind(capture, 0) == 0)
+            return block.name + (suffix + capture.size() - 1);
         return block.name + suffix;
     }
 
@@ -205,7 +207,8 @@ private:
     }
 
     // A joined element's one value is on the channel line of its first channel, or on "Mono".
-    long ValueOf(const std::string& channel, const char* direction, bool isSwitch, const FakeAlsaElement& element) const {
+    long ValueOf(const std::string& channel, const char* direction, bool isSwitch,
+                 const FakeAlsaElement& element) const {
         for (const std::string& wanted : {channel, std::string("Mono")}) {
             for (const auto& [name, text] : block.channelLines) {
                 if (name != wanted) continue;
@@ -303,8 +306,10 @@ void LayoutReader::TakeLimits(const std::string& text) {
     std::string word;
     Limits* target = &block.bare;
     while (words >> word) {
-        if (word == "Playback") target = &block.playback;
-        else if (word == "Capture") target = &block.capture;
+        if (word == "Playback")
+            target = &block.playback;
+        else if (word == "Capture")
+            target = &block.capture;
         else {
             std::string dash, upper;
             if (!(words >> dash >> upper) || dash != "-") Fail("limits that are not 'MIN - MAX'");

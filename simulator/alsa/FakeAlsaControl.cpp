@@ -63,18 +63,18 @@ FakeAlsaElement Enumerated(const std::string& name, const std::vector<std::strin
 
 void AddCaptureSelection(FakeAlsaCard& card, FakeCaptureLayout layout, long volumeMaximum) {
     switch (layout) {
-    case FakeCaptureLayout::PerInputSwitches:
-        for (const char* input : {"Mic", "Line", "CD", "Aux"}) {
-            card.elements.push_back(Volume(std::string(input) + " Capture Volume", volumeMaximum));
-            card.elements.push_back(Switch(std::string(input) + " Capture Switch", false));
-        }
-        return;
-    case FakeCaptureLayout::CaptureSourceList:
-        card.elements.push_back(Enumerated("Capture Source", {"Mic", "CD", "Line", "Aux", "Mix"}));
-        return;
-    case FakeCaptureLayout::InputSourceEnum:
-        card.elements.push_back(Enumerated("Input Source", {"Front Mic", "Line", "CD", "Aux"}));
-        return;
+        case FakeCaptureLayout::PerInputSwitches:
+            for (const char* input : {"Mic", "Line", "CD", "Aux"}) {
+                card.elements.push_back(Volume(std::string(input) + " Capture Volume", volumeMaximum));
+                card.elements.push_back(Switch(std::string(input) + " Capture Switch", false));
+            }
+            return;
+        case FakeCaptureLayout::CaptureSourceList:
+            card.elements.push_back(Enumerated("Capture Source", {"Mic", "CD", "Line", "Aux", "Mix"}));
+            return;
+        case FakeCaptureLayout::InputSourceEnum:
+            card.elements.push_back(Enumerated("Input Source", {"Front Mic", "Line", "CD", "Aux"}));
+            return;
     }
 }
 
@@ -169,14 +169,19 @@ const FakeAlsaElement* FakeAlsaCard::Find(const std::string& elementName) const 
 
 FakeAlsaControl::FakeAlsaControl(BenchTestbed& bed, const FakeAlsaCard& card, int cardNumber,
                                  const std::string& pciAddress)
-    : bed(bed), cardNumber(cardNumber), pciAddress(pciAddress),
-      nodePath(strprintf("/dev/snd/controlC%d", cardNumber)), handler(nullptr), card(card) {
+    : bed(bed),
+      cardNumber(cardNumber),
+      pciAddress(pciAddress),
+      nodePath(strprintf("/dev/snd/controlC%d", cardNumber)),
+      handler(nullptr),
+      card(card) {
     std::string link = pciAddress.empty() ? "" : "L: device=../../../" + pciAddress + "\n";
-    bed.AddDevice(strprintf("P: %s\nE: SUBSYSTEM=sound\n%sA: id=%s\nA: number=%d\n", CardPath().c_str(),
-                            link.c_str(), card.id.c_str(), cardNumber));
-    bed.AddDevice(strprintf("P: %s/controlC%d\nN: snd/controlC%d\nE: SUBSYSTEM=sound\nE: DEVNAME=%s\n"
-                            "E: MAJOR=116\nE: MINOR=%d\n",
-                            CardPath().c_str(), cardNumber, cardNumber, nodePath.c_str(), cardNumber * 32));
+    bed.AddDevice(strprintf("P: %s\nE: SUBSYSTEM=sound\n%sA: id=%s\nA: number=%d\n", CardPath().c_str(), link.c_str(),
+                            card.id.c_str(), cardNumber));
+    bed.AddDevice(
+        strprintf("P: %s/controlC%d\nN: snd/controlC%d\nE: SUBSYSTEM=sound\nE: DEVNAME=%s\n"
+                  "E: MAJOR=116\nE: MINOR=%d\n",
+                  CardPath().c_str(), cardNumber, cardNumber, nodePath.c_str(), cardNumber * 32));
     handler = umockdev_ioctl_base_new();
     g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&FakeAlsaControl::HandleIoctl), this);
     GError* error = nullptr;
@@ -247,18 +252,18 @@ namespace {
 // How many bytes of the argument each request carries; 0 for requests the fake does not know.
 std::size_t ArgumentSize(unsigned long request) {
     switch (request) {
-    case SNDRV_CTL_IOCTL_PVERSION:
-    case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS:
-    case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: return sizeof(int);
-    case SNDRV_CTL_IOCTL_PCM_INFO: return sizeof(snd_pcm_info);
-    case SNDRV_CTL_IOCTL_CARD_INFO: return sizeof(snd_ctl_card_info);
-    case SNDRV_CTL_IOCTL_ELEM_LIST: return sizeof(snd_ctl_elem_list);
-    case SNDRV_CTL_IOCTL_ELEM_INFO: return sizeof(snd_ctl_elem_info);
-    case SNDRV_CTL_IOCTL_ELEM_READ:
-    case SNDRV_CTL_IOCTL_ELEM_WRITE: return sizeof(snd_ctl_elem_value);
-    // The caller's buffer is at least one dB scale long; umockdev fetches it once, whole.
-    case SNDRV_CTL_IOCTL_TLV_READ: return sizeof(snd_ctl_tlv) + tlvWords * sizeof(unsigned int);
-    default: return 0;
+        case SNDRV_CTL_IOCTL_PVERSION:
+        case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS:
+        case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: return sizeof(int);
+        case SNDRV_CTL_IOCTL_PCM_INFO: return sizeof(snd_pcm_info);
+        case SNDRV_CTL_IOCTL_CARD_INFO: return sizeof(snd_ctl_card_info);
+        case SNDRV_CTL_IOCTL_ELEM_LIST: return sizeof(snd_ctl_elem_list);
+        case SNDRV_CTL_IOCTL_ELEM_INFO: return sizeof(snd_ctl_elem_info);
+        case SNDRV_CTL_IOCTL_ELEM_READ:
+        case SNDRV_CTL_IOCTL_ELEM_WRITE: return sizeof(snd_ctl_elem_value);
+        // The caller's buffer is at least one dB scale long; umockdev fetches it once, whole.
+        case SNDRV_CTL_IOCTL_TLV_READ: return sizeof(snd_ctl_tlv) + tlvWords * sizeof(unsigned int);
+        default: return 0;
     }
 }
 
@@ -286,20 +291,20 @@ void FakeAlsaControl::Answer(UMockdevIoctlClient* client) {
         std::lock_guard<std::mutex> lock(mutex);
         unsigned char* record = data->data;
         switch (request) {
-        case SNDRV_CTL_IOCTL_PVERSION: {
-            int version = SNDRV_CTL_VERSION;
-            std::memcpy(record, &version, sizeof version);
-            break;
-        }
-        case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS: break;
-        case SNDRV_CTL_IOCTL_CARD_INFO: FillCardInfo(record); break;
-        case SNDRV_CTL_IOCTL_ELEM_LIST: error = ListElements(data); break;
-        case SNDRV_CTL_IOCTL_ELEM_INFO: error = DescribeElement(record); break;
-        case SNDRV_CTL_IOCTL_ELEM_READ: error = ReadElement(record); break;
-        case SNDRV_CTL_IOCTL_ELEM_WRITE: error = WriteElement(record); break;
-        case SNDRV_CTL_IOCTL_TLV_READ: error = ReadTlv(record); break;
-        case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: NextPcmDevice(record); break;
-        case SNDRV_CTL_IOCTL_PCM_INFO: error = DescribePcm(record); break;
+            case SNDRV_CTL_IOCTL_PVERSION: {
+                int version = SNDRV_CTL_VERSION;
+                std::memcpy(record, &version, sizeof version);
+                break;
+            }
+            case SNDRV_CTL_IOCTL_SUBSCRIBE_EVENTS: break;
+            case SNDRV_CTL_IOCTL_CARD_INFO: FillCardInfo(record); break;
+            case SNDRV_CTL_IOCTL_ELEM_LIST: error = ListElements(data); break;
+            case SNDRV_CTL_IOCTL_ELEM_INFO: error = DescribeElement(record); break;
+            case SNDRV_CTL_IOCTL_ELEM_READ: error = ReadElement(record); break;
+            case SNDRV_CTL_IOCTL_ELEM_WRITE: error = WriteElement(record); break;
+            case SNDRV_CTL_IOCTL_TLV_READ: error = ReadTlv(record); break;
+            case SNDRV_CTL_IOCTL_PCM_NEXT_DEVICE: NextPcmDevice(record); break;
+            case SNDRV_CTL_IOCTL_PCM_INFO: error = DescribePcm(record); break;
         }
     }
     umockdev_ioctl_client_complete(client, error == 0 ? 0 : -1, error);
@@ -340,9 +345,8 @@ int FakeAlsaControl::ListElements(UMockdevIoctlData* listData) {
     if (list.space > 0 && list.pids && list.offset < total) {
         unsigned int wanted = std::min(list.space, total - list.offset);
         GError* resolveError = nullptr;
-        UMockdevIoctlData* ids = umockdev_ioctl_data_resolve(
-            listData, offsetof(snd_ctl_elem_list, pids),
-            wanted * sizeof(snd_ctl_elem_id), &resolveError);
+        UMockdevIoctlData* ids = umockdev_ioctl_data_resolve(listData, offsetof(snd_ctl_elem_list, pids),
+                                                             wanted * sizeof(snd_ctl_elem_id), &resolveError);
         if (!ids) {
             if (resolveError) g_error_free(resolveError);
             return EFAULT;
@@ -365,7 +369,8 @@ int FakeAlsaControl::FindNumber(const unsigned char* record) const {
     std::memcpy(&id, record, sizeof id);
     if (id.numid != 0) return id.numid <= card.elements.size() ? static_cast<int>(id.numid) : 0;
     if (id.iface != SNDRV_CTL_ELEM_IFACE_MIXER) return 0;
-    std::string name(reinterpret_cast<const char*>(id.name), strnlen(reinterpret_cast<const char*>(id.name), sizeof id.name));
+    std::string name(reinterpret_cast<const char*>(id.name),
+                     strnlen(reinterpret_cast<const char*>(id.name), sizeof id.name));
     for (std::size_t i = 0; i < card.elements.size(); ++i)
         if (card.elements[i].name == name && card.elements[i].index == static_cast<int>(id.index))
             return static_cast<int>(i + 1);
@@ -384,24 +389,24 @@ int FakeAlsaControl::DescribeElement(unsigned char* record) {
     info.access = SNDRV_CTL_ELEM_ACCESS_READWRITE | (element.decibels ? SNDRV_CTL_ELEM_ACCESS_TLV_READ : 0);
     info.count = static_cast<unsigned int>(element.channels);
     switch (element.kind) {
-    case FakeAlsaElement::Kind::Integer:
-        info.type = SNDRV_CTL_ELEM_TYPE_INTEGER;
-        info.value.integer.min = element.minimum;
-        info.value.integer.max = element.maximum;
-        info.value.integer.step = 1;
-        break;
-    case FakeAlsaElement::Kind::Boolean:
-        info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
-        info.value.integer.max = 1;
-        break;
-    case FakeAlsaElement::Kind::Enumerated:
-        info.type = SNDRV_CTL_ELEM_TYPE_ENUMERATED;
-        info.value.enumerated.items = static_cast<unsigned int>(element.items.size());
-        if (wantedItem >= element.items.size()) return EINVAL;
-        CopyText(reinterpret_cast<unsigned char*>(info.value.enumerated.name), sizeof info.value.enumerated.name,
-                 element.items[wantedItem]);
-        info.value.enumerated.item = wantedItem;
-        break;
+        case FakeAlsaElement::Kind::Integer:
+            info.type = SNDRV_CTL_ELEM_TYPE_INTEGER;
+            info.value.integer.min = element.minimum;
+            info.value.integer.max = element.maximum;
+            info.value.integer.step = 1;
+            break;
+        case FakeAlsaElement::Kind::Boolean:
+            info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
+            info.value.integer.max = 1;
+            break;
+        case FakeAlsaElement::Kind::Enumerated:
+            info.type = SNDRV_CTL_ELEM_TYPE_ENUMERATED;
+            info.value.enumerated.items = static_cast<unsigned int>(element.items.size());
+            if (wantedItem >= element.items.size()) return EINVAL;
+            CopyText(reinterpret_cast<unsigned char*>(info.value.enumerated.name), sizeof info.value.enumerated.name,
+                     element.items[wantedItem]);
+            info.value.enumerated.item = wantedItem;
+            break;
     }
     std::memcpy(record, &info, sizeof info);
     return 0;

@@ -24,7 +24,7 @@ struct FakeAlsaElement {
     // The dB scale TLV_READ gives: the value at the minimum and the step, in 1/100 dB.
     int decibelMinimum = -6350;
     int decibelStep = 50;
-    std::vector<long> values;        // one per channel
+    std::vector<long> values;  // one per channel
 };
 
 // One PCM device of the card as the control node's PCM_INFO describes it: one substream per

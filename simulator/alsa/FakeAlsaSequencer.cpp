@@ -43,11 +43,15 @@ struct KnownClient {
 
 std::vector<KnownClient> Clients(bool synth) {
     std::vector<KnownClient> clients = {
-        {SNDRV_SEQ_CLIENT_SYSTEM, "System", KERNEL_CLIENT,
+        {SNDRV_SEQ_CLIENT_SYSTEM,
+         "System",
+         KERNEL_CLIENT,
          {{SNDRV_SEQ_PORT_SYSTEM_TIMER, "Timer", SNDRV_SEQ_PORT_CAP_READ | SNDRV_SEQ_PORT_CAP_WRITE, 0},
           {SNDRV_SEQ_PORT_SYSTEM_ANNOUNCE, "Announce", SNDRV_SEQ_PORT_CAP_READ, 0}}}};
     if (synth)
-        clients.push_back({FakeAlsaSequencer::synthClient, "Bench Synth", KERNEL_CLIENT,
+        clients.push_back({FakeAlsaSequencer::synthClient,
+                           "Bench Synth",
+                           KERNEL_CLIENT,
                            {{0, "Bench Synth MIDI", synthPortCapabilities, synthPortType}}});
     return clients;
 }
@@ -57,17 +61,19 @@ std::string EventText(const snd_seq_event& event) {
     switch (event.type) {
         case SNDRV_SEQ_EVENT_NOTEON:
             return strprintf("note-on %d %d %d", event.data.note.channel, event.data.note.note,
-                             event.data.note.velocity) + to;
+                             event.data.note.velocity) +
+                   to;
         case SNDRV_SEQ_EVENT_NOTEOFF:
             return strprintf("note-off %d %d %d", event.data.note.channel, event.data.note.note,
-                             event.data.note.velocity) + to;
+                             event.data.note.velocity) +
+                   to;
         case SNDRV_SEQ_EVENT_PGMCHANGE:
             return strprintf("program %d %d", event.data.control.channel, event.data.control.value) + to;
         case SNDRV_SEQ_EVENT_CONTROLLER:
             return strprintf("controller %d %u %d", event.data.control.channel, event.data.control.param,
-                             event.data.control.value) + to;
-        default:
-            return strprintf("event %d", event.type) + to;
+                             event.data.control.value) +
+                   to;
+        default: return strprintf("event %d", event.type) + to;
     }
 }
 
@@ -76,8 +82,9 @@ std::string EventText(const snd_seq_event& event) {
 FakeAlsaSequencer::FakeAlsaSequencer(BenchTestbed& bed, Synth synth)
     : BenchNode(bed, "/devices/virtual/sound/seq", "/dev/snd/seq"), synthPresent(synth == Synth::Present) {
     AddDevice("sound");
-    AttachHandler({On("handle-ioctl", &FakeAlsaSequencer::HandleIoctl), On("handle-write", &FakeAlsaSequencer::HandleWrite)},
-                  this, "the fake ALSA sequencer");
+    AttachHandler(
+        {On("handle-ioctl", &FakeAlsaSequencer::HandleIoctl), On("handle-write", &FakeAlsaSequencer::HandleWrite)},
+        this, "the fake ALSA sequencer");
 }
 
 FakeAlsaSequencer::~FakeAlsaSequencer() {
@@ -135,15 +142,10 @@ void FakeAlsaSequencer::Answer(UMockdevIoctlClient* client) {
 
 int FakeAlsaSequencer::Serve(unsigned long request, unsigned char* data) {
     switch (request) {
-        case SNDRV_SEQ_IOCTL_PVERSION:
-            As<int>(data) = SNDRV_SEQ_VERSION;
-            return 0;
-        case SNDRV_SEQ_IOCTL_CLIENT_ID:
-            As<int>(data) = ownClient;
-            return 0;
+        case SNDRV_SEQ_IOCTL_PVERSION: As<int>(data) = SNDRV_SEQ_VERSION; return 0;
+        case SNDRV_SEQ_IOCTL_CLIENT_ID: As<int>(data) = ownClient; return 0;
         case SNDRV_SEQ_IOCTL_RUNNING_MODE:
-        case SNDRV_SEQ_IOCTL_USER_PVERSION:
-            return 0;
+        case SNDRV_SEQ_IOCTL_USER_PVERSION: return 0;
         case SNDRV_SEQ_IOCTL_SYSTEM_INFO: {
             auto& info = As<snd_seq_system_info>(data);
             std::memset(&info, 0, sizeof info);
@@ -166,10 +168,8 @@ int FakeAlsaSequencer::Serve(unsigned long request, unsigned char* data) {
             clientName = As<snd_seq_client_info>(data).name;
             requests.push_back("client name " + clientName);
             return 0;
-        case SNDRV_SEQ_IOCTL_QUERY_NEXT_CLIENT:
-            return NextClient(data);
-        case SNDRV_SEQ_IOCTL_QUERY_NEXT_PORT:
-            return NextPort(data);
+        case SNDRV_SEQ_IOCTL_QUERY_NEXT_CLIENT: return NextClient(data);
+        case SNDRV_SEQ_IOCTL_QUERY_NEXT_PORT: return NextPort(data);
         case SNDRV_SEQ_IOCTL_CREATE_PORT: {
             auto& port = As<snd_seq_port_info>(data);
             port.addr.client = ownClient;
@@ -200,9 +200,7 @@ int FakeAlsaSequencer::Serve(unsigned long request, unsigned char* data) {
             status.running = queueStarted ? 1 : 0;
             return 0;
         }
-        default:
-            unknownRequests.push_back(request);
-            return -ENOTTY;
+        default: unknownRequests.push_back(request); return -ENOTTY;
     }
 }
 

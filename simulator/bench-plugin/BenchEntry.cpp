@@ -30,9 +30,9 @@ extern "C" __attribute__((visibility("default"))) Bench* RodadevCreateBench(cons
     std::optional<std::string> driver = settings.driverName;
     if (!driver && settings.layoutFile.empty())
         driver = settings.alsa ? SimulatedBench::defaultAlsaMixerName : SimulatedBench::defaultDriverName;
-    auto bench = std::make_unique<SimulatedBench>(driver, settings.faults,
-                                                  settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
-                                                  PluginDirectory(), settings.layoutFile);
+    auto bench =
+        std::make_unique<SimulatedBench>(driver, settings.faults, settings.alsa ? SoundPath::Alsa : SoundPath::Oss,
+                                         PluginDirectory(), settings.layoutFile);
     if (settings.playerGap) bench->HearPlayerStartGap();
     if (!settings.keepsLog) bench->KeepNoLog();
     return bench.release();

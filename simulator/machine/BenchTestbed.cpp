@@ -26,8 +26,7 @@ void NarrowTimerSlack() { ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
 // component what unset means: no PCI dump (the machine's own bus), not the factory image, not
 // the boot media.
 void ReserveBenchVariables() {
-    for (const char* name : {"VOKCOMMON_PCI_DUMP", "VOKCOMMON_FACTORY", "VOKCOMMON_DIAGS_MEDIA"})
-        ::setenv(name, "", 0);
+    for (const char* name : {"VOKCOMMON_PCI_DUMP", "VOKCOMMON_FACTORY", "VOKCOMMON_DIAGS_MEDIA"}) ::setenv(name, "", 0);
 }
 
 UMockdevTestbed* NewTestbed() {
@@ -45,8 +44,8 @@ BenchTestbed::BenchTestbed() : bed(NewTestbed()) {
         throw std::runtime_error("the test bench needs LD_PRELOAD=libumockdev-preload.so.0 (umockdev-wrapper)");
     }
     std::string root = RootDirectory();
-    std::string link = "/tmp/" + stalefiles::OwnName(TempDirectory::prefix) + "-" +
-                       std::filesystem::path(root).filename().string();
+    std::string link =
+        "/tmp/" + stalefiles::OwnName(TempDirectory::prefix) + "-" + std::filesystem::path(root).filename().string();
     if (::symlink(root.c_str(), link.c_str()) == 0) ownerLink = link;
 }
 

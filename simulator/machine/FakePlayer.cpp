@@ -114,17 +114,17 @@ void FakePlayer::InstallScript(const Options& options) const {
     std::string script = directory.Path() + "/bin/play";
     // The pause runs in the background so that a SIGTERM ends the player at once, taking the
     // pause with it instead of leaving an orphaned sleep behind.
-    std::string pause = options.untilKilled ? "while :; do sleep 1 & pause=$!; wait $pause; done\n"
+    std::string pause = options.untilKilled   ? "while :; do sleep 1 & pause=$!; wait $pause; done\n"
                         : options.seconds > 0 ? strprintf("sleep %.3f & pause=$!\nwait $pause\n", options.seconds)
                                               : "";
     std::ofstream(script) << "#!/bin/sh\n"
                           << "pause=\n"
-                          << (options.ignoresStop ? "trap '' TERM INT HUP\n"
-                                                  : "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n")
+                          << (options.ignoresStop
+                                  ? "trap '' TERM INT HUP\n"
+                                  : "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n")
                           << "line=$(printf '%s\\037' \"$$\" \"$(pwd -P)\" \"$@\")\n"
                           << "printf '%s\\n' \"$line\" >> '" << startLogPath << "'\n"
-                          << pause
-                          << "{\n"
+                          << pause << "{\n"
                           << "  for argument in \"$@\"; do printf '%s\\037' \"$argument\"; done\n"
                           << "  printf '\\n'\n"
                           << "} >> '" << logPath << "'\n"

@@ -23,10 +23,10 @@ void SetBit(unsigned char* bits, std::size_t size, int bit) {
 }  // namespace
 
 FakeToneDevice::FakeToneDevice(BenchTestbed& bed, int eventNumber, Kind kind)
-    : BenchNode(bed,
-                strprintf("/devices/platform/bench-input%d/input/input%d/event%d", eventNumber, eventNumber,
-                          eventNumber),
-                strprintf("/dev/input/event%d", eventNumber)),
+    : BenchNode(
+          bed,
+          strprintf("/devices/platform/bench-input%d/input/input%d/event%d", eventNumber, eventNumber, eventNumber),
+          strprintf("/dev/input/event%d", eventNumber)),
       kind(kind) {
     AddDevice("input");
     AttachHandler({On("handle-ioctl", &FakeToneDevice::HandleIoctl), On("handle-write", &FakeToneDevice::HandleWrite)},

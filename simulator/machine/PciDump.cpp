@@ -19,9 +19,8 @@ void PutWord(std::vector<std::uint8_t>& config, int offset, std::uint16_t value)
 
 std::string AddressLine(const PciDumpFunction& function) {
     char line[64];
-    std::snprintf(line, sizeof line, "%02x:%02x.%d Class %02x%02x: Device %04x:%04x\n", function.bus,
-                  function.device, function.function, function.baseClass, function.subClass, function.vendor,
-                  function.deviceId);
+    std::snprintf(line, sizeof line, "%02x:%02x.%d Class %02x%02x: Device %04x:%04x\n", function.bus, function.device,
+                  function.function, function.baseClass, function.subClass, function.vendor, function.deviceId);
     return line;
 }
 

@@ -26,8 +26,8 @@ void SimulatedSoundCard::SetUpAlsa(const Options& options) {
         FakeAlsaCard card = machine.cards[number].card;
         bool cabled = static_cast<int>(number) == machine.stationCard;
         if (cabled && options.name) card.mixerName = *options.name;
-        controls.push_back(std::make_unique<FakeAlsaControl>(bed, card, static_cast<int>(number),
-                                                             machine.cards[number].pciAddress));
+        controls.push_back(
+            std::make_unique<FakeAlsaControl>(bed, card, static_cast<int>(number), machine.cards[number].pciAddress));
         if (cabled) stationControl = controls.back().get();
     }
 }

@@ -45,6 +45,5 @@ WorkingDirectory::WorkingDirectory(const std::string& path) {
 }
 
 WorkingDirectory::~WorkingDirectory() {
-    if (!previous.empty() && chdir(previous.c_str()) != 0) {
-    }
+    if (!previous.empty() && chdir(previous.c_str()) != 0) {}
 }

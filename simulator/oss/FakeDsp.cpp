@@ -193,7 +193,8 @@ void FakeDsp::Answer(UMockdevIoctlClient* client) {
     if (request == SNDCTL_DSP_RESET || request == SNDCTL_DSP_SYNC) {
         std::lock_guard<std::mutex> lock(mutex);
         bool busy = fault.busy;
-        requests.push_back(std::string(request == SNDCTL_DSP_RESET ? "reset" : "sync") + (busy ? " failed: EBUSY" : ""));
+        requests.push_back(std::string(request == SNDCTL_DSP_RESET ? "reset" : "sync") +
+                           (busy ? " failed: EBUSY" : ""));
         umockdev_ioctl_client_complete(client, busy ? -1 : 0, busy ? EBUSY : 0);
         return;
     }

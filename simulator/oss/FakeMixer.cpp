@@ -91,8 +91,8 @@ void FakeMixer::Answer(UMockdevIoctlClient* client) {
     unsigned long request = umockdev_ioctl_client_get_request(client);
     bool isInfo = request == mixerInfo;
     GError* resolveError = nullptr;
-    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(
-        umockdev_ioctl_client_get_arg(client), 0, isInfo ? sizeof(mixer_info) : sizeof(int), &resolveError);
+    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0,
+                                                          isInfo ? sizeof(mixer_info) : sizeof(int), &resolveError);
     if (!data) {
         if (resolveError) g_error_free(resolveError);
         umockdev_ioctl_client_complete(client, -1, EFAULT);
@@ -129,8 +129,8 @@ void FakeMixer::Answer(UMockdevIoctlClient* client) {
 
 int FakeMixer::WriteLevel(int channel, int& word, int& error) {
     bool accepted = channel < channelCount && present.test(static_cast<std::size_t>(channel));
-    writes.push_back(strprintf("write ch=%d value=0x%x%s", channel, static_cast<unsigned int>(word),
-                               accepted ? "" : " rejected"));
+    writes.push_back(
+        strprintf("write ch=%d value=0x%x%s", channel, static_cast<unsigned int>(word), accepted ? "" : " rejected"));
     if (!accepted) {
         error = EINVAL;
         return -1;

@@ -3,8 +3,11 @@
 #include "common/StringUtils.h"
 
 OssStationBench::OssStationBench(BenchTestbed& bed, const FakeMixer& mixer, const SimulatedPorts& ports,
-                           const FakePlayer& player, unsigned int seed)
-    : state(mixer, ports), station(state, state, seed), person(station), source(station, player, [this](const std::string& line) { journal.Note(line); }),
+                                 const FakePlayer& player, unsigned int seed)
+    : state(mixer, ports),
+      station(state, state, seed),
+      person(station),
+      source(station, player, [this](const std::string& line) { journal.Note(line); }),
       dsp(bed) {
     dsp.SetSource(&source);
 }
@@ -25,7 +28,8 @@ void OssStationBench::BeforeCommand(const std::string& commandXml) {
 }
 
 void OssStationBench::PromptAnswered(const std::string& message) {
-    if (person.Answered(message)) journal.Note("operator answered \"" + message + "\": " + station.Cabling().Describe());
+    if (person.Answered(message))
+        journal.Note("operator answered \"" + message + "\": " + station.Cabling().Describe());
 }
 
 std::vector<FinishedRecording> OssStationBench::Recordings() const {

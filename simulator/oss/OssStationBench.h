@@ -22,7 +22,7 @@
 class OssStationBench : public BenchStation {
 public:
     OssStationBench(BenchTestbed& bed, const FakeMixer& mixer, const SimulatedPorts& ports, const FakePlayer& player,
-                 unsigned int seed = 1);
+                    unsigned int seed = 1);
     ~OssStationBench();
     OssStationBench(const OssStationBench&) = delete;
     OssStationBench& operator=(const OssStationBench&) = delete;

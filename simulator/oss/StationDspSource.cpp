@@ -18,8 +18,8 @@ double PeakOf(const ReferenceSignal* reference) {
 
 RecordingFormat RecordingFormatOf(const DspFormat& format) {
     RecordingFormat recording;
-    recording.encoding = format.sampleFormat == AFMT_S16_LE ? RecordingFormat::Encoding::S16LE
-                                                            : RecordingFormat::Encoding::U8;
+    recording.encoding =
+        format.sampleFormat == AFMT_S16_LE ? RecordingFormat::Encoding::S16LE : RecordingFormat::Encoding::U8;
     recording.channels = format.channels;
     recording.rate = format.rate;
     return recording;

@@ -58,7 +58,8 @@ void FilterChannel(ReferenceSignal& signal, int channel, double binHertz, std::s
         spectrum.get()[k][1] *= gain;
     }
     fftw_execute(backward.get());
-    for (std::size_t n = 0; n < frames; ++n) signal.samples[n * stride + channel] = static_cast<float>(samples.get()[n]);
+    for (std::size_t n = 0; n < frames; ++n)
+        signal.samples[n * stride + channel] = static_cast<float>(samples.get()[n]);
     std::lock_guard<std::mutex> lock(PlannerLock());
     forward.reset();
     backward.reset();
@@ -71,8 +72,8 @@ const std::vector<Point>& Measured() {
     // PipeWire null sink at 48000 Hz (flat within 0.001 dB by itself): tones of amplitude 0.5,
     // the best of three tries each. 1, 5 and 9 kHz came back at 0.000 dB as 10 kHz did.
     static const std::vector<Point> points = {
-        {10000, 0.0},     {10200, 0.0},     {10400, -0.036},   {10500, -0.587}, {10600, -3.311},
-        {10700, -10.554}, {10800, -24.732}, {10900, -49.477},  {11000, -96.658},
+        {10000, 0.0},     {10200, 0.0},     {10400, -0.036},  {10500, -0.587},  {10600, -3.311},
+        {10700, -10.554}, {10800, -24.732}, {10900, -49.477}, {11000, -96.658},
     };
     return points;
 }

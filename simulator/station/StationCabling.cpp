@@ -52,8 +52,10 @@ StationCabling LineMuteSpeaker(const std::map<std::string, std::string>& paramet
 StationCabling HeadphoneMuteLine(const std::map<std::string, std::string>& parameters) {
     StationCabling cabling;
     cabling.lineLoopback = StationInput::Line;
-    if (Flag(parameters, "fbtAutoMuteHP", false)) cabling.fixture = true;
-    else cabling.headphonePlug = true;
+    if (Flag(parameters, "fbtAutoMuteHP", false))
+        cabling.fixture = true;
+    else
+        cabling.headphonePlug = true;
     return cabling;
 }
 
@@ -89,11 +91,11 @@ std::string StationCabling::Describe() const {
 
 const char* StationInputName(StationInput input) {
     switch (input) {
-    case StationInput::Mic: return "mic";
-    case StationInput::Line: return "line";
-    case StationInput::CD: return "cd";
-    case StationInput::Aux: return "aux";
-    case StationInput::None: break;
+        case StationInput::Mic: return "mic";
+        case StationInput::Line: return "line";
+        case StationInput::CD: return "cd";
+        case StationInput::Aux: return "aux";
+        case StationInput::None: break;
     }
     return "none";
 }
@@ -117,10 +119,9 @@ StationCabling CablingForRun(const std::string& test, const std::map<std::string
 }
 
 std::optional<bool> PlaysWhileRecording(const std::string& test) {
-    static const char* const playing[] = {"frequencyResponseTest",      "harmonicDistortionTest",
-                                          "volumeLoopbackToMicTest",    "internalLoopbackToLineTest",
-                                          "headphoneMuteLineTest",      "fidelityCrosstalkTest",
-                                          "lineMuteSpeakerTest"};
+    static const char* const playing[] = {
+        "frequencyResponseTest", "harmonicDistortionTest", "volumeLoopbackToMicTest", "internalLoopbackToLineTest",
+        "headphoneMuteLineTest", "fidelityCrosstalkTest",  "lineMuteSpeakerTest"};
     for (const char* name : playing)
         if (test == name) return true;
     if (RecordsTheRoom(test)) return false;

@@ -2,7 +2,8 @@
 
 const std::vector<StationFaultInfo>& StationFaultTable() {
     static const std::vector<StationFaultInfo> table = {
-        {StationFault::NoLoopback, "no-loopback", "the loopback cable is missing: nothing returns to line-in or the microphone"},
+        {StationFault::NoLoopback, "no-loopback",
+         "the loopback cable is missing: nothing returns to line-in or the microphone"},
         {StationFault::DeadLeft, "dead-left", "the card's left output channel is silent"},
         {StationFault::DeadRight, "dead-right", "the card's right output channel is silent"},
         {StationFault::DeadMic, "dead-mic", "the microphone input records pure silence"},

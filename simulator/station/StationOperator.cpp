@@ -10,9 +10,8 @@ namespace {
 
 // Attributes of a run command that are run options or names, not the test's parameters.
 bool IsRunOption(const std::string& name) {
-    static const std::set<std::string> options = {xmldef::device, xmldef::test,        xmldef::component,
-                                                  xmldef::loop,   xmldef::recordNum,   xmldef::retries,
-                                                  xmldef::superLedTest};
+    static const std::set<std::string> options = {xmldef::device,    xmldef::test,    xmldef::component,   xmldef::loop,
+                                                  xmldef::recordNum, xmldef::retries, xmldef::superLedTest};
     return options.count(name) > 0;
 }
 

@@ -98,8 +98,7 @@ Jacks JacksOf(std::uint8_t relayWord, const StationCabling& cabling, const Stati
     jacks.headphoneOccupied = cabling.headphonePlug || (fixture && !senseOpen && !jacks.returnTakesSpeaker);
     jacks.lineOutPlugged = cabling.lineLoopback != StationInput::None || jacks.lineOutTap;
     jacks.lineOutLive = !jacks.headphoneOccupied || faults.count(StationFault::HeadphoneNoMute);
-    jacks.speakerLive =
-        !jacks.headphoneOccupied && (!jacks.lineOutPlugged || faults.count(StationFault::LineNoMute));
+    jacks.speakerLive = !jacks.headphoneOccupied && (!jacks.lineOutPlugged || faults.count(StationFault::LineNoMute));
     return jacks;
 }
 
@@ -142,7 +141,7 @@ Matrix InputSignal(const Feeds& feeds, StationInput input, const StationFaults& 
     Matrix signal = feeds.feed[slot];
     if (!feeds.looped[slot])
         signal += feeds.loopback.Scaled(faults.count(StationFault::Leak) ? StationPaths::leakGain
-                                                                        : StationPaths::uncabledCrosstalk);
+                                                                         : StationPaths::uncabledCrosstalk);
     return input == StationInput::Mic ? signal.Tip() : signal;
 }
 
@@ -187,7 +186,8 @@ StationPaths ComputeStationPaths(const MixerState& mixer, std::uint8_t relayWord
     paths.channels = channels == 1 ? 1 : 2;
     const bool reversed = faults.count(StationFault::VolumeReversed) > 0;
     for (int o = 0; o < 2; ++o)
-        paths.outputGain[o] = Level(mixer, stationchannel::pcm, o, reversed) * Level(mixer, stationchannel::vol, o, reversed);
+        paths.outputGain[o] =
+            Level(mixer, stationchannel::pcm, o, reversed) * Level(mixer, stationchannel::vol, o, reversed);
     if (faults.count(StationFault::DeadLeft)) paths.outputGain[0] = 0;
     if (faults.count(StationFault::DeadRight)) paths.outputGain[1] = 0;
     paths.distortion = faults.count(StationFault::Distortion) > 0;

@@ -13,9 +13,7 @@ constexpr double pi = 3.14159265358979323846;
 // Two sections of a 2nd-order low-pass at the corner (Butterworth Q), a 4th-order slope.
 constexpr double butterworthQ = 0.70710678118654752;
 
-long RoundClamped(double value, long low, long high) {
-    return std::clamp(std::lround(value), low, high);
-}
+long RoundClamped(double value, long low, long high) { return std::clamp(std::lround(value), low, high); }
 
 }  // namespace
 
@@ -97,7 +95,8 @@ void StationRecording::RecordFrame(unsigned char* frame) {
             frame[2 * c + 1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
             value = sample / 32768.0;
         } else {
-            long sample = paths.silent[c] ? eightBitSilence : RoundClamped(eightBitSilence + value * 128 + hiss, 0, 255);
+            long sample =
+                paths.silent[c] ? eightBitSilence : RoundClamped(eightBitSilence + value * 128 + hiss, 0, 255);
             frame[c] = static_cast<unsigned char>(sample);
             value = (sample - eightBitSilence) / 128.0;
         }
@@ -126,8 +125,8 @@ std::vector<double> StationRecording::ChannelLevels() const {
 
 std::string StationRecording::Summary() const {
     char text[160];
-    std::snprintf(text, sizeof text, "input %s, %d channel(s), %zu frames, level", paths.source.c_str(),
-                  paths.channels, framesRead);
+    std::snprintf(text, sizeof text, "input %s, %d channel(s), %zu frames, level", paths.source.c_str(), paths.channels,
+                  framesRead);
     std::string summary = text;
     const char* names[] = {" L ", " R "};
     std::vector<double> levels = ChannelLevels();

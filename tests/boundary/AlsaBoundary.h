@@ -73,7 +73,8 @@ protected:
     static std::string StateOf(const XmlObject& result) { return result.GetAttributeValue("currentState", ""); }
     static std::string ErrorOf(const XmlObject& result) {
         std::vector<XmlObject> errors = result.FindObjects("error");
-        return errors.empty() ? "" : errors.front().GetAttributeValue("description", "") + " " + errors.front().GetContent();
+        return errors.empty() ? ""
+                              : errors.front().GetAttributeValue("description", "") + " " + errors.front().GetContent();
     }
 
     // Declared in this order so that the component goes first and the bed nearly last. The

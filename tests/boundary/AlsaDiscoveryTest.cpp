@@ -55,7 +55,9 @@ TEST_F(AlsaDiscovery, FollowsTheConfiguredInterface) {
     const struct {
         const char* attribute;
         bool cardFound;
-    } cases[] = {{"", true}, {" audioBackend=\"alsa\"", true}, {" audioBackend=\"oss\"", false},
+    } cases[] = {{"", true},
+                 {" audioBackend=\"alsa\"", true},
+                 {" audioBackend=\"oss\"", false},
                  {" audioBackend=\"pulse\"", true}};
     Start(FakeCaptureLayout::PerInputSwitches);
     for (const auto& row : cases) {

@@ -92,8 +92,9 @@ TEST_F(AlsaMachineQuirks, ABusyNamedDeviceFailsTheTestSayingWhatToDo) {
     component->Execute("<id/>");
     XmlObject result = RunOnStation(frequencyResponse, mono + std::string(" retries=\"0\""));
     EXPECT_EQ(StateOf(result), "failed");
-    EXPECT_THAT(ErrorWithDetail(result), AllOf(HasSubstr("Cannot open the sound card for recording"), HasSubstr("plughw:0,0"),
-                                       HasSubstr("Device or resource busy"), HasSubstr("\"default\"")));
+    EXPECT_THAT(ErrorWithDetail(result),
+                AllOf(HasSubstr("Cannot open the sound card for recording"), HasSubstr("plughw:0,0"),
+                      HasSubstr("Device or resource busy"), HasSubstr("\"default\"")));
     // The tone that could not be played was told to the operator before the verdict.
     EXPECT_TRUE(EventMentions("Cannot open the sound card for playback", "plughw:0,0"));
 }
@@ -151,7 +152,6 @@ TEST_F(AlsaMachineQuirks, EveryStreamHasABufferOfAboutATenthOfASecond) {
         EXPECT_LE(stream.period, stream.rate * 30 / 1000) << "frames";
     }
 }
-
 
 namespace {
 
@@ -226,7 +226,8 @@ TEST_F(AlsaMachineQuirks, AnInputTheCardLacksFailsTheTestNamingItAndTheCard) {
     component->Execute("<id/>");
     for (const char* source : {"SelectCD", "SelectLine"}) {
         const std::size_t logged = Pcm().Log().size();
-        XmlObject result = RunOnStation("harmonicDistortionTest", std::string("RecSrc=\"") + source + "\" retries=\"0\"");
+        XmlObject result =
+            RunOnStation("harmonicDistortionTest", std::string("RecSrc=\"") + source + "\" retries=\"0\"");
         EXPECT_EQ(StateOf(result), "failed") << source;
         EXPECT_THAT(ErrorWithDetail(result),
                     AllOf(HasSubstr("Recording input not on the sound card"),

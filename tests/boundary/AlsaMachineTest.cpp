@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(JackPeriods, AlsaMachineWithAFixedPeriod, testing::Valu
 namespace {
 
 // A 16-bit PCM WAV file of `frames` frames; sample n of the file is SampleAt(n).
-std::int16_t SampleAt(std::size_t n) { return static_cast<std::int16_t>((static_cast<long>(n * 7 % 4001) - 2000) * 16); }
+std::int16_t SampleAt(std::size_t n) {
+    return static_cast<std::int16_t>((static_cast<long>(n * 7 % 4001) - 2000) * 16);
+}
 
 std::string SixteenBitWave(int channels, int rate, std::size_t frames, int bits = 16) {
     auto word = [](std::uint32_t value, int bytes) {
@@ -202,6 +204,7 @@ TEST_F(AlsaMachinePlayback, SaysWhyAFileCannotBePlayed) {
         ReplaceSound("tones.wav", row.content);
         RunOnStation("wavePlayTest", "");
         EXPECT_TRUE(EventSays("not a readable 8- or 16-bit PCM WAV file: " + std::string(row.reason)))
-            << row.reason << "\n" << testing::PrintToString(host.Events());
+            << row.reason << "\n"
+            << testing::PrintToString(host.Events());
     }
 }

@@ -21,9 +21,9 @@ enum class Outcome { passed, failed, canceled };
 
 const char* OutcomeName(Outcome outcome) {
     switch (outcome) {
-    case Outcome::passed: return "passed";
-    case Outcome::failed: return "failed";
-    case Outcome::canceled: return "canceled";
+        case Outcome::passed: return "passed";
+        case Outcome::failed: return "failed";
+        case Outcome::canceled: return "canceled";
     }
     return "";
 }
@@ -46,10 +46,14 @@ struct LoopbackTest {
 };
 
 const LoopbackTest loopbackTests[] = {
-    {"frequencyResponseTest", StationFault::NoLoopback},  {"harmonicDistortionTest", StationFault::NoLoopback},
-    {"volumeLoopbackToMicTest", StationFault::NoLoopback}, {"internalLoopbackToLineTest", StationFault::NoLoopback},
-    {"micNoiseTest", StationFault::DeadMic},               {"headphoneMuteLineTest", StationFault::NoLoopback},
-    {"fidelityCrosstalkTest", StationFault::NoLoopback},   {"lineMuteSpeakerTest", StationFault::NoLoopback},
+    {"frequencyResponseTest", StationFault::NoLoopback},
+    {"harmonicDistortionTest", StationFault::NoLoopback},
+    {"volumeLoopbackToMicTest", StationFault::NoLoopback},
+    {"internalLoopbackToLineTest", StationFault::NoLoopback},
+    {"micNoiseTest", StationFault::DeadMic},
+    {"headphoneMuteLineTest", StationFault::NoLoopback},
+    {"fidelityCrosstalkTest", StationFault::NoLoopback},
+    {"lineMuteSpeakerTest", StationFault::NoLoopback},
 };
 
 struct AfterRunRow {

@@ -81,7 +81,8 @@ TEST(Boundary, SecondInitializeDiscardsTheFirstComponentUnsaved) {
 
 TEST(Boundary, NullAndUnreadableConfigurationsGiveAComponent) {
     ComponentBoundary component;
-    for (const char* config : {static_cast<const char*>(nullptr), "", "not xml at all <", "<config debugEnabled=\"true\"/>"}) {
+    for (const char* config :
+         {static_cast<const char*>(nullptr), "", "not xml at all <", "<config debugEnabled=\"true\"/>"}) {
         component.Initialize(config);
         EXPECT_TRUE(component.IsInitialized());
         EXPECT_EQ(component.Execute("<getDiagVersion/>"), "<diagVersion>8.3.0.3320A (x86_64)</diagVersion>");

@@ -48,8 +48,7 @@ const char cardName[] = "Audio0";
 const char speakerName[] = "intspk0";
 const char shortWaveChannel[] = "leftChannel=\"1\" rightChannel=\"0\" multiChannel=\"0\" promptDelay=\"1\"";
 
-CancelRow AtPrompt(const char* label, const char* device, const char* test, int number,
-                   const char* attributes = "") {
+CancelRow AtPrompt(const char* label, const char* device, const char* test, int number, const char* attributes = "") {
     return {label, device, test, attributes, CancelAt::prompt, number, {}, {}, false};
 }
 
@@ -155,8 +154,8 @@ protected:
 
     // Puts a source in front of the station that cancels at the row's recording.
     void CancelInRecording(const CancelRow& row) {
-        cancelling = std::make_unique<CancellingSource>(stationBench()->Source(), row.number,
-                                                        [this, row] { CancelRun(row); });
+        cancelling =
+            std::make_unique<CancellingSource>(stationBench()->Source(), row.number, [this, row] { CancelRun(row); });
         stationBench()->Dsp().SetSource(cancelling.get());
     }
 
@@ -187,8 +186,8 @@ protected:
     }
 
     XmlObject RunRow(const CancelRow& row, int retries) {
-        const std::string command = std::string("<runTest device=\"") + row.device + "\" test=\"" + row.test +
-                                    "\" " + row.attributes + " retries=\"" + std::to_string(retries) + "\"/>";
+        const std::string command = std::string("<runTest device=\"") + row.device + "\" test=\"" + row.test + "\" " +
+                                    row.attributes + " retries=\"" + std::to_string(retries) + "\"/>";
         station->BeforeCommand(command);
         return XmlObject(component->Execute(command));
     }

@@ -26,7 +26,8 @@ constexpr char versionReply[] = "<diagVersion>8.3.0.3320A (x86_64)</diagVersion>
 }  // namespace
 
 TEST_F(Dispatch, VersionMatchesInAnyLetterCaseAndSendsNoEvent) {
-    for (const char* command : {"<getDiagVersion/>", "<GETDIAGVERSION/>", "<getdiagversion foo=\"1\"></getdiagversion>"})
+    for (const char* command :
+         {"<getDiagVersion/>", "<GETDIAGVERSION/>", "<getdiagversion foo=\"1\"></getdiagversion>"})
         EXPECT_EQ(component.Execute(command), versionReply) << command;
     EXPECT_TRUE(host.Events().empty());
 }
@@ -71,8 +72,9 @@ TEST_F(Dispatch, ErrorsWithoutACallbackStillGetAnErrorReply) {
 }
 
 TEST_F(Dispatch, DiagRunCommandsAndDeviceActionReplyEmpty) {
-    for (const char* command : {"<diagRunBegin/>", "<diagRunEnd><diagRun id=\"1\"/></diagRunEnd>",
-                                "<diagRunBegin><x><diagRun/></x></diagRunBegin>", "<deviceAction device=\"nothing0\"/>"})
+    for (const char* command :
+         {"<diagRunBegin/>", "<diagRunEnd><diagRun id=\"1\"/></diagRunEnd>",
+          "<diagRunBegin><x><diagRun/></x></diagRunBegin>", "<deviceAction device=\"nothing0\"/>"})
         EXPECT_EQ(component.Execute(command), "") << command;
 }
 

@@ -59,14 +59,11 @@ protected:
             if (ReadPrompt(event).message.rfind(question.message, 0) != 0) return "<reply value=\"0\"/>";
             ++lastQuestionsAsked;
             switch (ending.action) {
-            case HostAction::cancelInCallback:
-                Cancel(question.device, question.test);
-                return noAnswerReply;
-            case HostAction::cancelFromSecondThread:
-                std::thread([&] { Cancel(question.device, question.test); }).join();
-                return noAnswerReply;
-            case HostAction::cancelButton:
-                return "<reply value=\"2\"/>";
+                case HostAction::cancelInCallback: Cancel(question.device, question.test); return noAnswerReply;
+                case HostAction::cancelFromSecondThread:
+                    std::thread([&] { Cancel(question.device, question.test); }).join();
+                    return noAnswerReply;
+                case HostAction::cancelButton: return "<reply value=\"2\"/>";
             }
             return "";
         });

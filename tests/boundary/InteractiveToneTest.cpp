@@ -139,4 +139,6 @@ TEST_P(RandomToneTest, PassesOnlyWhenTheAnswerIsTheNumberOfBeepsSounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operator, RandomToneTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "RightCount" : "WrongCount"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RightCount" : "WrongCount";
+                         });

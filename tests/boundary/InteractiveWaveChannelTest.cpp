@@ -12,8 +12,8 @@
 #include "tests/audio/tests/interactive/BoundaryRun.h"
 #include "tests/audio/tests/interactive/OperatorPrompts.h"
 
-using testing::ElementsAre;
 using testing::Each;
+using testing::ElementsAre;
 using testing::Ge;
 using Clock = std::chrono::steady_clock;
 
@@ -73,16 +73,16 @@ protected:
 
 TEST_F(WaveChannelTest, PlaysOnUntilTheOperatorAnswersAndFailsTheChannelAnsweredWrongly) {
     Operator({true, false}, 2);
-    XmlObject result = Run(card, "waveChannelTest",
-                           "retries=\"0\" multiChannel=\"0\" volume=\"70\" promptDelay=\"1\"");
+    XmlObject result = Run(card, "waveChannelTest", "retries=\"0\" multiChannel=\"0\" volume=\"70\" promptDelay=\"1\"");
 
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "No output from Right channel") << "the left channel was answered rightly";
-    EXPECT_THAT(PromptsShown(host), ElementsAre(OperatorPrompt{"", "[L] Enter number you are hearing", "", numberButtons},
-                                                OperatorPrompt{"", "[R] Enter number you are hearing", "", numberButtons}));
-    EXPECT_THAT(mixer->Writes(), ElementsAre("write ch=0 value=0x46", "write ch=4 value=0x46", "write ch=0 value=0x4600",
-                                             "write ch=4 value=0x4600", "write ch=4 value=0x3c0a",
-                                             "write ch=0 value=0x1e50"))
+    EXPECT_THAT(PromptsShown(host),
+                ElementsAre(OperatorPrompt{"", "[L] Enter number you are hearing", "", numberButtons},
+                            OperatorPrompt{"", "[R] Enter number you are hearing", "", numberButtons}));
+    EXPECT_THAT(mixer->Writes(),
+                ElementsAre("write ch=0 value=0x46", "write ch=4 value=0x46", "write ch=0 value=0x4600",
+                            "write ch=4 value=0x4600", "write ch=4 value=0x3c0a", "write ch=0 value=0x1e50"))
         << "70 on one side of master and wave per channel, then wave and master as before";
     EXPECT_THAT(playsBeforeAnswer, ElementsAre(Ge(2u), Ge(2u))) << "the file plays on while the question is open";
     for (std::thread::id id : promptThreads) EXPECT_NE(id, std::this_thread::get_id());
@@ -97,7 +97,8 @@ TEST_F(WaveChannelTest, PassesWhenTheOperatorNamesTheNumberPlayed) {
                            "retries=\"0\" leftChannel=\"0\" rightChannel=\"0\" volume=\"40\" promptDelay=\"1\"");
 
     EXPECT_EQ(StateOf(result), "passed") << result.GetXmlString();
-    EXPECT_THAT(PromptsShown(host), ElementsAre(OperatorPrompt{"", "[M] Enter number you are hearing", "", numberButtons}));
+    EXPECT_THAT(PromptsShown(host),
+                ElementsAre(OperatorPrompt{"", "[M] Enter number you are hearing", "", numberButtons}));
     EXPECT_THAT(mixer->Writes(), ElementsAre("write ch=0 value=0x2828", "write ch=4 value=0x2828",
                                              "write ch=4 value=0x3c0a", "write ch=0 value=0x1e50"));
     EXPECT_THAT(Progress(), ElementsAre("0 ", "75 ", "75 testing multi channel...", "75 ", "100 "));

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Operator, WavePlayTestAnswer,
                          testing::Values(PlayCase{"YesPasses", "0", "passed", ""},
                                          PlayCase{"NoFails", "1", "failed", "User could not hear test tone"},
                                          PlayCase{"CancelFails", "2", "failed", "Cancel"},
-                                         PlayCase{"AnswerOfNoButtonFails", "5", "failed", "User could not hear test tone"}),
+                                         PlayCase{"AnswerOfNoButtonFails", "5", "failed",
+                                                  "User could not hear test tone"}),
                          [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
 
 TEST_F(WavePlayTest, CancelledDuringPlaybackEndsWithoutTheQuestionAndLevelsBack) {
@@ -95,8 +96,9 @@ TEST_F(WaveRecordTest, EndsAtItsRecordingWithTheMicrophoneSelected) {
 
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
-    EXPECT_THAT(PromptsShown(host),
-                ElementsAre(OperatorPrompt{"", "Connect the microphone, press OK, and record for five seconds.", "", {"OK"}}));
+    EXPECT_THAT(
+        PromptsShown(host),
+        ElementsAre(OperatorPrompt{"", "Connect the microphone, press OK, and record for five seconds.", "", {"OK"}}));
     EXPECT_THAT(mixer->Writes(), ElementsAre("recsrc mask=0x80", "write ch=0 value=0x4b4b", "write ch=4 value=0x4b4b",
                                              "write ch=7 value=0x4b4b"));
     EXPECT_EQ(mixer->RecordingSources(), 1u << 7) << "the microphone alone";

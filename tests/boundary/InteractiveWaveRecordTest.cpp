@@ -33,7 +33,8 @@ public:
     std::size_t Read(const DspFormat& format, unsigned char* buffer, std::size_t bytes) override {
         for (std::size_t i = 0; i < bytes; ++i, ++sample) {
             std::size_t frame = sample / static_cast<std::size_t>(format.channels);
-            buffer[i] = static_cast<unsigned char>(std::lround(128 + 64 * std::sin(2 * M_PI * 1000.0 * frame / format.rate)));
+            buffer[i] =
+                static_cast<unsigned char>(std::lround(128 + 64 * std::sin(2 * M_PI * 1000.0 * frame / format.rate)));
         }
         return bytes;
     }
@@ -123,9 +124,9 @@ TEST_P(WaveRecordTestOnARecorder, RecordsFiveSecondsPlaysThemBackAndJudgesTheAns
     EXPECT_EQ(player.StartedRuns()[0].workingDirectory, scratch.Path());
     EXPECT_THAT(player.LeftoverPids(), IsEmpty());
     // The microphone was the source, and the outputs have their levels back.
-    EXPECT_THAT(mixer->Writes(), ElementsAre("recsrc mask=0x80", "write ch=0 value=0x4b4b", "write ch=4 value=0x4b4b",
-                                             "write ch=7 value=0x4b4b", "write ch=0 value=0x1e50",
-                                             "write ch=4 value=0x3c0a"));
+    EXPECT_THAT(mixer->Writes(),
+                ElementsAre("recsrc mask=0x80", "write ch=0 value=0x4b4b", "write ch=4 value=0x4b4b",
+                            "write ch=7 value=0x4b4b", "write ch=0 value=0x1e50", "write ch=4 value=0x3c0a"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operator, WaveRecordTestOnARecorder,

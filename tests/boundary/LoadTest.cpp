@@ -106,8 +106,8 @@ TEST_F(Load, CommandCyclesKeepTheirRepliesAndResidentMemoryFlat) {
     EXPECT_GT(eventCount.load(), static_cast<unsigned long>(cycles)) << "the cycles reached the host";
     RecordProperty("residentAfterWarmUpKB", std::to_string(settled));
     RecordProperty("residentAtEndKB", std::to_string(final));
-    std::printf("%d cycles of catalog, id, %s and version; resident %ld kB after warm-up, %ld kB at the end\n",
-                cycles, runCommand.c_str(), settled, final);
+    std::printf("%d cycles of catalog, id, %s and version; resident %ld kB after warm-up, %ld kB at the end\n", cycles,
+                runCommand.c_str(), settled, final);
     if (AllocatorIsInstrumented()) return;
     EXPECT_LE(final - settled, slackKilobytes);
 }

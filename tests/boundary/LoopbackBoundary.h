@@ -41,7 +41,8 @@ protected:
     // The messages of the prompts the host was shown, in order.
     std::vector<std::string> PromptMessages() const {
         std::vector<std::string> messages;
-        for (const std::string& text : host.EventsTagged("diagPrompt")) messages.push_back(XmlObject(text).GetContent());
+        for (const std::string& text : host.EventsTagged("diagPrompt"))
+            messages.push_back(XmlObject(text).GetContent());
         return messages;
     }
 

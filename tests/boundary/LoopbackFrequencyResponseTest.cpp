@@ -34,24 +34,27 @@ TEST_P(LoopbackFrequencyResponse, EndsAtTheFirstRecordingWithTheMixerAndRelaysPu
 
 INSTANTIATE_TEST_SUITE_P(
     Relays, LoopbackFrequencyResponse,
-    testing::Values(
-        RelayCase{"MicrophoneWithoutFixture", "",
-                  {// set-up: master and output 4 at half, the microphone recording at half
-                   "write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x80", "write ch=7 value=0x3232",
-                   // clean-up: the microphone selected, master, wave, output 4 and line at half
-                   "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=4 value=0x3232",
-                   "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
-                  {0}},
-        RelayCase{"LineThroughHeadphoneAndLineOut", "RecSrc=\"SelectLine\" FBTRelay=\"SelectHpLoCombo\"",
-                  {"write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x40", "write ch=6 value=0x3232",
-                   "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=4 value=0x3232",
-                   "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
-                  {0x05, 0}},
-        RelayCase{"Headphone", "FBTRelay=\"SelectHeadphone\"",
-                  {"write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x80", "write ch=7 value=0x3232",
-                   "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=4 value=0x3232",
-                   "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
-                  {0x00}}),
+    testing::Values(RelayCase{"MicrophoneWithoutFixture",
+                              "",
+                              {// set-up: master and output 4 at half, the microphone recording at half
+                               "write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x80",
+                               "write ch=7 value=0x3232",
+                               // clean-up: the microphone selected, master, wave, output 4 and line at half
+                               "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=4 value=0x3232",
+                               "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
+                              {0}},
+                    RelayCase{"LineThroughHeadphoneAndLineOut",
+                              "RecSrc=\"SelectLine\" FBTRelay=\"SelectHpLoCombo\"",
+                              {"write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x40",
+                               "write ch=6 value=0x3232", "recsrc mask=0x80", "write ch=0 value=0x3232",
+                               "write ch=4 value=0x3232", "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
+                              {0x05, 0}},
+                    RelayCase{"Headphone",
+                              "FBTRelay=\"SelectHeadphone\"",
+                              {"write ch=0 value=0x3232", "write ch=0 value=0x3232", "recsrc mask=0x80",
+                               "write ch=7 value=0x3232", "recsrc mask=0x80", "write ch=0 value=0x3232",
+                               "write ch=4 value=0x3232", "write ch=0 value=0x3232", "write ch=6 value=0x3232"},
+                              {0x00}}),
     [](const testing::TestParamInfo<RelayCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -17,9 +17,16 @@ namespace {
 
 // Set-up with the input at half; clean-up with the microphone selected and the outputs at half.
 std::vector<std::string> MixerWrites(const char* source, const char* inputLevel) {
-    return {"write ch=0 value=0x3232", "write ch=4 value=0x3232", "write ch=0 value=0x3232", "write ch=6 value=0x3232",
-            source, inputLevel,
-            "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=4 value=0x3232", "write ch=0 value=0x3232",
+    return {"write ch=0 value=0x3232",
+            "write ch=4 value=0x3232",
+            "write ch=0 value=0x3232",
+            "write ch=6 value=0x3232",
+            source,
+            inputLevel,
+            "recsrc mask=0x80",
+            "write ch=0 value=0x3232",
+            "write ch=4 value=0x3232",
+            "write ch=0 value=0x3232",
             "write ch=6 value=0x3232"};
 }
 
@@ -39,14 +46,20 @@ TEST_P(LoopbackHarmonicDistortion, EndsAtTheRecordingWithTheMixerAndRelaysPutBac
     EXPECT_THAT(PromptMessages(), IsEmpty()) << "no retry follows a single try";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Relays, LoopbackHarmonicDistortion,
-    testing::Values(RelayCase{"MicrophoneWithoutFixture", "", MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232"), {0}},
-                    RelayCase{"AuxWithBothRelays", "RecSrc=\"SelectAux\" FBTRelay=\"SelectBoth\"",
-                              MixerWrites("recsrc mask=0x400000", "write ch=22 value=0x3232"), {0x44, 0}},
-                    RelayCase{"CdThroughTheSpeakerRelay", "RecSrc=\"SelectCD\" FBTRelay=\"SelectSpeaker\"",
-                              MixerWrites("recsrc mask=0x100", "write ch=8 value=0x3232"), {0x04, 0}}),
-    [](const testing::TestParamInfo<RelayCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Relays, LoopbackHarmonicDistortion,
+                         testing::Values(RelayCase{"MicrophoneWithoutFixture",
+                                                   "",
+                                                   MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232"),
+                                                   {0}},
+                                         RelayCase{"AuxWithBothRelays",
+                                                   "RecSrc=\"SelectAux\" FBTRelay=\"SelectBoth\"",
+                                                   MixerWrites("recsrc mask=0x400000", "write ch=22 value=0x3232"),
+                                                   {0x44, 0}},
+                                         RelayCase{"CdThroughTheSpeakerRelay",
+                                                   "RecSrc=\"SelectCD\" FBTRelay=\"SelectSpeaker\"",
+                                                   MixerWrites("recsrc mask=0x100", "write ch=8 value=0x3232"),
+                                                   {0x04, 0}}),
+                         [](const testing::TestParamInfo<RelayCase>& info) { return info.param.label; });
 
 using LoopbackHarmonicDistortionRetries = LoopbackBoundary;
 

@@ -36,8 +36,8 @@ TEST_P(LoopbackLineMuteSpeaker, EachTryEndsAtTheFirstRecordingAndOnlyTheFirstAsk
     XmlObject result = Run(card, "lineMuteSpeakerTest", std::string("FBTSpeakerSet=\"") + GetParam().option + "\"");
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
-    EXPECT_THAT(player.StartedArguments(), ElementsAre(std::vector<std::string>{"1KM208L.WAV"},
-                                           std::vector<std::string>{"1KM208L.WAV"}));
+    EXPECT_THAT(player.StartedArguments(),
+                ElementsAre(std::vector<std::string>{"1KM208L.WAV"}, std::vector<std::string>{"1KM208L.WAV"}));
     std::vector<std::string> twoTries = oneTry;
     twoTries.insert(twoTries.end(), oneTry.begin(), oneTry.end());
     EXPECT_THAT(mixer->Writes(), ElementsAreArray(twoTries));

@@ -22,7 +22,8 @@ struct InputCase {
 class LoopbackMicNoise : public LoopbackBoundary, public testing::WithParamInterface<InputCase> {};
 
 TEST_P(LoopbackMicNoise, EndsAtTheRecordingWithTheMixerPutBack) {
-    XmlObject result = Run(card, "micNoiseTest", std::string("retries=\"0\" lineNoise=\"") + GetParam().lineNoise + "\"");
+    XmlObject result =
+        Run(card, "micNoiseTest", std::string("retries=\"0\" lineNoise=\"") + GetParam().lineNoise + "\"");
     EXPECT_EQ(StateOf(result), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Function not implemented");
     EXPECT_THAT(ErrorTextOf(result), HasSubstr("Soundcard::WaveRecord"));
@@ -34,12 +35,14 @@ TEST_P(LoopbackMicNoise, EndsAtTheRecordingWithTheMixerPutBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LoopbackMicNoise,
-    testing::Values(InputCase{"Microphone", "0",
+    testing::Values(InputCase{"Microphone",
+                              "0",
                               {// set-up: the microphone at full volume, master at full volume
                                "recsrc mask=0x80", "write ch=7 value=0x6464", "write ch=0 value=0x6464",
                                // clean-up: the microphone selected, master and microphone at half
                                "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=7 value=0x3232"}},
-                    InputCase{"LineIn", "1",
+                    InputCase{"LineIn",
+                              "1",
                               {"recsrc mask=0x40", "write ch=6 value=0x6464", "write ch=0 value=0x6464",
                                "recsrc mask=0x80", "write ch=0 value=0x3232", "write ch=7 value=0x3232"}}),
     [](const testing::TestParamInfo<InputCase>& info) { return info.param.label; });

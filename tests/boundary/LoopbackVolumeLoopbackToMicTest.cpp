@@ -17,9 +17,18 @@ namespace {
 
 // Set-up, the first volume step (a quarter), then clean-up with every input at half.
 std::vector<std::string> MixerWrites(const char* source, const char* inputHalf, const char* firstStep) {
-    return {"write ch=0 value=0x3232", "write ch=4 value=0x3232", source, inputHalf, firstStep,
-            "write ch=0 value=0x3232", "write ch=4 value=0x3232", "write ch=0 value=0x3232",
-            "write ch=6 value=0x3232", "write ch=7 value=0x3232", "write ch=8 value=0x3232", "recsrc mask=0x80"};
+    return {"write ch=0 value=0x3232",
+            "write ch=4 value=0x3232",
+            source,
+            inputHalf,
+            firstStep,
+            "write ch=0 value=0x3232",
+            "write ch=4 value=0x3232",
+            "write ch=0 value=0x3232",
+            "write ch=6 value=0x3232",
+            "write ch=7 value=0x3232",
+            "write ch=8 value=0x3232",
+            "recsrc mask=0x80"};
 }
 
 using RelayCase = LoopbackRunCase;
@@ -40,13 +49,18 @@ TEST_P(LoopbackVolumeLoopbackToMic, EndsAtTheFirstStepsRecordingWithTheMixerAndR
 
 INSTANTIATE_TEST_SUITE_P(
     Relays, LoopbackVolumeLoopbackToMic,
-    testing::Values(
-        RelayCase{"MicrophoneWithoutFixture", "",
-                  MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232", "write ch=7 value=0x1919"), {0}},
-        RelayCase{"MasterStepsOnLineThroughAutoMute", "masterVolume=\"1\" RecSrc=\"SelectLine\" FBTRelay=\"SelectAutoMuteHP\"",
-                  MixerWrites("recsrc mask=0x40", "write ch=6 value=0x3232", "write ch=0 value=0x1919"), {0x40, 0}},
-        RelayCase{"Headphone", "FBTRelay=\"SelectHeadphone\"",
-                  MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232", "write ch=7 value=0x1919"), {0x00}}),
+    testing::Values(RelayCase{"MicrophoneWithoutFixture",
+                              "",
+                              MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232", "write ch=7 value=0x1919"),
+                              {0}},
+                    RelayCase{"MasterStepsOnLineThroughAutoMute",
+                              "masterVolume=\"1\" RecSrc=\"SelectLine\" FBTRelay=\"SelectAutoMuteHP\"",
+                              MixerWrites("recsrc mask=0x40", "write ch=6 value=0x3232", "write ch=0 value=0x1919"),
+                              {0x40, 0}},
+                    RelayCase{"Headphone",
+                              "FBTRelay=\"SelectHeadphone\"",
+                              MixerWrites("recsrc mask=0x80", "write ch=7 value=0x3232", "write ch=7 value=0x1919"),
+                              {0x00}}),
     [](const testing::TestParamInfo<RelayCase>& info) { return info.param.label; });
 
 }  // namespace

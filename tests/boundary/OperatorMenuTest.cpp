@@ -81,7 +81,8 @@ TEST(OperatorMenu, NumbersTheChoicesFromOneOnTheScreenInTheCueAndInTheEcho) {
 
 TEST(OperatorMenu, HintSaysEnterForOneChoiceAndTheLettersForYesOrNo) {
     EXPECT_EQ(MenuHint({"OK"}), "please press Enter for OK (or type 1 or its text)");
-    EXPECT_EQ(MenuHint(YesNoCancel()), "please answer with a number from 1 to 3 or a choice's text (y or n for Yes or No)");
+    EXPECT_EQ(MenuHint(YesNoCancel()),
+              "please answer with a number from 1 to 3 or a choice's text (y or n for Yes or No)");
     EXPECT_EQ(MenuHint(countChoices), "please answer with a number from 1 to 7 or a choice's text");
 }
 
@@ -138,7 +139,8 @@ TEST_F(CountingPrompt, TypingTheNumberHeardPassesTheWaveChannel) {
         heard = runs.empty() ? "" : runs.back().at(0).substr(4, 1);
         return Typed(event, heard);
     });
-    XmlObject result = Run(card, "waveChannelTest", "retries=\"0\" leftChannel=\"0\" rightChannel=\"0\" promptDelay=\"1\"");
+    XmlObject result =
+        Run(card, "waveChannelTest", "retries=\"0\" leftChannel=\"0\" rightChannel=\"0\" promptDelay=\"1\"");
 
     EXPECT_EQ(StateOf(result), "passed") << "typed " << heard << "\n" << result.GetXmlString();
     ASSERT_EQ(menus.size(), 1u);

@@ -107,8 +107,8 @@ std::string ListsWhereAParameterBelongs(const std::string&) {
     const std::string list = Int(1) + Text("ParameterList") + Int(1) + Count(15);
     const std::string null = Int(0);
     const std::string enumeration = Int(1) + Text("EnumerationParameter") + Int(0) + Repeated(Text(""), 5) + Count(0);
-    const std::string neverRead = std::string(70, '\0') + std::string("\x7a\x01\0\0\0\x0d", 6) +
-                                  std::string(17, '\0') + std::string("\x01\0\0\xa3\0", 5);
+    const std::string neverRead = std::string(70, '\0') + std::string("\x7a\x01\0\0\0\x0d", 6) + std::string(17, '\0') +
+                                  std::string("\x01\0\0\xa3\0", 5);
     return list + Repeated(null, 3) + list + Repeated(null, 3) + list + Repeated(null, 4) + enumeration +
            Repeated(null, 10) + neverRead;
 }
@@ -130,7 +130,9 @@ const Damage damages[] = {
     // An object entry whose class name carries a control byte, which no XML text can hold.
     {"ControlByteInAClassName",
      [](const std::string&) {
-         const std::string name = "Bad\x01" "Class";
+         const std::string name =
+             "Bad\x01"
+             "Class";
          std::string entry("\x01\0\0\0", 4);
          entry += static_cast<char>(name.size());
          entry += std::string(7, '\0');

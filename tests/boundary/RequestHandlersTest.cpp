@@ -40,7 +40,9 @@ protected:
         return captions;
     }
 
-    bool MarkerExists() const { return access((machine.Directory() + "/vudozeraze.so.failure.version").c_str(), F_OK) == 0; }
+    bool MarkerExists() const {
+        return access((machine.Directory() + "/vudozeraze.so.failure.version").c_str(), F_OK) == 0;
+    }
 
     SimulatedMachine machine;
     ScriptedHost host;
@@ -52,15 +54,21 @@ protected:
 TEST_F(RequestHandlers, RunOnAMissingDeviceOrTestIsAFailedResultWithItsError) {
     setenv("VOKCOMMON_FACTORY", "1", 1);
     setenv("VOKCOMMON_DIAGS_MEDIA", "1", 1);
-    struct Case { const char* device; const char* test; const char* error; } cases[] = {
-        {"Audio9", "wavePlayTest", "Device not found"}, {"Audio0", "noSuchTest", "Test not found"}, {"Audio0", "", "Test not found"}};
+    struct Case {
+        const char* device;
+        const char* test;
+        const char* error;
+    } cases[] = {{"Audio9", "wavePlayTest", "Device not found"},
+                 {"Audio0", "noSuchTest", "Test not found"},
+                 {"Audio0", "", "Test not found"}};
     for (const Case& c : cases) {
         std::size_t eventsBefore = host.Events().size();
         XmlObject reply(component.Execute(std::string("<runTest device=\"") + c.device + "\" test=\"" + c.test +
                                           "\" component=\"vudozeraze.so\"/>"));
         EXPECT_EQ(reply.GetTag(), "testResult");
-        EXPECT_EQ(Attributes(reply), (std::vector<std::string>{std::string("device=") + c.device, std::string("test=") + c.test,
-                                                               "component=vudozeraze.so", "currentState=failed"}));
+        EXPECT_EQ(Attributes(reply),
+                  (std::vector<std::string>{std::string("device=") + c.device, std::string("test=") + c.test,
+                                            "component=vudozeraze.so", "currentState=failed"}));
         ASSERT_EQ(reply.FindObjects("error").size(), 1u);
         XmlObject error = reply.FindObjects("error")[0];
         EXPECT_EQ(error.GetAttributeValue("description", ""), c.error);
@@ -75,7 +83,8 @@ TEST_F(RequestHandlers, CancelRepliesHaveTheirOwnShapes) {
     setenv("VOKCOMMON_FACTORY", "1", 1);
     setenv("VOKCOMMON_DIAGS_MEDIA", "1", 1);
     std::size_t eventsBefore = host.Events().size();
-    XmlObject missingDevice(component.Execute("<cancelTest device=\"Audio9\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"));
+    XmlObject missingDevice(
+        component.Execute("<cancelTest device=\"Audio9\" test=\"wavePlayTest\" component=\"vudozeraze.so\"/>"));
     EXPECT_EQ(missingDevice.GetTag(), "testResult");
     EXPECT_FALSE(missingDevice.FindAttribute("currentState"));
     EXPECT_EQ(missingDevice.FindObjects("error").at(0).GetAttributeValue("description", ""), "Device not found");
@@ -90,7 +99,8 @@ TEST_F(RequestHandlers, CancelRepliesHaveTheirOwnShapes) {
     component.Execute("<runTest device=\"Audio0\" test=\"waveRecordTest\" loop=\"3\" recordNum=\"7\" retries=\"0\"/>");
     XmlObject idle(component.Execute("<cancelTest device=\"Audio0\" test=\"waveRecordTest\"/>"));
     EXPECT_EQ(idle.GetTag(), "diagOutput");
-    EXPECT_EQ(Attributes(idle), (std::vector<std::string>{"loop=3", "recordNum=7", "type=cancelTest", "status=Success"}));
+    EXPECT_EQ(Attributes(idle),
+              (std::vector<std::string>{"loop=3", "recordNum=7", "type=cancelTest", "status=Success"}));
 }
 
 TEST_F(RequestHandlers, ARunIsBracketedByItsStartAndStateEvents) {
@@ -124,7 +134,7 @@ TEST_F(RequestHandlers, DiagnosisOfADeviceWithoutDiagnosesPassesEmpty) {
     XmlObject missing(component.Execute("<runDiagnosis device=\"Audio9\" component=\"vudozeraze.so\"/>"));
     EXPECT_EQ(missing.GetTag(), "diagOutput");
     EXPECT_EQ(Attributes(missing), (std::vector<std::string>{"type=diagnosisResult", "component=vudozeraze.so",
-                                                            "device=Audio9", "currentState=failed"}));
+                                                             "device=Audio9", "currentState=failed"}));
     EXPECT_EQ(missing.FindObjects("error").at(0).GetAttributeValue("description", ""), "Device not found");
     EXPECT_EQ(component.Execute("<deviceAction device=\"Audio9\"/>"), "");
     EXPECT_EQ(component.Execute("<deviceAction device=\"Audio0\"/>"), "");

@@ -14,9 +14,9 @@ const char* const pass = "";
 const char* const weak = "Insufficient signal power";
 
 // The loopback tests whose defaults each row judges, in this order.
-const char* const tests[] = {"frequencyResponseTest",  "harmonicDistortionTest", "volumeLoopbackToMicTest",
-                             "internalLoopbackToLineTest", "micNoiseTest",       "headphoneMuteLineTest",
-                             "fidelityCrosstalkTest",  "lineMuteSpeakerTest"};
+const char* const tests[] = {"frequencyResponseTest",      "harmonicDistortionTest", "volumeLoopbackToMicTest",
+                             "internalLoopbackToLineTest", "micNoiseTest",           "headphoneMuteLineTest",
+                             "fidelityCrosstalkTest",      "lineMuteSpeakerTest"};
 constexpr std::size_t testCount = sizeof tests / sizeof tests[0];
 
 struct FaultRow {
@@ -26,12 +26,12 @@ struct FaultRow {
 };
 
 const FaultRow faultRows[] = {
-    {StationFault::NoLoopback, {weak, weak, weak, "Insufficient signal power on microphone", pass, "Low db value", weak,
-                                "High db value"}},
+    {StationFault::NoLoopback,
+     {weak, weak, weak, "Insufficient signal power on microphone", pass, "Low db value", weak, "High db value"}},
     {StationFault::DeadLeft, {weak, weak, weak, "Insufficient signal power on microphone", pass, pass, weak, pass}},
     {StationFault::DeadRight, {pass, pass, pass, pass, pass, pass, weak, pass}},
-    {StationFault::DeadMic, {weak, weak, weak, "Insufficient signal power on microphone", weak, pass, pass,
-                             "Low db value"}},
+    {StationFault::DeadMic,
+     {weak, weak, weak, "Insufficient signal power on microphone", weak, pass, pass, "Low db value"}},
     {StationFault::Distortion, {pass, weak, pass, pass, pass, pass, pass, pass}},
     {StationFault::TrebleLoss, {"Out of dynamic range", pass, pass, pass, pass, pass, pass, pass}},
     {StationFault::HeadphoneNoMute, {pass, pass, pass, pass, pass, "High db value", pass, pass}},
@@ -118,8 +118,8 @@ TEST_P(StationLimits, FailOnTheHealthyStation) {
     const LimitCase& row = Param();
     StationCabling straight;
     straight.lineLoopback = StationInput::Line;
-    XmlObject result = RunOnStation(row.test, std::string("retries=\"0\" ") + row.attributes,
-                                    row.straightCable ? &straight : nullptr);
+    XmlObject result =
+        RunOnStation(row.test, std::string("retries=\"0\" ") + row.attributes, row.straightCable ? &straight : nullptr);
     EXPECT_EQ(StateOf(result), "failed");
     EXPECT_EQ(ErrorOf(result), row.error) << ErrorTextOf(result);
 }

@@ -59,7 +59,8 @@ std::vector<HealthyCase> HealthyCases() {
     add(Combinations("headphoneMuteLineTest", Options("fbtAutoMuteHP", {"0", "1"}), formats));
     add(Combinations("fidelityCrosstalkTest", Options("FBTRelay", {"SelectNA", "SelectHpLoCombo"}), {""}));
     for (const char* recSrc : {"SelectMic", "SelectCD", "SelectAux"})
-        add(Combinations("lineMuteSpeakerTest", Options("FBTSpeakerSet", {"SelectNA", "SelectSpeaker", "SelectAutoMuteHP"}),
+        add(Combinations("lineMuteSpeakerTest",
+                         Options("FBTSpeakerSet", {"SelectNA", "SelectSpeaker", "SelectAutoMuteHP"}),
                          {std::string("RecSrc=\"") + recSrc + "\" " + formats[0],
                           std::string("RecSrc=\"") + recSrc + "\" " + formats[1]}));
     add({{"waveRecordTest", ""}, {"harmonicDistortionTest", "removeTed=\"1\""}});
@@ -80,9 +81,9 @@ struct CaptionRule {
 };
 
 const CaptionRule captionRules[] = {
-    {"frequencyResponseTest", "", true, 11025, false}, {"harmonicDistortionTest", "Primary", false, 11025, false},
+    {"frequencyResponseTest", "", true, 11025, false},    {"harmonicDistortionTest", "Primary", false, 11025, false},
     {"volumeLoopbackToMicTest", "", false, 11025, false}, {"internalLoopbackToLineTest", "", false, 22050, false},
-    {"headphoneMuteLineTest", "", false, 1500, true},       {"fidelityCrosstalkTest", "", false, 22050, false},
+    {"headphoneMuteLineTest", "", false, 1500, true},     {"fidelityCrosstalkTest", "", false, 22050, false},
     {"lineMuteSpeakerTest", "", false, 1500, true},
 };
 

@@ -61,8 +61,7 @@ TEST_F(StationBoundary, WithThePlayersGapARecordingHearsSilenceUntilThePlayerSou
     RunOnStation("headphoneMuteLineTest", "retries=\"0\"");
     ASSERT_EQ(bench.Recordings().size(), 2u);
     const std::vector<unsigned char> served = bench.Dsp().Served();
-    const auto silentFrames =
-        static_cast<std::size_t>(std::lround(StationDspSource::playerStartGapSeconds * 22050));
+    const auto silentFrames = static_cast<std::size_t>(std::lround(StationDspSource::playerStartGapSeconds * 22050));
     ASSERT_GT(served.size(), silentFrames + 2205);
     std::size_t firstSound = 0;
     while (firstSound < served.size() && served[firstSound] == 128) ++firstSound;

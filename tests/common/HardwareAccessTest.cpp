@@ -46,20 +46,19 @@ FlagCase Case(const char* variable, bool (*flag)(), std::optional<std::string> v
     return FlagCase{variable, flag, std::move(value), expected};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, EnvironmentFlag,
-    ::testing::Values(Case("VOKCOMMON_FACTORY", dvmIsFactory, "1", true),
-                      Case("VOKCOMMON_FACTORY", dvmIsFactory, "0", false),
-                      Case("VOKCOMMON_FACTORY", dvmIsFactory, "true", false),
-                      Case("VOKCOMMON_FACTORY", dvmIsFactory, "11", false),
-                      Case("VOKCOMMON_FACTORY", dvmIsFactory, "", false),
-                      Case("VOKCOMMON_FACTORY", dvmIsFactory, std::nullopt, false),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "1", true),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "0", false),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "true", false),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "1 ", false),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "", false),
-                      Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, std::nullopt, false)));
+INSTANTIATE_TEST_SUITE_P(Values, EnvironmentFlag,
+                         ::testing::Values(Case("VOKCOMMON_FACTORY", dvmIsFactory, "1", true),
+                                           Case("VOKCOMMON_FACTORY", dvmIsFactory, "0", false),
+                                           Case("VOKCOMMON_FACTORY", dvmIsFactory, "true", false),
+                                           Case("VOKCOMMON_FACTORY", dvmIsFactory, "11", false),
+                                           Case("VOKCOMMON_FACTORY", dvmIsFactory, "", false),
+                                           Case("VOKCOMMON_FACTORY", dvmIsFactory, std::nullopt, false),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "1", true),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "0", false),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "true", false),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "1 ", false),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, "", false),
+                                           Case("VOKCOMMON_DIAGS_MEDIA", dvmIsDiagsCD, std::nullopt, false)));
 
 // Each flag reads its own variable only.
 TEST(EnvironmentFlags, AreIndependent) {

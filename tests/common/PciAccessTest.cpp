@@ -137,11 +137,10 @@ TEST_P(PciBrokenDump, GivesAnEmptyBusAndKeepsTheProcess) {
     EXPECT_NE(debug.text.find(GetParam().logged), std::string::npos) << debug.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PciBrokenDump,
-    ::testing::Values(BrokenDump{"missing", "/nonexistent/rodadev/bus.dump", "Cannot open"},
-                      BrokenDump{"garbled", PciDump::DataFile("garbled.dump"), "Malformed"},
-                      BrokenDump{"empty", "/dev/null", "0 functions"}));
+INSTANTIATE_TEST_SUITE_P(Files, PciBrokenDump,
+                         ::testing::Values(BrokenDump{"missing", "/nonexistent/rodadev/bus.dump", "Cannot open"},
+                                           BrokenDump{"garbled", PciDump::DataFile("garbled.dump"), "Malformed"},
+                                           BrokenDump{"empty", "/dev/null", "0 functions"}));
 
 TEST(PciConfig, ScansTheBusOnceUntilReset) {
     TempDirectory directory;
@@ -241,12 +240,12 @@ TEST_P(PciDeviceName, ComesFromTheIdDatabase) {
     EXPECT_EQ(text.find("Device "), std::string::npos) << "a numeric placeholder: " << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, PciDeviceName,
-    ::testing::Values(NameCase{0x8086, 0xa3f0, true, "Intel Corporation Comet Lake PCH-V cAVS"},
-                      NameCase{0x10ec, 0x8168, true, "Realtek Semiconductor Co., Ltd. RTL8111/8168/8411"},
-                      NameCase{0x8086, 0x0001, false, ""},   // known vendor, unknown device
-                      NameCase{0x0002, 0x0001, false, ""},   // unknown vendor
-                      NameCase{0xffff, 0xffff, false, ""}));  // an absent function's IDs
+INSTANTIATE_TEST_SUITE_P(Ids, PciDeviceName,
+                         ::testing::Values(NameCase{0x8086, 0xa3f0, true, "Intel Corporation Comet Lake PCH-V cAVS"},
+                                           NameCase{0x10ec, 0x8168, true,
+                                                    "Realtek Semiconductor Co., Ltd. RTL8111/8168/8411"},
+                                           NameCase{0x8086, 0x0001, false, ""},    // known vendor, unknown device
+                                           NameCase{0x0002, 0x0001, false, ""},    // unknown vendor
+                                           NameCase{0xffff, 0xffff, false, ""}));  // an absent function's IDs
 
 }  // namespace

@@ -40,7 +40,9 @@ Persistent* CreateNode() { return new Node(); }
 
 class PersistenceStream : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { PersistentClassRegistry::RegisterPersistentClass({"StreamTestNode", &CreateNode, nullptr}); }
+    static void SetUpTestSuite() {
+        PersistentClassRegistry::RegisterPersistentClass({"StreamTestNode", &CreateNode, nullptr});
+    }
 
     std::string Save(const Node& root) {
         std::string path = directory.Path() + "/saved";
@@ -102,14 +104,14 @@ TEST_F(PersistenceStream, PrimitivesAreRawLittleEndianBytes) {
     node.flag = true;
     node.number = 0x01020304;
     std::string bytes = Save(node);
-    std::string expected = std::string("\x01\0\0\0", 4)                           // new object entry
+    std::string expected = std::string("\x01\0\0\0", 4)                               // new object entry
                            + std::string("\x0e\0\0\0\0\0\0\0", 8) + "StreamTestNode"  // class name
-                           + std::string("\0\0\0\0", 4)                             // version
-                           + std::string("\x02\0\0\0\0\0\0\0", 8) + "ab"            // label
-                           + std::string("\x01", 1)                                 // flag
-                           + std::string("\x04\x03\x02\x01", 4)                     // number
-                           + std::string(8, '\0')                                   // no children
-                           + std::string(4, '\0');                                  // null partner
+                           + std::string("\0\0\0\0", 4)                               // version
+                           + std::string("\x02\0\0\0\0\0\0\0", 8) + "ab"              // label
+                           + std::string("\x01", 1)                                   // flag
+                           + std::string("\x04\x03\x02\x01", 4)                       // number
+                           + std::string(8, '\0')                                     // no children
+                           + std::string(4, '\0');                                    // null partner
     EXPECT_EQ(bytes, expected);
 }
 

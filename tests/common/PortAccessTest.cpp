@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedAccess{"byte write", [] { dvmIoportoutb(0x43, 0xB6); }, {0x43}},
                       RefusedAccess{"word read", [] { EXPECT_EQ(dvmIoportinw(0x300), 0xFFFF); }, {0x300}},
                       RefusedAccess{"word write", [] { dvmIoportoutw(0x302, 0x1234); }, {0x302}},
-                      RefusedAccess{"word read of the last port", [] { EXPECT_EQ(dvmIoportinw(0xFFFF), 0xFFFF); },
-                                    {0xFFFF}}));
+                      RefusedAccess{
+                          "word read of the last port", [] { EXPECT_EQ(dvmIoportinw(0xFFFF), 0xFFFF); }, {0xFFFF}}));
 
 TEST_F(PortAccess, ReportsEachRefusedPortOnce) {
     for (int repeat = 0; repeat < 4; ++repeat) {

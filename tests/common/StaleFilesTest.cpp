@@ -32,10 +32,14 @@ TEST(StaleFiles, RemovesWhatDeadProcessesLeftAndNothingElse) {
         std::string name;
         bool goes;
     } entries[] = {
-        {prefix + dead + ".Ab12Cd", true},      {prefix + dead, true},
-        {prefix + dead + "-inner", true},       {prefix + alive + ".Ab12Cd", false},
-        {prefix + own + ".Ab12Cd", false},      {prefix + "Ab12Cd", false},
-        {prefix + dead + "x", false},           {"tempfile.wav", false},
+        {prefix + dead + ".Ab12Cd", true},
+        {prefix + dead, true},
+        {prefix + dead + "-inner", true},
+        {prefix + alive + ".Ab12Cd", false},
+        {prefix + own + ".Ab12Cd", false},
+        {prefix + "Ab12Cd", false},
+        {prefix + dead + "x", false},
+        {"tempfile.wav", false},
         {"other" + prefix + dead + ".Ab12Cd", false},
     };
     for (const auto& entry : entries) directory.WriteFile(entry.name, "left");
@@ -44,8 +48,7 @@ TEST(StaleFiles, RemovesWhatDeadProcessesLeftAndNothingElse) {
     directory.WriteFile(prefix + dead + ".dir/inside", "left");
 
     EXPECT_EQ(stalefiles::RemoveLeftovers(directory.Path(), prefix), 4);
-    for (const auto& entry : entries)
-        EXPECT_EQ(Exists(directory.Path() + "/" + entry.name), !entry.goes) << entry.name;
+    for (const auto& entry : entries) EXPECT_EQ(Exists(directory.Path() + "/" + entry.name), !entry.goes) << entry.name;
     EXPECT_FALSE(Exists(deadDirectory)) << "a directory goes with what it holds";
 }
 

@@ -8,8 +8,12 @@
 #include "common/TimeUtils.h"
 
 TEST(Strnumcmp, OrdersEmbeddedNumbersByValue) {
-    struct Case { const char* a; const char* b; int sign; } cases[] = {
-        {"x2", "x10", -1}, {"x10", "x9", 1}, {"x10", "x10", 0}, {"Audio0", "Audio1", -1}, {"a", "b", -1},
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"x2", "x10", -1}, {"x10", "x9", 1},  {"x10", "x10", 0}, {"Audio0", "Audio1", -1}, {"a", "b", -1},
         {"a", "a1", -1},   {"x007", "x7", 0}, {"x8", "x008", 0}, {"intspk0", "Audio0", 1}, {"", "", 0},
     };
     for (const Case& c : cases) {

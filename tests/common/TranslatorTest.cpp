@@ -21,7 +21,9 @@ protected:
         Compile("rodadev", "msgid \"Error\"\nmsgstr \"Fehler\"\n\nmsgid \"Multimedia\"\nmsgstr \"Multimedia-Gerät\"\n");
         std::string locales = directory.Path() + "/locales";
         std::filesystem::create_directories(locales);
-        ASSERT_EQ(Run("localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 2>/dev/null; test -d " + locales + "/de_DE.UTF-8"), 0);
+        ASSERT_EQ(Run("localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 2>/dev/null; test -d " + locales +
+                      "/de_DE.UTF-8"),
+                  0);
         setenv("LOCPATH", locales.c_str(), 1);
         unsetenv("LANGUAGE");
         ASSERT_NE(std::setlocale(LC_MESSAGES, "de_DE.UTF-8"), nullptr);
@@ -36,7 +38,8 @@ protected:
     std::string catalogs() const { return directory.Path() + "/catalogs"; }
 
     void Compile(const std::string& name, const std::string& po) {
-        std::string source = directory.WriteFile(name + ".po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
+        std::string source = directory.WriteFile(
+            name + ".po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
         ASSERT_EQ(Run("msgfmt -o " + catalogs() + "/de/LC_MESSAGES/" + name + ".mo " + source), 0);
     }
 

@@ -60,7 +60,8 @@ TEST(WaveLayout, TakesOneToEightChannelsAndNoMore) {
 
 TEST(WaveLayout, FindsTheChunksPastOthersAndSaysWhenTheDataIsCutShort) {
     // An odd chunk (padded) between them; a data size naming 1000 bytes where five follow.
-    const std::string bytes = Riff(Format(2, 16) + Chunk("LIST", "abc", 3) + "data" + std::string("\xe8\x03\0\0", 4) + "12345");
+    const std::string bytes =
+        Riff(Format(2, 16) + Chunk("LIST", "abc", 3) + "data" + std::string("\xe8\x03\0\0", 4) + "12345");
     std::optional<WaveLayout> layout = WaveLayout::Parse(bytes);
     ASSERT_TRUE(layout);
     EXPECT_TRUE(layout->cutShort);

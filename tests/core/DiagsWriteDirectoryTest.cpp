@@ -39,7 +39,8 @@ TEST_P(DiagsWriteDirectory, FollowsTheEnvironment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DiagsWriteDirectory,
-                         ::testing::Values(DirectoryCase{"Unset", false, "", "."}, DirectoryCase{"Empty", true, "", "."},
+                         ::testing::Values(DirectoryCase{"Unset", false, "", "."},
+                                           DirectoryCase{"Empty", true, "", "."},
                                            DirectoryCase{"Missing", true, "/no/such/place", "."},
                                            DirectoryCase{"Existing", true, "{dir}", "{dir}"},
                                            DirectoryCase{"SlashEnded", true, "{dir}/", "{dir}"},

@@ -23,7 +23,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> LogEntries() const {
         std::vector<std::pair<std::string, std::string>> entries;
         for (const XmlObject& event : Events(xmldef::diagEvent))
-            entries.emplace_back(event.GetAttributeValue(xmldef::caption), event.GetAttributeValue(xmldef::description));
+            entries.emplace_back(event.GetAttributeValue(xmldef::caption),
+                                 event.GetAttributeValue(xmldef::description));
         return entries;
     }
 
@@ -197,7 +198,8 @@ TEST_F(DeviceDispatch, EachDiagnosisIsLoggedAndItsFindingsCollectedInOrder) {
     device.AddDiagnosis(ports);
     XmlObject request = Command("<runDiagnosis device=\"card0\"/>");
     XmlObject result(device.RunDiagnosis(request));
-    EXPECT_EQ(ChildTagsOf(result), (std::vector<std::string>{xmldef::info, xmldef::formattedTextFile, xmldef::warning}));
+    EXPECT_EQ(ChildTagsOf(result),
+              (std::vector<std::string>{xmldef::info, xmldef::formattedTextFile, xmldef::warning}));
     using Entry = std::pair<std::string, std::string>;
     EXPECT_EQ(LogEntries(), (std::vector<Entry>{{"Diagnosis Started", "Sound Card - Mixer check"},
                                                 {"Diagnosis Finished", "Sound Card - Mixer check"},
@@ -210,8 +212,8 @@ TEST_F(DeviceDispatch, ADeviceWithoutDiagnosesPassesSilently) {
     XmlObject request = Command("<runDiagnosis device=\"card0\"/>");
     XmlObject result(device.RunDiagnosis(request));
     EXPECT_EQ(result.GetTag(), xmldef::diagnosisResult);
-    EXPECT_EQ(AttributeNamesOf(result), (std::vector<std::string>{xmldef::device, xmldef::caption,
-                                                                    xmldef::currentState, xmldef::testTime}));
+    EXPECT_EQ(AttributeNamesOf(result),
+              (std::vector<std::string>{xmldef::device, xmldef::caption, xmldef::currentState, xmldef::testTime}));
     EXPECT_EQ(result.GetAttributeValue(xmldef::device), "card0");
     EXPECT_EQ(result.GetAttributeValue(xmldef::caption), "Device Diagnosis for Sound Card");
     EXPECT_EQ(result.GetAttributeValue(xmldef::currentState), xmldef::passed);
@@ -246,8 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverallCase{"unavailableAfterPassed", {"passed", "unavailable"}, "unavailable"},
                       OverallCase{"allPassed", {"passed", "passed", "passed"}, "passed"},
                       OverallCase{"onePassedOneFailed", {"passed", "failed"}, "failed"},
-                      OverallCase{"stateLeftOpen", {"passed", ""}, "failed"},
-                      OverallCase{"none", {}, "passed"}),
+                      OverallCase{"stateLeftOpen", {"passed", ""}, "failed"}, OverallCase{"none", {}, "passed"}),
     [](const ::testing::TestParamInfo<OverallCase>& info) { return info.param.label; });
 
 TEST_F(DeviceDispatch, AFailingDiagnosisAddsItsErrorAndFailsTheDevice) {

@@ -26,9 +26,8 @@ TEST_F(DeviceId, IdentityAttributesComeFirstInOrder) {
     device.SetDescription("Multimedia audio controller");
     XmlObject element = Identify();
     EXPECT_EQ(element.GetTag(), xmldef::device);
-    EXPECT_EQ(AttributeNamesOf(element),
-              (std::vector<std::string>{xmldef::name, xmldef::class_x, xmldef::caption, xmldef::description, "bench",
-                                        xmldef::diagnosable}));
+    EXPECT_EQ(AttributeNamesOf(element), (std::vector<std::string>{xmldef::name, xmldef::class_x, xmldef::caption,
+                                                                   xmldef::description, "bench", xmldef::diagnosable}));
     EXPECT_EQ(element.GetAttributeValue(xmldef::name), "card7");
     EXPECT_EQ(element.GetAttributeValue(xmldef::class_x), "benchDevice");
     EXPECT_EQ(element.GetAttributeValue(xmldef::caption), "Sound Card");
@@ -143,9 +142,9 @@ TEST_F(DeviceId, PropertiesAndInterfacesFollowWhatDoIdAdded) {
     device.AddInterface("mixer0", "Mixer", "", siblingRole);
     device.AddInterface("odd", "Unknown relation", "", static_cast<InterfaceRole>(7));
     XmlObject element = Identify();
-    EXPECT_EQ(ChildTagsOf(element), (std::vector<std::string>{xmldef::test, xmldef::property, xmldef::interface_x,
-                                                                xmldef::interface_x, xmldef::interface_x,
-                                                                xmldef::interface_x}));
+    EXPECT_EQ(ChildTagsOf(element),
+              (std::vector<std::string>{xmldef::test, xmldef::property, xmldef::interface_x, xmldef::interface_x,
+                                        xmldef::interface_x, xmldef::interface_x}));
     const XmlObject& property = element.GetObjects()[1];
     EXPECT_EQ(property.GetAttributeValue(xmldef::name), "irq");
     EXPECT_EQ(property.GetAttributeValue(xmldef::caption), "Interrupt");

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberingCase{"second", {"card0"}, "card5", "card1"},
                       NumberingCase{"gapFilledFirst", {"card0", "card2"}, "card", "card1"},
                       NumberingCase{"otherKindsIgnored", {"speaker0", "cardx0"}, "card", "card0"},
-                      NumberingCase{"pastNine", {"x0", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9"}, "x", "x10"},
+                      NumberingCase{
+                          "pastNine", {"x0", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9"}, "x", "x10"},
                       NumberingCase{"onlyDigitsKept", {}, "42", "420"},
                       NumberingCase{"innerDigitsKept", {}, "mp3player2", "mp3player0"}),
     [](const ::testing::TestParamInfo<NumberingCase>& info) { return info.param.label; });

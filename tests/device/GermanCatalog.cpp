@@ -12,8 +12,7 @@ int Run(const std::string& command) { return std::system(command.c_str()); }
 
 std::string PoText(const GermanCatalog::Messages& messages) {
     std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-    for (const auto& message : messages)
-        po += "\nmsgid \"" + message.first + "\"\nmsgstr \"" + message.second + "\"\n";
+    for (const auto& message : messages) po += "\nmsgid \"" + message.first + "\"\nmsgstr \"" + message.second + "\"\n";
     return po;
 }
 

@@ -13,10 +13,13 @@ ComponentBoundary::ComponentBoundary() {
     IsInitialized = reinterpret_cast<decltype(IsInitialized)>(Symbol("IsInitialized"));
     SetCallback = reinterpret_cast<decltype(SetCallback)>(Symbol("SetCallback"));
     ExecuteXMLCommand = reinterpret_cast<decltype(ExecuteXMLCommand)>(Symbol("ExecuteXMLCommand"));
-    FreeLastExecuteXMLCommandResult = reinterpret_cast<decltype(FreeLastExecuteXMLCommandResult)>(Symbol("FreeLastExecuteXMLCommandResult"));
-    FreeLastSetCallbackResult = reinterpret_cast<decltype(FreeLastSetCallbackResult)>(Symbol("FreeLastSetCallbackResult"));
+    FreeLastExecuteXMLCommandResult =
+        reinterpret_cast<decltype(FreeLastExecuteXMLCommandResult)>(Symbol("FreeLastExecuteXMLCommandResult"));
+    FreeLastSetCallbackResult =
+        reinterpret_cast<decltype(FreeLastSetCallbackResult)>(Symbol("FreeLastSetCallbackResult"));
     InitializeTCTranslator = reinterpret_cast<decltype(InitializeTCTranslator)>(Symbol("InitializeTCTranslator"));
-    CreateTestComponentFailureLogFile = reinterpret_cast<decltype(CreateTestComponentFailureLogFile)>(Symbol("CreateTestComponentFailureLogFile"));
+    CreateTestComponentFailureLogFile =
+        reinterpret_cast<decltype(CreateTestComponentFailureLogFile)>(Symbol("CreateTestComponentFailureLogFile"));
     vok_version = static_cast<const std::string*>(Symbol("vok_version"));
 }
 

@@ -56,9 +56,11 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
     pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const Clock::time_point wake = Interrupt(child, interruptAt, deadline);
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (left <= 0) return false;
-        int until = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count());
+        int until =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count());
         if (poll(fds, 3, std::max(until, 0)) < 0) return false;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
@@ -136,11 +138,10 @@ HostRun RunHost(const HostInvocation& invocation) {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (!invocation.directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, invocation.directory.c_str());
+    if (!invocation.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, invocation.directory.c_str());
     pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(),
-                              Pointers(environment).data());
+    int spawned =
+        posix_spawn(&child, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(), Pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);
     for (int end : {in[0], out[1], err[1]}) close(end);
     if (spawned != 0) {
@@ -151,7 +152,8 @@ HostRun RunHost(const HostInvocation& invocation) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point interruptAt =
         invocation.interruptAfter.count() > 0 ? started + invocation.interruptAfter : never;
-    run.timedOut = !Collect(out[0], err[0], in[1], invocation.input, run, started + invocation.limit, child, interruptAt);
+    run.timedOut =
+        !Collect(out[0], err[0], in[1], invocation.input, run, started + invocation.limit, child, interruptAt);
     if (run.timedOut) kill(child, SIGKILL);
     int status = 0;
     rusage usage{};

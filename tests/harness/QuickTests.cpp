@@ -21,10 +21,14 @@ XmlObject ParsedOrEmpty(const std::string& text) {
 std::string Quoted(const std::string& text) {
     std::string quoted;
     for (char c : text) {
-        if (c == '&') quoted += "&amp;";
-        else if (c == '"') quoted += "&quot;";
-        else if (c == '<') quoted += "&lt;";
-        else quoted += c;
+        if (c == '&')
+            quoted += "&amp;";
+        else if (c == '"')
+            quoted += "&quot;";
+        else if (c == '<')
+            quoted += "&lt;";
+        else
+            quoted += c;
     }
     return quoted;
 }

@@ -75,8 +75,7 @@ std::vector<std::string> ScriptedHost::EventsTagged(const std::string& tag) cons
     for (const std::string& event : Events()) {
         try {
             if (XmlObject(event).GetTag() == tag) found.push_back(event);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return found;
 }

@@ -13,8 +13,13 @@ HostRun RunBrowser(std::vector<std::string> arguments) {
     TempDirectory profile;
     HostInvocation invocation;
     invocation.program = program;
-    invocation.arguments = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    invocation.arguments = {"--headless",
+                            "--disable-gpu",
+                            "--disable-quic",
+                            "--no-first-run",
+                            "--disable-background-networking",
+                            "--disable-component-update",
+                            "--disable-sync",
                             "--user-data-dir=" + profile.Path()};
     // Its sandbox refuses to start for root.
     if (geteuid() == 0) invocation.arguments.push_back("--no-sandbox");
@@ -34,8 +39,8 @@ unsigned BigEndian(const std::string& bytes, std::size_t at) {
 }  // namespace
 
 HostRun Screenshot(const std::string& page, const std::string& png, int width, int height) {
-    return RunBrowser({"--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                       "--screenshot=" + png, "file://" + page});
+    return RunBrowser({"--window-size=" + std::to_string(width) + "," + std::to_string(height), "--screenshot=" + png,
+                       "file://" + page});
 }
 
 HostRun DumpDom(const std::string& page) { return RunBrowser({"--dump-dom", "file://" + page}); }

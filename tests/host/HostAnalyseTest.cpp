@@ -23,7 +23,9 @@ std::string WriteWave(const std::string& path, int channels, int rate, std::size
     std::string data;
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            PutLittleEndian(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample(c, i, rate) * 32767))), 2);
+            PutLittleEndian(
+                data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample(c, i, rate) * 32767))),
+                2);
     std::string file = "RIFF";
     PutLittleEndian(file, static_cast<std::uint32_t>(36 + data.size()), 4);
     file += "WAVEfmt ";
@@ -68,8 +70,9 @@ TEST_F(HostAnalyse, TellsAPersonEachChannelsToneAndGlitches) {
 TEST_F(HostAnalyse, GivesAProgramJsonOnStandardOutputOrInAFile) {
     HostRun toOutput = RunHost({"analyse", recording, "--json", "-", "--frequency", "1000"});
     ASSERT_EQ(toOutput.status, 0) << toOutput.err;
-    for (const char* part : {"\"channelResults\": [", "\"channel\": \"left\"", "\"kind\": \"dropout\", \"seconds\": 0.25",
-                             "\"channel\": \"right\"", "\"glitches\": []", "\"balanceDb\": 5.8"})
+    for (const char* part :
+         {"\"channelResults\": [", "\"channel\": \"left\"", "\"kind\": \"dropout\", \"seconds\": 0.25",
+          "\"channel\": \"right\"", "\"glitches\": []", "\"balanceDb\": 5.8"})
         EXPECT_NE(toOutput.out.find(part), std::string::npos) << part << "\n" << toOutput.out;
     const std::string file = directory.Path() + "/analysis.json";
     HostRun toFile = RunHost({"analyse", recording, "--json", file, "--frequency", "1000"});

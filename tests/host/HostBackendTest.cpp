@@ -71,7 +71,8 @@ TEST(HostBackend, RunsALoopbackTestOnTheAlsaStationAndFailsItUnderAFault) {
 TEST(HostBackend, WithoutAlsaLibTheAlsaPathFindsNoCardAndSaysWhy) {
     HostInvocation invocation;
     invocation.arguments = {"--simulate", "--backend", "alsa", "--debug", "identify"};
-    invocation.set = {"LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so"};
+    invocation.set = {"LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() +
+                      "/librodadev_refused_alsa_libraries.so"};
     HostRun run = RunHost(invocation);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("Audio0"), std::string::npos) << run.out;
@@ -85,8 +86,19 @@ TEST(HostBackend, WithoutAlsaLibTheAlsaPathFindsNoCardAndSaysWhy) {
 TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
     const std::string preload =
         "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
-    const std::vector<std::string> run = {"--simulate", "--backend", "alsa", "--debug", "--answer", "1", "--answer",
-                                          "1", "--retries", "0", "run", "Audio0", "frequencyResponseTest"};
+    const std::vector<std::string> run = {"--simulate",
+                                          "--backend",
+                                          "alsa",
+                                          "--debug",
+                                          "--answer",
+                                          "1",
+                                          "--answer",
+                                          "1",
+                                          "--retries",
+                                          "0",
+                                          "run",
+                                          "Audio0",
+                                          "frequencyResponseTest"};
     HostInvocation native;
     native.arguments = run;
     native.set = {preload, "RODADEV_REFUSED_LIBRARIES=libsamplerate.so.0"};
@@ -100,5 +112,6 @@ TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
     HostRun needsConversion = RunHost(converting);
     EXPECT_EQ(needsConversion.status, 1) << needsConversion.out << needsConversion.err;
     EXPECT_TRUE(HasLineWith(needsConversion.out, {"error: Sound conversion not available"})) << needsConversion.out;
-    EXPECT_TRUE(HasLineWith(needsConversion.out, {"libsamplerate", "No such file or directory"})) << needsConversion.out;
+    EXPECT_TRUE(HasLineWith(needsConversion.out, {"libsamplerate", "No such file or directory"}))
+        << needsConversion.out;
 }

@@ -121,7 +121,8 @@ TEST(HostBenchLog, NamesTheStationsCablingAndEveryRecording) {
     EXPECT_GE(Find(lines, "station faults: none"), 0) << Joined(lines);
     std::size_t at = static_cast<std::size_t>(cabled);
     for (const char* file : {"1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV", "10KM208L.WAV"}) {
-        const std::string head = std::string("station recording ") + file + ": input line, 1 channel(s), 11025 frames, level ";
+        const std::string head =
+            std::string("station recording ") + file + ": input line, 1 channel(s), 11025 frames, level ";
         while (at < lines.size() && lines[at].rfind(head, 0) != 0) ++at;
         ASSERT_LT(at, lines.size()) << file << "\n" << Joined(lines);
         EXPECT_EQ(lines[at].substr(lines[at].size() - 3), " dB") << lines[at];

@@ -50,21 +50,20 @@ protected:
     void SetUp() override { ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
     void TearDown() override {
         for (pid_t pid : player.LeftoverPids()) ::kill(pid, SIGKILL);
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {}
         prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
 
     void End(HostTerminal& terminal, const Ending& ending) {
         switch (ending.way) {
-        case Way::secondCtrlC:
-            terminal.Type(ctrlC);
-            ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
-            terminal.Type(ctrlC);
-            return;
-        case Way::terminate: return terminal.Signal(SIGTERM);
-        case Way::hangUp: return terminal.Signal(SIGHUP);
-        case Way::kill: return terminal.Signal(SIGKILL);
+            case Way::secondCtrlC:
+                terminal.Type(ctrlC);
+                ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
+                terminal.Type(ctrlC);
+                return;
+            case Way::terminate: return terminal.Signal(SIGTERM);
+            case Way::hangUp: return terminal.Signal(SIGHUP);
+            case Way::kill: return terminal.Signal(SIGKILL);
         }
     }
 

@@ -36,8 +36,7 @@ struct EvidenceRun {
     HostRun run;
 
     explicit EvidenceRun(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--keep-recordings", keep, "--report", report,
-                                             "--junit", junit});
+        arguments.insert(arguments.begin(), {"--keep-recordings", keep, "--report", report, "--junit", junit});
         run = RunHost(arguments);
     }
     std::string Page() const { return ReadText(report); }
@@ -49,8 +48,8 @@ struct EvidenceRun {
 
 // An interactive test: the page shows each prompt with the answer that was given.
 TEST(HostEvidence, InteractiveRunShowsPromptsAndAnswers) {
-    EvidenceRun evidence({"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2",
-                          "--retries", "0"});
+    EvidenceRun evidence(
+        {"--simulate", "run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--retries", "0"});
     ASSERT_EQ(evidence.run.status, 1) << evidence.run.err;
     std::string page = evidence.Page();
     EXPECT_NE(page.find("data-state=\"failed\""), std::string::npos);
@@ -69,7 +68,6 @@ TEST(HostEvidence, OptionsGoWithTheRunCommandOnly) {
         EXPECT_NE(run.err.find("go with the run command only"), std::string::npos) << run.err;
     }
 }
-
 
 // The frequency response test on the simulated station, healthy and with the treble lost:
 // the page as a browser shows it, its chart checked from the SVG, the recordings from disk.
@@ -131,8 +129,11 @@ TEST_P(HostEvidenceOnStation, FrequencyResponseEvidence) {
     for (const XmlObject& point : points) frequencies.push_back(point.GetAttributeValue("data-frequency", ""));
     std::vector<std::string> kept = FileNames(evidence.keep);
     ASSERT_EQ(kept.size(), points.size()) << "a recording per frequency measured";
-    if (c.status == 0) EXPECT_EQ(frequencies, all);
-    else EXPECT_EQ(frequencies, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(frequencies.size())));
+    if (c.status == 0)
+        EXPECT_EQ(frequencies, all);
+    else
+        EXPECT_EQ(frequencies,
+                  std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(frequencies.size())));
 
     // A point that broke a limit lies under the line it broke; the others above every line.
     int below = 0;
@@ -163,7 +164,8 @@ TEST_P(HostEvidenceOnStation, FrequencyResponseEvidence) {
     const XmlObject* out = junit.FindFirstMatch("system-out", "");
     std::string outText = out ? out->GetContent() : "";
     for (const std::string& name : kept)
-        EXPECT_EQ(outText.find("[[ATTACHMENT|" + evidence.keep + "/" + name + "]]") != std::string::npos, c.status != 0);
+        EXPECT_EQ(outText.find("[[ATTACHMENT|" + evidence.keep + "/" + name + "]]") != std::string::npos,
+                  c.status != 0);
 
     // The browser builds the same charts from the page and draws it.
     HostRun dom = headlessbrowser::DumpDom(evidence.report);
@@ -217,20 +219,24 @@ TEST_P(HostEvidenceTries, KeepsEachTrysRecordingsAndShowsTheAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, HostEvidenceTries,
-    ::testing::Values(
-        TryCase{"WaveRecordPassing",
-                {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "1"},
-                {"Audio0-waveRecordTest-1-1-1.wav"}, {"OK", "OK", "Yes"}, 0},
-        TryCase{"WaveRecordNotHeardTwice",
-                {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1", "--answer", "2",
-                 "--answer", "1", "--answer", "1", "--answer", "2"},
-                {"Audio0-waveRecordTest-1-1-1.wav", "Audio0-waveRecordTest-1-2-1.wav"},
-                {"OK", "OK", "No", "OK", "OK", "No"}, 0},
-        TryCase{"HarmonicDistortionUnderDistortion",
-                {"--simulate", "--bench-fault", "distortion", "run", "Audio0", "harmonicDistortionTest", "--answer",
-                 "1"},
-                {"Audio0-harmonicDistortionTest-1-1-1.wav", "Audio0-harmonicDistortionTest-1-2-1.wav"},
-                {"OK"}, 2}),
+    ::testing::Values(TryCase{"WaveRecordPassing",
+                              {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
+                               "--answer", "1"},
+                              {"Audio0-waveRecordTest-1-1-1.wav"},
+                              {"OK", "OK", "Yes"},
+                              0},
+                      TryCase{"WaveRecordNotHeardTwice",
+                              {"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
+                               "--answer", "2", "--answer", "1", "--answer", "1", "--answer", "2"},
+                              {"Audio0-waveRecordTest-1-1-1.wav", "Audio0-waveRecordTest-1-2-1.wav"},
+                              {"OK", "OK", "No", "OK", "OK", "No"},
+                              0},
+                      TryCase{"HarmonicDistortionUnderDistortion",
+                              {"--simulate", "--bench-fault", "distortion", "run", "Audio0", "harmonicDistortionTest",
+                               "--answer", "1"},
+                              {"Audio0-harmonicDistortionTest-1-1-1.wav", "Audio0-harmonicDistortionTest-1-2-1.wav"},
+                              {"OK"},
+                              2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -241,8 +247,17 @@ TEST(HostEvidence, AReportWhoseLimitsCoincideIsWritten) {
     TempDirectory place;
     std::string report = place.Path() + "/report.html";
     HostInvocation invocation;
-    invocation.arguments = {"--simulate", "--bench-fault", "dead-mic", "run", "Audio0", "frequencyResponseTest",
-                            "TestRecordingFormat=SelectStereo", "--retries", "0", "--report", report};
+    invocation.arguments = {"--simulate",
+                            "--bench-fault",
+                            "dead-mic",
+                            "run",
+                            "Audio0",
+                            "frequencyResponseTest",
+                            "TestRecordingFormat=SelectStereo",
+                            "--retries",
+                            "0",
+                            "--report",
+                            report};
     invocation.limit = std::chrono::milliseconds(10000);
     HostRun run = RunHost(invocation);
     ASSERT_FALSE(run.timedOut) << "the report never ended";
@@ -258,7 +273,8 @@ TEST(HostEvidence, AKeepDirectoryThatHoldsFilesIsRefusedBeforeTheRun) {
     HostRun run = RunHost({"--simulate", "run", "Audio0", "waveRecordTest", "--answer", "1", "--answer", "1",
                            "--keep-recordings", place.Path()});
     EXPECT_EQ(run.status, 64) << run.out << "a usage error";
-    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: --keep-recordings " + place.Path(), "already holds files"})) << run.err;
+    EXPECT_TRUE(HasLineWith(run.err, {"rodadev-host: --keep-recordings " + place.Path(), "already holds files"}))
+        << run.err;
     EXPECT_EQ(run.out.find("running waveRecordTest"), std::string::npos) << "refused before the run";
     EXPECT_EQ(ReadText(earlier), "an earlier run's recording");
 }
@@ -297,8 +313,8 @@ TEST(HostEvidence, ARefusedRecordingFileTakesNoRecordingNumber) {
     PrivateMedia media;
     TempDirectory place;
     std::string keep = place.Path() + "/kept";
-    HostTerminal terminal({"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest",
-                           "--keep-recordings", keep});
+    HostTerminal terminal(
+        {"--simulate", "--media", media.Path(), "run", "Audio0", "waveRecordTest", "--keep-recordings", keep});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     std::string planted = media.Path() + "/planted";
     ASSERT_EQ(::symlink("/dev/zero", planted.c_str()), 0);

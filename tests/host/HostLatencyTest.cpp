@@ -26,14 +26,24 @@ const std::string refusedAlsaLibraries =
     "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
 
 const Refusal refusals[] = {
-    {"ExtraArgument", {"latency", "hw:0"}, {}, 64, "usage: rodadev-host [OPTIONS] latency [--device NAME] [--json FILE]"},
+    {"ExtraArgument",
+     {"latency", "hw:0"},
+     {},
+     64,
+     "usage: rodadev-host [OPTIONS] latency [--device NAME] [--json FILE]"},
     {"AnalyseOption", {"latency", "--frequency", "1000"}, {}, 64, "--frequency goes with the analyse command only"},
     {"RunOption", {"latency", "--junit", "results.xml"}, {}, 64, "go with the run command only"},
     {"OnTheSimulatedBench", {"latency", "--simulate"}, {}, 64, "latency measures a loop through ALSA: --simulate"},
     {"ThroughOss", {"latency", "--backend", "oss"}, {}, 64, "--simulate and --backend oss do not go with it"},
-    {"DeviceAlsaLibDoesNotKnow", {"latency", "--device", "nosuch"}, {}, 1,
+    {"DeviceAlsaLibDoesNotKnow",
+     {"latency", "--device", "nosuch"},
+     {},
+     1,
      "ALSA device nosuch: cannot open for playing: No such file or directory"},
-    {"AlsaLibMissing", {"latency"}, {refusedAlsaLibraries}, 1,
+    {"AlsaLibMissing",
+     {"latency"},
+     {refusedAlsaLibraries},
+     1,
      "alsa-lib is not available (cannot open shared object file: No such file or directory): the latency is "
      "measured through ALSA"},
 };

@@ -81,8 +81,8 @@ TEST(HostLeftovers, AFileSizeLimitEndsTheSaveNotTheHost) {
     std::string file = place.Path() + "/rodadev.dat";
     HostInvocation invocation;
     invocation.program = "/bin/sh";
-    invocation.arguments = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", HostProgramPath(), "--persist", file,
-                            "--debug", "version"};
+    invocation.arguments = {
+        "-c", "ulimit -f 0 && exec \"$0\" \"$@\"", HostProgramPath(), "--persist", file, "--debug", "version"};
     HostRun run = RunHost(invocation);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(HasLineWith(run.err, {"could not save the component to " + file, "File too large"})) << run.err;
@@ -98,9 +98,23 @@ TEST(HostLeftovers, AReportThatCannotBeWrittenWholeIsRemoved) {
         std::string file = place.Path() + "/report";
         HostInvocation invocation;
         invocation.program = "/bin/sh";
-        invocation.arguments = {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", HostProgramPath(), "--simulate", "--media",
-                                media.Path(), "--loop", "4", "run", "Audio0", "wavePlayTest", "--answer", "1",
-                                "--answer", "1", option, file};
+        invocation.arguments = {"-c",
+                                "ulimit -f 1 && exec \"$0\" \"$@\"",
+                                HostProgramPath(),
+                                "--simulate",
+                                "--media",
+                                media.Path(),
+                                "--loop",
+                                "4",
+                                "run",
+                                "Audio0",
+                                "wavePlayTest",
+                                "--answer",
+                                "1",
+                                "--answer",
+                                "1",
+                                option,
+                                file};
         HostRun run = RunHost(invocation);
         EXPECT_EQ(run.status, 1) << option << "\n" << run.out << run.err;
         EXPECT_TRUE(HasLineWith(run.err, {"cannot write " + file, "File too large", "removed"})) << option << run.err;

@@ -25,7 +25,8 @@ std::string Section(const std::string& text, const std::string& first, const std
 
 std::vector<std::string> DeviceNamesOf(const std::string& xml) {
     std::vector<std::string> names;
-    for (const XmlObject& device : XmlObject(xml).FindObjects("device")) names.push_back(device.GetAttributeValue("name"));
+    for (const XmlObject& device : XmlObject(xml).FindObjects("device"))
+        names.push_back(device.GetAttributeValue("name"));
     return names;
 }
 
@@ -60,7 +61,8 @@ TEST_F(HostIdentifyListing, ShowsEachTestWithCaptionFlagsAndParameters) {
     EXPECT_TRUE(HasLineWith(tone, {"Tests the internal speaker by generating a continuous tone"})) << tone;
     EXPECT_TRUE(HasLineWith(tone, {"flags: interactive localOnly singleThread fieldtest"})) << tone;
     EXPECT_TRUE(HasLineWith(tone, {"retries", "int", "default 1", "range 0..5", "Retries"})) << tone;
-    EXPECT_TRUE(HasLineWith(tone, {"frequency", "int", "default 700", "range 300..5000", "Tone frequency (hz)"})) << tone;
+    EXPECT_TRUE(HasLineWith(tone, {"frequency", "int", "default 700", "range 300..5000", "Tone frequency (hz)"}))
+        << tone;
     // What the tone tests play without a frequency is not what their catalog advertises.
     EXPECT_TRUE(HasLineWith(tone, {"frequency", "default 700 (advertised; a run without it uses 900)"})) << tone;
     EXPECT_TRUE(HasLineWith(tone, {"retries", "default 1, range"})) << "the others as advertised: " << tone;
@@ -83,8 +85,9 @@ TEST(HostRunParameters, TheReportSaysWhatTheToneTestPlaysWithoutAFrequency) {
 TEST_F(HostIdentifyListing, ShowsBooleanEnumerationAndStringParameters) {
     const std::string& out = listing->out;
     EXPECT_TRUE(HasLineWith(out, {"leftChannel", "bool", "default 1", "0 or 1", "Left channel"})) << out;
-    EXPECT_TRUE(HasLineWith(out, {"FBTRelay", "enum", "default SelectNA",
-                                  "options SelectNA (N/A), SelectHpLoCombo (HpLoCombo)"})) << out;
+    EXPECT_TRUE(HasLineWith(
+        out, {"FBTRelay", "enum", "default SelectNA", "options SelectNA (N/A), SelectHpLoCombo (HpLoCombo)"}))
+        << out;
     EXPECT_TRUE(HasLineWith(out, {"userPrompt", "string", "default \"Please connect"})) << out;
 }
 
@@ -168,7 +171,7 @@ TEST(HostSimulation, RunsItselfAgainUnderUmockdevWhenThePreloadIsMissing) {
     HostRun run = RunHost(invocation);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"Audio0", "Audio device 1"})) << "the simulated card, so the bench was there\n"
-                                                                   << run.out;
+                                                                    << run.out;
 }
 
 TEST(HostDebugOutput, ShowsTheComponentsDebugLinesOnStandardError) {

@@ -31,16 +31,24 @@ const std::string refusedAlsaLibraries =
     "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
 
 const MissingCard missingCards[] = {
-    {"MixerWithoutADriverName", {"--simulate", "--bench-driver", ""}, {},
+    {"MixerWithoutADriverName",
+     {"--simulate", "--bench-driver", ""},
+     {},
      "no sound card: the OSS mixer /dev/mixer names no driver"},
-    {"AlsaLibMissing", {"--simulate", "--backend", "alsa"}, {refusedAlsaLibraries},
+    {"AlsaLibMissing",
+     {"--simulate", "--backend", "alsa"},
+     {refusedAlsaLibraries},
      "no sound card: alsa-lib (libasound.so.2) cannot be opened: "},
     // A named device is reached through it alone: the component's reason, not a guess from the
     // machine's nodes (which show no card, or card 0 only).
-    {"NamedDeviceAlsaLibDoesNotKnow", {"--backend", "alsa", "--device", "nosuch"}, {},
+    {"NamedDeviceAlsaLibDoesNotKnow",
+     {"--backend", "alsa", "--device", "nosuch"},
+     {},
      "no sound card: ALSA device nosuch: its control nosuch cannot be opened: No such file or directory, nor does "
      "its PCM open: No such file or directory"},
-    {"NamedCardThatIsNotThere", {"--simulate", "--backend", "alsa", "--device", "hw:7"}, {},
+    {"NamedCardThatIsNotThere",
+     {"--simulate", "--backend", "alsa", "--device", "hw:7"},
+     {},
      "no sound card: ALSA device hw:7: its control hw:7 cannot be opened: No such file or directory"},
 };
 
@@ -106,7 +114,9 @@ TEST(HostWithASoundCard, AnUnknownDeviceStaysAUsageErrorWithoutFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, HostWithoutASoundCard, ::testing::ValuesIn(missingCards),
-                         [](const ::testing::TestParamInfo<MissingCard>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MissingCard>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HostWithASoundCard, ListsNoReasonForOne) {
     HostRun run = RunHost({"--simulate", "identify", "--brief"});
@@ -145,13 +155,16 @@ TEST_F(HostOnABareMachine, WarnsBeforeTheTestAndInTheFilesWhenTheSpeakerCannotSo
     HostRun run = RunHost({"run", "intspk0", "continuousToneTest", "--retries", "0", "--answer", "1", "--answer", "2",
                            "--json", json, "--junit", junit});
     EXPECT_EQ(run.status, 1) << run.err;
-    const std::string warning = "warning: the speaker cannot sound: /dev/console refuses the tone request "
-                                "(Operation not permitted) and no input device can sound a tone";
+    const std::string warning =
+        "warning: the speaker cannot sound: /dev/console refuses the tone request "
+        "(Operation not permitted) and no input device can sound a tone";
     ASSERT_FALSE(Lines(run.err).empty()) << run.err;
     EXPECT_EQ(Lines(run.err).front(), "rodadev-host: " + warning) << run.err;
     EXPECT_EQ(run.out.find("cannot sound"), std::string::npos) << run.out;
-    EXPECT_NE(reportsamples::ReadBytes(json).find("\"events\": [\"" + warning + "\"]"), std::string::npos) << reportsamples::ReadBytes(json);
-    EXPECT_NE(reportsamples::ReadBytes(junit).find("<property name=\"event.1\" value=\"" + warning + "\"/>"), std::string::npos)
+    EXPECT_NE(reportsamples::ReadBytes(json).find("\"events\": [\"" + warning + "\"]"), std::string::npos)
+        << reportsamples::ReadBytes(json);
+    EXPECT_NE(reportsamples::ReadBytes(junit).find("<property name=\"event.1\" value=\"" + warning + "\"/>"),
+              std::string::npos)
         << reportsamples::ReadBytes(junit);
 }
 

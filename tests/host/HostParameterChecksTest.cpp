@@ -36,8 +36,8 @@ TEST_P(HostParameterChecks, RefuseTheValueBeforeTheTestRunsAndWriteNoResult) {
     const std::string junit = place.Path() + "/junit.xml";
     const std::string json = place.Path() + "/result.json";
     const std::string log = place.Path() + "/bench.log";
-    HostRun run = RunHost({"--simulate", "--bench-log", log, "run", "Audio0", c.test, c.assignment, "--junit", junit,
-                           "--json", json});
+    HostRun run = RunHost(
+        {"--simulate", "--bench-log", log, "run", "Audio0", c.test, c.assignment, "--junit", junit, "--json", json});
     EXPECT_EQ(run.status, 64) << run.out << run.err;
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -52,23 +52,25 @@ TEST_P(HostParameterChecks, RefuseTheValueBeforeTheTestRunsAndWriteNoResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, HostParameterChecks,
-    ::testing::Values(
-        RefusedValue{"ExpressionAboveTheRange", "frequencyResponseTest", "minPowerdB=MAX+10",
-                     "the component refuses a parameter: Parameter outside acceptable range"},
-        RefusedValue{"ExpressionBelowTheRange", "fidelityCrosstalkTest", "balance=MIN-1",
-                     "You entered MIN-1, please enter a value between 0 and 100"},
-        RefusedValue{"ProductAboveTheRange", "frequencyResponseTest", "dynamicPower=50*3",
-                     "Parameter outside acceptable range"},
-        RefusedValue{"NumberAboveTheRange", "frequencyResponseTest", "minPowerdB=200",
-                     "parameter minPowerdB takes a value from 0 to 100, not 200"},
-        RefusedValue{"NoNumber", "frequencyResponseTest", "minPowerdB=loud", "parameter minPowerdB takes a whole number"},
-        RefusedValue{"NoBoolean", "frequencyResponseTest", "extFreq=2", "parameter extFreq takes 0 or 1"},
-        RefusedValue{"NoOption", "frequencyResponseTest", "RecSrc=SelectCD", "parameter RecSrc takes one of"}),
+    ::testing::Values(RefusedValue{"ExpressionAboveTheRange", "frequencyResponseTest", "minPowerdB=MAX+10",
+                                   "the component refuses a parameter: Parameter outside acceptable range"},
+                      RefusedValue{"ExpressionBelowTheRange", "fidelityCrosstalkTest", "balance=MIN-1",
+                                   "You entered MIN-1, please enter a value between 0 and 100"},
+                      RefusedValue{"ProductAboveTheRange", "frequencyResponseTest", "dynamicPower=50*3",
+                                   "Parameter outside acceptable range"},
+                      RefusedValue{"NumberAboveTheRange", "frequencyResponseTest", "minPowerdB=200",
+                                   "parameter minPowerdB takes a value from 0 to 100, not 200"},
+                      RefusedValue{"NoNumber", "frequencyResponseTest", "minPowerdB=loud",
+                                   "parameter minPowerdB takes a whole number"},
+                      RefusedValue{"NoBoolean", "frequencyResponseTest", "extFreq=2", "parameter extFreq takes 0 or 1"},
+                      RefusedValue{"NoOption", "frequencyResponseTest", "RecSrc=SelectCD",
+                                   "parameter RecSrc takes one of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An expression inside the range is the component's to evaluate, and runs.
 TEST(HostParameterChecks, AnExpressionInsideTheRangeRuns) {
-    HostRun run = RunHost({"--simulate", "run", "Audio0", "frequencyResponseTest", "minPowerdB=MAX-50", "--retries", "0"});
+    HostRun run =
+        RunHost({"--simulate", "run", "Audio0", "frequencyResponseTest", "minPowerdB=MAX-50", "--retries", "0"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
 }
 

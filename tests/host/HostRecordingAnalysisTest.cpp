@@ -91,8 +91,8 @@ TEST(HostRecordingAnalysis, ADropoutTheTestPassesFailsTheRunWithMaxGlitchesZero)
     }
     EXPECT_EQ(LinesStarting(plain.read.out, "run passed passed").size(), 1u) << plain.read.out;
 
-    Files limited = RunWithFiles({"--simulate", "--bench-player-gap", "run", "Audio0", "frequencyResponseTest",
-                                  "--max-glitches", "0"});
+    Files limited = RunWithFiles(
+        {"--simulate", "--bench-player-gap", "run", "Audio0", "frequencyResponseTest", "--max-glitches", "0"});
     EXPECT_EQ(limited.run.status, 1) << limited.run.out << limited.run.err;
     ASSERT_EQ(limited.read.status, 0) << limited.read.err << limited.json;
     EXPECT_EQ(LinesStarting(limited.read.out, "run failed passed").size(), 1u) << limited.read.out;
@@ -123,9 +123,9 @@ TEST(HostRecordingAnalysis, MaxThdnFailsADistortedRunTheComponentPasses) {
     EXPECT_EQ(clean.run.status, 0) << clean.read.out;
     EXPECT_EQ(distorted.run.status, 1) << distorted.read.out;
     EXPECT_EQ(LinesStarting(distorted.read.out, "run failed passed").size(), 1u) << distorted.read.out;
-    EXPECT_EQ(LinesStarting(distorted.read.out, "limit max-thdn: Audio0-frequencyResponseTest-1-1-1.wav mono THD+N ")
-                  .size(),
-              1u)
+    EXPECT_EQ(
+        LinesStarting(distorted.read.out, "limit max-thdn: Audio0-frequencyResponseTest-1-1-1.wav mono THD+N ").size(),
+        1u)
         << distorted.read.out;
     auto thdn = [](const std::string& out) {
         std::string line = LinesStarting(out, "recording ").at(0);

@@ -64,8 +64,8 @@ std::string CaseProperty(const XmlObject& testcase, const std::string& name);
 }  // namespace
 
 TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
-    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver, "run", "Audio0",
-                                      "fidelityCrosstalkTest", "--retries", "0"});
+    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver,
+                                      "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"});
     ASSERT_EQ(reports.run.status, 1) << reports.run.err;
     const XmlObject& suite = reports.junit;
     ASSERT_EQ(suite.GetTag(), "testsuite");
@@ -81,15 +81,14 @@ TEST(HostJunitReport, CarriesTheFailureMessageAndDetail) {
     EXPECT_EQ(failures[0].GetAttributeValue("message"), "Insufficient signal power");
     // The card's description (the driver name) opens the detail, as the component composes it;
     // its breaks are lines and its silence is named.
-    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + "\nmeasurements dB: ", 0), 0u)
-        << failures[0].GetContent();
+    EXPECT_EQ(failures[0].GetContent().rfind(awkwardDriver + "\nmeasurements dB: ", 0), 0u) << failures[0].GetContent();
     EXPECT_EQ(failures[0].GetContent().find("<br>"), std::string::npos) << failures[0].GetContent();
     EXPECT_NE(failures[0].GetContent().find("-99.00 (no signal)"), std::string::npos) << failures[0].GetContent();
 }
 
 TEST(HostJsonReport, CarriesTheSameFactsEscaped) {
-    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver, "run", "Audio0",
-                                      "fidelityCrosstalkTest", "--retries", "0"});
+    Reports reports = RunWithReports({"--simulate", "--bench-fault", "dead-left", "--bench-driver", awkwardDriver,
+                                      "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"});
     ASSERT_EQ(reports.run.status, 1) << reports.run.err;
     const std::string& json = reports.json;
     EXPECT_EQ(JsonStringAfter(json, "device"), "Audio0");
@@ -128,8 +127,8 @@ TEST(HostReports, CanceledRunIsSkippedNotFailed) {
 
 // A CI system's history of a test follows its name: the loop is a property, not part of it.
 TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwnUnderTheTestsName) {
-    Reports reports = RunWithReports({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0",
-                                      "--loop", "2"});
+    Reports reports =
+        RunWithReports({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--loop", "2"});
     std::vector<XmlObject> cases = TestCases(reports.junit);
     ASSERT_EQ(cases.size(), 2u) << reports.junit.GetXmlString();
     EXPECT_EQ(cases[0].GetAttributeValue("name"), "fidelityCrosstalkTest");
@@ -142,8 +141,8 @@ TEST(HostReports, RepeatedRunsAreTestCasesOfTheirOwnUnderTheTestsName) {
 // A file that cannot be written at all is refused before the run (the usage tests); one that
 // fails only as it is written, on a full disk, still ends the program with one error line.
 TEST(HostReports, FileThatFailsAsItIsWrittenIsOneErrorLine) {
-    HostRun run = RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit",
-                           "/dev/full"});
+    HostRun run =
+        RunHost({"--simulate", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", "/dev/full"});
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("cannot write /dev/full"), std::string::npos) << run.err;
@@ -166,8 +165,9 @@ std::string CaseProperty(const XmlObject& testcase, const std::string& name) {
 TEST(HostReports, CarryTheFactsOfEachTry) {
     TempDirectory place;
     const std::string keep = place.Path() + "/kept";
-    Reports reports = RunWithReports({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0",
-                                      "frequencyResponseTest", "retries=1", "minPowerdB=55", "--keep-recordings", keep});
+    Reports reports =
+        RunWithReports({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
+                        "retries=1", "minPowerdB=55", "--keep-recordings", keep});
     ASSERT_EQ(reports.run.status, 1) << reports.run.err;
     XmlObject testcase = TestCases(reports.junit).at(0);
     EXPECT_EQ(CaseProperty(testcase, "parametersSent"), "retries=1 minPowerdB=55");
@@ -185,9 +185,11 @@ TEST(HostReports, CarryTheFactsOfEachTry) {
     const std::string& json = reports.json;
     EXPECT_NE(json.find("\"sent\": {\"retries\": \"1\", \"minPowerdB\": \"55\"}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"triesSeen\": 2"), std::string::npos) << json;
-    EXPECT_NE(json.find("{\"try\": 2, \"quantity\": \"2500 Hz\", \"channel\": \"left\", \"level\": "), std::string::npos)
+    EXPECT_NE(json.find("{\"try\": 2, \"quantity\": \"2500 Hz\", \"channel\": \"left\", \"level\": "),
+              std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"keptRecordings\": [\"" + keep + "/Audio0-frequencyResponseTest-1-1-1.wav\""), std::string::npos)
+    EXPECT_NE(json.find("\"keptRecordings\": [\"" + keep + "/Audio0-frequencyResponseTest-1-1-1.wav\""),
+              std::string::npos)
         << json;
 }
 
@@ -200,9 +202,9 @@ TEST(HostReports, TextThatIsNoUtf8IsReplacedAndEveryReportReads) {
     std::string junit = directory.Path() + "/junit.xml";
     std::string json = directory.Path() + "/result.json";
     std::string html = directory.Path() + "/report.html";
-    HostRun run = RunHost({"--simulate", "--bench-fault", "dead-left", "--bench-driver", "Mixer \xc3\xa4\xff\xfe\xe2\x82",
-                           "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0", "--junit", junit, "--json", json,
-                           "--report", html});
+    HostRun run = RunHost({"--simulate", "--bench-fault", "dead-left", "--bench-driver",
+                           "Mixer \xc3\xa4\xff\xfe\xe2\x82", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0",
+                           "--junit", junit, "--json", json, "--report", html});
     ASSERT_EQ(run.status, 1) << run.err;
     const std::string shown = "Mixer \xc3\xa4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";
     for (const std::string& report : {junit, json, html}) {

@@ -68,8 +68,10 @@ std::vector<std::vector<std::string>> Facts(const std::string& text, const std::
         std::vector<std::string> words;
         std::string word;
         for (char c : line + " ") {
-            if (c != ' ') word += c;
-            else if (!word.empty()) words.push_back(word), word.clear();
+            if (c != ' ')
+                word += c;
+            else if (!word.empty())
+                words.push_back(word), word.clear();
         }
         if (!words.empty() && words[0] == kind) facts.push_back(words);
     }
@@ -108,9 +110,9 @@ TEST_P(HostResultFiles, CarryEveryMeasurementWithItsBoundsAndTheTriesRecorded) {
     const std::string keep = place.Path() + "/kept";
     std::vector<std::string> arguments = {"--simulate"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.insert(arguments.end(), {"run", "Audio0", c.test, "--retries", "1", "--json", json, "--junit", junit,
-                                       "--keep-recordings", keep, "--answer", "1", "--answer", "1", "--answer", "1",
-                                       "--answer", "1"});
+    arguments.insert(arguments.end(),
+                     {"run", "Audio0", c.test, "--retries", "1", "--json", json, "--junit", junit, "--keep-recordings",
+                      keep, "--answer", "1", "--answer", "1", "--answer", "1", "--answer", "1"});
     HostRun run = RunHost(arguments);
     ASSERT_EQ(run.status, c.status) << run.out << run.err;
 
@@ -144,37 +146,61 @@ TEST_P(HostResultFiles, CarryEveryMeasurementWithItsBoundsAndTheTriesRecorded) {
     EXPECT_TRUE(names.count("loop") && names.count("verdict") && names.count("triesSeen")) << cases.out;
     bool anyBound = false;
     for (const std::string& name : names)
-        anyBound = anyBound || (name.rfind("measurement.", 0) == 0 &&
-                                (name.size() > 4 && (name.substr(name.size() - 4) == ".min" ||
-                                                     name.substr(name.size() - 4) == ".max")));
+        anyBound =
+            anyBound ||
+            (name.rfind("measurement.", 0) == 0 &&
+             (name.size() > 4 && (name.substr(name.size() - 4) == ".min" || name.substr(name.size() - 4) == ".max")));
     EXPECT_TRUE(anyBound) << cases.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LoopbackTests, HostResultFiles,
     ::testing::Values(
-        ResultCase{"FrequencyResponse", "frequencyResponseTest", {}, 0, 1,
-                   {"1000 Hz", "2500 Hz", "5000 Hz", "10000 Hz"}},
-        ResultCase{"FrequencyResponseWithoutLoopback", "frequencyResponseTest", {"--bench-fault", "no-loopback"}, 1, 2,
+        ResultCase{
+            "FrequencyResponse", "frequencyResponseTest", {}, 0, 1, {"1000 Hz", "2500 Hz", "5000 Hz", "10000 Hz"}},
+        ResultCase{"FrequencyResponseWithoutLoopback",
+                   "frequencyResponseTest",
+                   {"--bench-fault", "no-loopback"},
+                   1,
+                   2,
                    {"1000 Hz"}},
         ResultCase{"HarmonicDistortion", "harmonicDistortionTest", {}, 0, 1, {"Primary", "Secondary"}},
-        ResultCase{"HarmonicDistortionWithoutLoopback", "harmonicDistortionTest", {"--bench-fault", "no-loopback"}, 1,
-                   2, {"Primary"}},
+        ResultCase{"HarmonicDistortionWithoutLoopback",
+                   "harmonicDistortionTest",
+                   {"--bench-fault", "no-loopback"},
+                   1,
+                   2,
+                   {"Primary"}},
         ResultCase{"VolumeLoopback", "volumeLoopbackToMicTest", {}, 0, 1, {"volume 25%", "volume 50%", "volume 75%"}},
-        ResultCase{"VolumeLoopbackWithoutLoopback", "volumeLoopbackToMicTest", {"--bench-fault", "no-loopback"}, 1, 2,
+        ResultCase{"VolumeLoopbackWithoutLoopback",
+                   "volumeLoopbackToMicTest",
+                   {"--bench-fault", "no-loopback"},
+                   1,
+                   2,
                    {"volume 25%"}},
-        ResultCase{"VolumeLoopbackReversed", "volumeLoopbackToMicTest", {"--bench-fault", "volume-reversed"}, 1, 2,
+        ResultCase{"VolumeLoopbackReversed",
+                   "volumeLoopbackToMicTest",
+                   {"--bench-fault", "volume-reversed"},
+                   1,
+                   2,
                    {"volume 25%", "volume 50%"}},
         ResultCase{"InternalLoopback", "internalLoopbackToLineTest", {}, 0, 1, {"tone"}},
-        ResultCase{"InternalLoopbackWithoutLoopback", "internalLoopbackToLineTest", {"--bench-fault", "no-loopback"},
-                   1, 2, {"tone"}},
+        ResultCase{"InternalLoopbackWithoutLoopback",
+                   "internalLoopbackToLineTest",
+                   {"--bench-fault", "no-loopback"},
+                   1,
+                   2,
+                   {"tone"}},
         ResultCase{"MicNoise", "micNoiseTest", {}, 0, 1, {"noise"}},
         ResultCase{"MicNoiseDeadMicrophone", "micNoiseTest", {"--bench-fault", "dead-mic"}, 1, 2, {"noise"}},
         ResultCase{"HeadphoneMute", "headphoneMuteLineTest", {}, 0, 1, {"muted", "live"}},
-        ResultCase{"HeadphoneNoMute", "headphoneMuteLineTest", {"--bench-fault", "headphone-no-mute"}, 1, 2,
-                   {"muted"}},
+        ResultCase{"HeadphoneNoMute", "headphoneMuteLineTest", {"--bench-fault", "headphone-no-mute"}, 1, 2, {"muted"}},
         ResultCase{"FidelityCrosstalk", "fidelityCrosstalkTest", {}, 0, 1, {"left output", "right output"}},
-        ResultCase{"FidelityCrosstalkDeadLeft", "fidelityCrosstalkTest", {"--bench-fault", "dead-left"}, 1, 2,
+        ResultCase{"FidelityCrosstalkDeadLeft",
+                   "fidelityCrosstalkTest",
+                   {"--bench-fault", "dead-left"},
+                   1,
+                   2,
                    {"left output"}},
         ResultCase{"LineMute", "lineMuteSpeakerTest", {}, 0, 1, {"muted", "live"}},
         ResultCase{"LineNoMute", "lineMuteSpeakerTest", {"--bench-fault", "line-no-mute"}, 1, 2, {"muted"}}),

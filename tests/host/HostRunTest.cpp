@@ -35,33 +35,67 @@ std::ostream& operator<<(std::ostream& out, const RunCase& run) { return out << 
 
 const RunCase runCases[] = {
     {"HeardPlayback", {"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "1"}, "", 0, "passed", ""},
-    {"DidNotHearPlayback", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "2"}, "", 1,
-     "failed", "User could not hear test tone"},
-    {"OperatorChoseCancel", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "3"}, "", 1,
-     "failed", "Cancel"},
+    {"DidNotHearPlayback",
+     {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "2"},
+     "",
+     1,
+     "failed",
+     "User could not hear test tone"},
+    {"OperatorChoseCancel",
+     {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "3"},
+     "",
+     1,
+     "failed",
+     "Cancel"},
     {"AnswerTypedOnInput", {"run", "Audio0", "wavePlayTest", "--answer", "1"}, "yes\n", 0, "passed", ""},
     {"PassesOnTheRetry",
-     {"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--answer", "1", "--answer", "1"}, "", 0,
-     "passed", ""},
+     {"run", "Audio0", "wavePlayTest", "--answer", "1", "--answer", "2", "--answer", "1", "--answer", "1"},
+     "",
+     0,
+     "passed",
+     ""},
     // Nobody there to answer: the test is canceled, never answered for.
     {"InputEndsBeforeTheAnswer", {"run", "Audio0", "wavePlayTest", "--answer", "1"}, "", 2, "canceled", ""},
     // The last question abandoned with no try left is still a cancel, not a failure.
-    {"InputEndsAtTheLastQuestionWithoutRetry", {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1"}, "",
-     2, "canceled", ""},
-    {"InputEndsAtAVolumeQuestion", {"run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1"}, "", 2,
-     "canceled", ""},
+    {"InputEndsAtTheLastQuestionWithoutRetry",
+     {"run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1"},
+     "",
+     2,
+     "canceled",
+     ""},
+    {"InputEndsAtAVolumeQuestion",
+     {"run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1"},
+     "",
+     2,
+     "canceled",
+     ""},
     {"ScriptedAnswerIsNoChoice", {"run", "Audio0", "wavePlayTest", "--answer", "4"}, "", 2, "canceled", ""},
     {"LoopbackOnTheHealthyStation", {"run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"}, "", 0, "passed", ""},
-    {"LoopbackFindsAFault", {"--bench-fault", "dead-left", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"},
-     "", 1, "failed", "Insufficient signal power"},
-    {"MuteTestOnTheHealthyStation", {"run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"}, "", 0,
-     "passed", ""},
+    {"LoopbackFindsAFault",
+     {"--bench-fault", "dead-left", "run", "Audio0", "fidelityCrosstalkTest", "--retries", "0"},
+     "",
+     1,
+     "failed",
+     "Insufficient signal power"},
+    {"MuteTestOnTheHealthyStation",
+     {"run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"},
+     "",
+     0,
+     "passed",
+     ""},
     // The test judges the first 68 ms of its recording, all before the player sounds.
     {"MuteTestWithThePlayersStartUpGap",
-     {"--bench-player-gap", "run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"}, "", 1,
-     "failed", "Low db value"},
-    {"SpeakerToneHeard", {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "1", "--answer", "1"},
-     "", 0, "passed", ""},
+     {"--bench-player-gap", "run", "Audio0", "headphoneMuteLineTest", "--retries", "0", "--answer", "1"},
+     "",
+     1,
+     "failed",
+     "Low db value"},
+    {"SpeakerToneHeard",
+     {"run", "intspk0", "continuousToneTest", "frequency=1000", "--answer", "1", "--answer", "1"},
+     "",
+     0,
+     "passed",
+     ""},
 };
 
 class HostRunEnding : public ::testing::TestWithParam<RunCase> {};
@@ -77,8 +111,10 @@ TEST_P(HostRunEnding, EndsWithItsStateAndExitStatus) {
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.status, GetParam().status) << run.out << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"result: " + GetParam().state + "  (test time "})) << run.out;
-    if (GetParam().error.empty()) EXPECT_FALSE(HasLineWith(run.out, {"error: "})) << run.out;
-    else EXPECT_TRUE(HasLineWith(run.out, {"error: " + GetParam().error})) << run.out;
+    if (GetParam().error.empty())
+        EXPECT_FALSE(HasLineWith(run.out, {"error: "})) << run.out;
+    else
+        EXPECT_TRUE(HasLineWith(run.out, {"error: " + GetParam().error})) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostRunEnding, ::testing::ValuesIn(runCases),
@@ -131,8 +167,8 @@ TEST(HostRun, SaysWhenATestWithoutQuestionsBeginsItsNextTry) {
     EXPECT_NE(next.find("dB: "), std::string::npos) << run.out;
     EXPECT_EQ(next.find(".."), next.rfind("..")) << run.out;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "try 2 of 2"), 1) << run.out;
-    HostRun once = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
-                            "--retries", "0"});
+    HostRun once = RunHost(
+        {"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest", "--retries", "0"});
     EXPECT_EQ(once.out.find("try 2"), std::string::npos) << once.out;
 }
 
@@ -144,13 +180,14 @@ TEST(HostRun, TriesCountTheRetriesAsked) {
 }
 
 TEST(HostRun, PrintsTheFailureDetailLineByLineAndTheProgressWithTheTonesNamed) {
-    HostRun run = RunHost({"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest",
-                           "--retries", "0"});
+    HostRun run = RunHost(
+        {"--simulate", "--bench-fault", "treble-loss", "run", "Audio0", "frequencyResponseTest", "--retries", "0"});
     ASSERT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"detail: Simulated OSS Mixer"})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"        measurements dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << run.out;
     EXPECT_TRUE(HasLineWith(run.out, {"        maximum difference allowed: 10dB"})) << run.out;
-    EXPECT_TRUE(HasLineWith(run.out, {"progress 100%  dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."})) << "and so does the progress";
+    EXPECT_TRUE(HasLineWith(run.out, {"progress 100%  dB: ", " (1000 Hz) ..  ", " (2500 Hz) .."}))
+        << "and so does the progress";
     EXPECT_EQ(run.out.find("<br>"), std::string::npos) << run.out;
 }
 
@@ -160,8 +197,8 @@ TEST(HostRun, ShowsAndReportsTheComponentsErrorAsItCame) {
     TempDirectory reports;
     std::string junit = reports.Path() + "/junit.xml";
     std::string json = reports.Path() + "/results.json";
-    HostRun run = RunHost({"--simulate", "run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1", "--answer",
-                           "2", "--junit", junit, "--json", json});
+    HostRun run = RunHost({"--simulate", "run", "Audio0", "mixerVolumeTest", "--retries", "0", "--answer", "1",
+                           "--answer", "2", "--junit", junit, "--json", json});
     ASSERT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(HasLineWith(run.out, {"error: No output from left  channel"})) << run.out;
     EXPECT_NE(ReadText(junit).find("message=\"No output from left  channel\""), std::string::npos) << ReadText(junit);
@@ -307,8 +344,8 @@ TEST(HostSend, PrintsEachRawReplyAndFailsWhenOneIsAnError) {
 // refused while the first runs, and nothing else is.
 TEST(HostRun, ASecondHostRunningTestsInTheSameDirectoryIsRefused) {
     PrivateMedia media;
-    const std::vector<std::string> run = {"--simulate", "--media", media.Path(), "run", "Audio0", "wavePlayTest",
-                                          "--answer", "1", "--answer", "1"};
+    const std::vector<std::string> run = {"--simulate",   "--media",  media.Path(), "run",      "Audio0",
+                                          "wavePlayTest", "--answer", "1",          "--answer", "1"};
     {
         HostTerminal first({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
         ASSERT_TRUE(first.WaitFor("answer (Enter = 1): ")) << first.Output();
@@ -317,8 +354,8 @@ TEST(HostRun, ASecondHostRunningTestsInTheSameDirectoryIsRefused) {
             if (std::string(command) == "send") arguments = {"--simulate", "--media", media.Path(), "send", "<id/>"};
             HostRun second = RunHost(arguments);
             EXPECT_EQ(second.status, 2) << command << ": " << second.out << second.err;
-            EXPECT_TRUE(HasLineWith(second.err, {"rodadev-host: another rodadev-host runs tests in " + media.Path(),
-                                                 "--media DIR"}))
+            EXPECT_TRUE(HasLineWith(
+                second.err, {"rodadev-host: another rodadev-host runs tests in " + media.Path(), "--media DIR"}))
                 << second.err;
             EXPECT_EQ(second.out.find("running"), std::string::npos) << second.out;
         }

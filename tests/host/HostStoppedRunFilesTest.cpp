@@ -52,8 +52,8 @@ TEST(HostStoppedRunFiles, ARefusedRunIsAnErrorInBothFiles) {
     const std::string json = place.Path() + "/result.json";
     HostTerminal first({"--simulate", "--media", media.Path(), "run", "intspk0", "continuousToneTest"});
     ASSERT_TRUE(first.WaitFor("answer (Enter = 1): ")) << first.Output();
-    HostRun second = RunHost({"--simulate", "--media", media.Path(), "run", "Audio0", "wavePlayTest", "--junit", junit,
-                              "--json", json});
+    HostRun second = RunHost(
+        {"--simulate", "--media", media.Path(), "run", "Audio0", "wavePlayTest", "--junit", junit, "--json", json});
     EXPECT_EQ(second.status, 2) << second.err;
     EXPECT_TRUE(HasLineWith(second.err, {"rodadev-host: another rodadev-host runs tests in " + media.Path()}))
         << second.err;

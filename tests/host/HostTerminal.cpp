@@ -79,8 +79,7 @@ void HostTerminal::Signal(int number) {
 
 int HostTerminal::Finish(std::chrono::milliseconds limit) {
     Clock::time_point deadline = Clock::now() + limit;
-    while (Left(deadline).count() > 0 && ReadSome(Left(deadline))) {
-    }
+    while (Left(deadline).count() > 0 && ReadSome(Left(deadline))) {}
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {

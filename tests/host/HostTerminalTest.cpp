@@ -60,7 +60,8 @@ TEST(HostTerminal, TakesYAndNForYesAndNo) {
         const char* typed;
         int status;
     };
-    for (Row row : {Row{"y", passedStatus}, Row{"YES", passedStatus}, Row{"n", failedStatus}, Row{"No", failedStatus}}) {
+    for (Row row :
+         {Row{"y", passedStatus}, Row{"YES", passedStatus}, Row{"n", failedStatus}, Row{"No", failedStatus}}) {
         HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0"});
         ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
         terminal.Type("\r");
@@ -94,8 +95,8 @@ TEST(HostTerminal, TypedNoFailsTheTest) {
 }
 
 TEST(HostTerminal, TheVerdictComesBelowTheFinishedBar) {
-    HostTerminal terminal({"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer",
-                           "2"});
+    HostTerminal terminal(
+        {"--simulate", "run", "Audio0", "wavePlayTest", "--retries", "0", "--answer", "1", "--answer", "2"});
     EXPECT_EQ(terminal.Finish(), failedStatus) << terminal.Output();
     const std::string& out = terminal.Output();
     std::string::size_type finished = out.find("[########################] 100%");

@@ -22,7 +22,9 @@ TEST(TerminalText, WritesControlCharactersOutAndLeavesTheRest) {
         {"back\rover", "back\\x0dover"},
         {std::string("nul\0end\0", 8), "nul\\x00end\\x00"},
         {"del\x7f", "del\\x7f"},
-        {"csi \xc2\x9b" "31m", "csi \\u009b31m"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\u009b31m"},
         {"two\nlines\tand a tab", "two\nlines\tand a tab"},
         {"Lautst\xc3\xa4rke \xe2\x80\x94 \xc2\xa0", "Lautst\xc3\xa4rke \xe2\x80\x94 \xc2\xa0"},
         {"cut \xc2", "cut \xc2"},

@@ -32,26 +32,38 @@ TEST_P(TryFollowing, GivesALineWhereALaterTryBegins) {
     for (const Step& step : c.steps) EXPECT_EQ(tries.NewTryLine(step.caption), step.line) << step.caption;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, TryFollowing,
-    ::testing::Values(
-        FollowCase{"FirstTryHasNoLine", "frequencyResponseTest", 3,
-                   {{"dB: 80.00 ..  ", ""}, {"dB: 80.00 ..  72.25 ..  ", ""}}},
-        FollowCase{"SecondAndThirdTriesOfThree", "frequencyResponseTest", 3,
-                   {{"dB: 80.00 ..  ", ""},
-                    {"dB: 80.00 ..  72.25 ..  ", ""},
-                    {"dB: -99.00 ..  ", "try 2 of 3"},
-                    {"dB: 80.00 ..  ", "try 3 of 3"}}},
-        // A progress step repeats its caption; it opens no second try.
-        FollowCase{"ARepeatedCaptionIsOneTry", "frequencyResponseTest", 2,
-                   {{"dB: 80.00 ..  ", ""}, {"dB: 80.00 ..  ", ""}, {"dB: 80.00 ..  72.25 ..  ", ""},
-                    {"dB: 80.00 ..  ", "try 2 of 2"}, {"dB: 80.00 ..  ", ""}}},
-        FollowCase{"TriesNotKnownAreNotCounted", "harmonicDistortionTest", 0,
-                   {{"Primary dB((L)eft): 80.00", ""}, {"Secondary dB((L)eft): 55.12", ""},
-                    {"Primary dB((L)eft): 80.00", "try 2"}}},
-        FollowCase{"ATestWithoutMeasurementsHasNoTries", "micNoiseTest", 3,
-                   {{"dB: 30.00", ""}, {"dB: 31.00", ""}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, TryFollowing,
+                         ::testing::Values(FollowCase{"FirstTryHasNoLine",
+                                                      "frequencyResponseTest",
+                                                      3,
+                                                      {{"dB: 80.00 ..  ", ""}, {"dB: 80.00 ..  72.25 ..  ", ""}}},
+                                           FollowCase{"SecondAndThirdTriesOfThree",
+                                                      "frequencyResponseTest",
+                                                      3,
+                                                      {{"dB: 80.00 ..  ", ""},
+                                                       {"dB: 80.00 ..  72.25 ..  ", ""},
+                                                       {"dB: -99.00 ..  ", "try 2 of 3"},
+                                                       {"dB: 80.00 ..  ", "try 3 of 3"}}},
+                                           // A progress step repeats its caption; it opens no second try.
+                                           FollowCase{"ARepeatedCaptionIsOneTry",
+                                                      "frequencyResponseTest",
+                                                      2,
+                                                      {{"dB: 80.00 ..  ", ""},
+                                                       {"dB: 80.00 ..  ", ""},
+                                                       {"dB: 80.00 ..  72.25 ..  ", ""},
+                                                       {"dB: 80.00 ..  ", "try 2 of 2"},
+                                                       {"dB: 80.00 ..  ", ""}}},
+                                           FollowCase{"TriesNotKnownAreNotCounted",
+                                                      "harmonicDistortionTest",
+                                                      0,
+                                                      {{"Primary dB((L)eft): 80.00", ""},
+                                                       {"Secondary dB((L)eft): 55.12", ""},
+                                                       {"Primary dB((L)eft): 80.00", "try 2"}}},
+                                           FollowCase{"ATestWithoutMeasurementsHasNoTries",
+                                                      "micNoiseTest",
+                                                      3,
+                                                      {{"dB: 30.00", ""}, {"dB: 31.00", ""}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TryFollower, FollowsNothingOnceTheRunHasEnded) {
     TryFollower tries;

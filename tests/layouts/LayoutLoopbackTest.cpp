@@ -55,8 +55,10 @@ bool WaveLeftSilent(const FakeAlsaCard& card) {
 // cables reach, Master, PCM, the ADC, the source selector and its items): the elements of those
 // parts with their channel counts, and whether the wave level was left silent.
 std::string RoutingShapeOf(const FakeAlsaCard& card) {
-    std::map<std::string, std::string> roles = {{"Master", "MASTER"}, {"PCM", "PCM"},
-                                                {"Capture", "ADC"},   {"Input Source", "SELECTOR"},
+    std::map<std::string, std::string> roles = {{"Master", "MASTER"},
+                                                {"PCM", "PCM"},
+                                                {"Capture", "ADC"},
+                                                {"Input Source", "SELECTOR"},
                                                 {"Capture Source", "SELECTOR"}};
     const std::string output = AlsaStationState::CableOutputOf(card);
     if (!output.empty()) roles[output] = "OUTPUT";
@@ -74,17 +76,10 @@ std::string RoutingShapeOf(const FakeAlsaCard& card) {
             if (element.name.rfind(name, 0) != 0) continue;
             const std::string rest = element.name.substr(name.size());
             // "Mic Boost Volume" is MIC's boost; "Headphone Mic Playback Volume" no part of OUTPUT's.
-            static const std::set<std::string> ownSuffixes = {"",
-                                                              " Playback Volume",
-                                                              " Playback Switch",
-                                                              " Capture Volume",
-                                                              " Capture Switch",
-                                                              " Volume",
-                                                              " Switch",
-                                                              " Boost",
-                                                              " Boost Volume",
-                                                              " Boost Capture Volume",
-                                                              " Jack Mode"};
+            static const std::set<std::string> ownSuffixes = {
+                "",          " Playback Volume", " Playback Switch", " Capture Volume", " Capture Switch",
+                " Volume",   " Switch",          " Boost",           " Boost Volume",   " Boost Capture Volume",
+                " Jack Mode"};
             if (!ownSuffixes.count(rest)) continue;
             std::set<std::string> items;
             for (const std::string& item : element.items) items.insert(roles.count(item) ? roles[item] : "other");
@@ -179,11 +174,11 @@ protected:
 
 const char* MissingWord(StationInput input) {
     switch (input) {
-    case StationInput::Mic: return "Mic";
-    case StationInput::Line: return "Line";
-    case StationInput::CD: return "CD";
-    case StationInput::Aux: return "Aux";
-    case StationInput::None: break;
+        case StationInput::Mic: return "Mic";
+        case StationInput::Line: return "Line";
+        case StationInput::CD: return "CD";
+        case StationInput::Aux: return "Aux";
+        case StationInput::None: break;
     }
     return "";
 }
@@ -191,8 +186,8 @@ const char* MissingWord(StationInput input) {
 }  // namespace
 
 TEST_P(LayoutLoopback, CarriesTheTestsItsJacksAllowNamesWhatItLacksAndFailsOnAMutedLoop) {
-    const std::vector<LoopbackRun> runs(std::begin(loopbackRuns), GetParam().firstOfShape ? std::end(loopbackRuns)
-                                                                                         : std::begin(loopbackRuns) + 1);
+    const std::vector<LoopbackRun> runs(
+        std::begin(loopbackRuns), GetParam().firstOfShape ? std::end(loopbackRuns) : std::begin(loopbackRuns) + 1);
     for (const LoopbackRun& run : runs) {
         const XmlObject result = Run(run);
         if (Carries(run)) {
@@ -204,14 +199,16 @@ TEST_P(LayoutLoopback, CarriesTheTestsItsJacksAllowNamesWhatItLacksAndFailsOnAMu
         for (StationInput input : run.inputs) {
             if (Jack(input).empty()) {
                 EXPECT_THAT(ErrorOf(result), AllOf(HasSubstr(MissingWord(input)), HasSubstr("hw:0")))
-                    << run.test << "\n" << Journal();
+                    << run.test << "\n"
+                    << Journal();
             }
         }
     }
     if (!GetParam().firstOfShape) return;
     // A test that asks for an input the card has no jack for fails, naming the input and the card.
-    for (const auto& [input, attributes] : {std::pair<StationInput, const char*>{StationInput::CD, "RecSrc=\"SelectCD\""},
-                                            {StationInput::Line, "RecSrc=\"SelectLine\""}}) {
+    for (const auto& [input, attributes] :
+         {std::pair<StationInput, const char*>{StationInput::CD, "RecSrc=\"SelectCD\""},
+          {StationInput::Line, "RecSrc=\"SelectLine\""}}) {
         if (!Jack(input).empty()) continue;
         const XmlObject result = RunOnStation("harmonicDistortionTest", std::string(attributes) + " retries=\"0\"");
         EXPECT_EQ(StateOf(result), "failed") << attributes;

@@ -22,7 +22,7 @@ struct BooleanCase {
 
 TEST(BooleanParameterSetValue, TakesOneZeroAndTheDefault) {
     const BooleanCase cases[] = {
-        {true, false, "", true}, {false, true, "", false}, {false, false, "1", true},
+        {true, false, "", true},  {false, true, "", false}, {false, false, "1", true},
         {true, true, "0", false}, {true, false, "1", true},
     };
     for (const BooleanCase& row : cases) {

@@ -56,15 +56,47 @@ struct Evaluation {
 
 TEST(NumericParameterEvaluation, GivesTheValueOfEachExpression) {
     const Evaluation cases[] = {
-        {"2*(3+4)", 14}, {"(2+3)*4", 20}, {"((1+2)*3)", 9}, {"8/3", 2}, {"10-2-3", 11}, {"10-2+3", 5},
-        {"4K", 4096}, {"1M", 1048576}, {"1G", 1073741824}, {"0x10", 16}, {"0xfF", 255},
-        {"MAX-10", 90}, {"MIN", 0}, {"MAX/MAX*7", 7}, {"max", 0},
-        {"100/7*7", 98}, {"2*3*4/5", 4}, {"7-8", -1}, {"1-1-1", 1}, {"5+", 5}, {"5--3", 8},
-        {"(7)", 7}, {"((7))", 7}, {"(1+(2)+3)", 6}, {"(2)*(3)", 6}, {"(1+2)*(3+4)-(5)", 16},
-        {" 2 * ( 3 + 4 ) ", 14}, {"\t4K", 4096}, {"", 0}, {"   ", 0}, {"abc", 0}, {"7abc", 7},
-        {"0x", 0}, {"0X10", 0}, {"0x10K", 0}, {"150", 150},
+        {"2*(3+4)", 14},
+        {"(2+3)*4", 20},
+        {"((1+2)*3)", 9},
+        {"8/3", 2},
+        {"10-2-3", 11},
+        {"10-2+3", 5},
+        {"4K", 4096},
+        {"1M", 1048576},
+        {"1G", 1073741824},
+        {"0x10", 16},
+        {"0xfF", 255},
+        {"MAX-10", 90},
+        {"MIN", 0},
+        {"MAX/MAX*7", 7},
+        {"max", 0},
+        {"100/7*7", 98},
+        {"2*3*4/5", 4},
+        {"7-8", -1},
+        {"1-1-1", 1},
+        {"5+", 5},
+        {"5--3", 8},
+        {"(7)", 7},
+        {"((7))", 7},
+        {"(1+(2)+3)", 6},
+        {"(2)*(3)", 6},
+        {"(1+2)*(3+4)-(5)", 16},
+        {" 2 * ( 3 + 4 ) ", 14},
+        {"\t4K", 4096},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"7abc", 7},
+        {"0x", 0},
+        {"0X10", 0},
+        {"0x10K", 0},
+        {"150", 150},
         // In 64 bits a step may leave int as long as the result comes back into it.
-        {"1G+1G-1", INT_MAX}, {"4294967296/2-1", INT_MAX}, {"0-2147483648", INT_MIN}, {"-2147483648", INT_MIN},
+        {"1G+1G-1", INT_MAX},
+        {"4294967296/2-1", INT_MAX},
+        {"0-2147483648", INT_MIN},
+        {"-2147483648", INT_MIN},
         {"0x7FFFFFFF", INT_MAX},
     };
     for (const Evaluation& row : cases) {
@@ -82,12 +114,22 @@ struct Refusal {
 TEST(NumericParameterEvaluation, RefusesMalformedDividingAndOverflowingExpressions) {
     auto range = [](const std::string& text) { return RangeText(text, INT_MIN, INT_MAX); };
     const Refusal cases[] = {
-        {"(1+2", parenthesisText}, {"(", parenthesisText}, {"((5)", parenthesisText}, {"2*(3+4", parenthesisText},
-        {"5/0", divideText}, {"5/(2-2)", divideText}, {"5/", divideText}, {"5/abc", divideText},
+        {"(1+2", parenthesisText},
+        {"(", parenthesisText},
+        {"((5)", parenthesisText},
+        {"2*(3+4", parenthesisText},
+        {"5/0", divideText},
+        {"5/(2-2)", divideText},
+        {"5/", divideText},
+        {"5/abc", divideText},
         {"1/0+(2", divideText},
-        {"2147483647+1", range("2147483647+1")}, {"-2147483649", range("-2147483649")},
-        {"4G", range("4G")}, {"2G", range("2G")}, {"65536*65536", range("65536*65536")},
-        {"0xFFFFFFFFF", range("0xFFFFFFFFF")}, {"0xFFFFFFFF", range("0xFFFFFFFF")},
+        {"2147483647+1", range("2147483647+1")},
+        {"-2147483649", range("-2147483649")},
+        {"4G", range("4G")},
+        {"2G", range("2G")},
+        {"65536*65536", range("65536*65536")},
+        {"0xFFFFFFFFF", range("0xFFFFFFFFF")},
+        {"0xFFFFFFFF", range("0xFFFFFFFF")},
         {"9223372036854775807+1", range("9223372036854775807+1")},
         {"99999999999999999999", range("99999999999999999999")},
         {"0xFFFFFFFFFFFFFFFFF", range("0xFFFFFFFFFFFFFFFFF")},
@@ -113,8 +155,8 @@ TEST(NumericParameterEvaluation, ReadsOneOperandWithTheLimits) {
 }
 
 TEST(NumericParameterEvaluation, BoundsTheNestingOfGroups) {
-    const std::string deepest = Repeated("(", NumericParameter<int>::maxGroupDepth) + "7" +
-                                Repeated(")", NumericParameter<int>::maxGroupDepth);
+    const std::string deepest =
+        Repeated("(", NumericParameter<int>::maxGroupDepth) + "7" + Repeated(")", NumericParameter<int>::maxGroupDepth);
     NumericParameter<int> parameter = Limited(0, 100);
     EXPECT_EQ(parameter.CalculateFromString(deepest), 7);
 
@@ -161,8 +203,10 @@ struct Setting {
 
 TEST(NumericParameterSetValue, AcceptsResultsWithinTheLimits) {
     const Setting cases[] = {
-        {"", 0, 100, 42},           {"0", 0, 100, 0},         {"100", 0, 100, 100},      {"MAX-10", 0, 100, 90},
-        {"MIN+5", 10, 100, 15},     {"2*(3+4)", 0, 100, 14},  {"5000000", 0, 0, 5000000}, {"1G", 0, 0, 1073741824},
+        {"", 0, 100, 42},           {"0", 0, 100, 0},
+        {"100", 0, 100, 100},       {"MAX-10", 0, 100, 90},
+        {"MIN+5", 10, 100, 15},     {"2*(3+4)", 0, 100, 14},
+        {"5000000", 0, 0, 5000000}, {"1G", 0, 0, 1073741824},
         {"1000", 10, 5, 1000},      {"-2147483648", INT_MIN, INT_MAX, INT_MIN},
         {"-3", -10, 10, -3},
     };
@@ -176,9 +220,8 @@ TEST(NumericParameterSetValue, AcceptsResultsWithinTheLimits) {
 
 TEST(NumericParameterSetValue, RefusesWithTheRangeTextAndKeepsTheRejectedResult) {
     const Setting cases[] = {
-        {"150", 0, 100, 150}, {"MIN", 0, 100, 0},  {"abc", 0, 100, 0},   {"00", 0, 100, 0},
-        {" 0", 0, 100, 0},    {"3", 10, 5, 3},     {"0-1", 0, 0, -1},    {"-11", -10, 10, -11},
-        {"101", -100, 100, 101},
+        {"150", 0, 100, 150}, {"MIN", 0, 100, 0}, {"abc", 0, 100, 0},    {"00", 0, 100, 0},       {" 0", 0, 100, 0},
+        {"3", 10, 5, 3},      {"0-1", 0, 0, -1},  {"-11", -10, 10, -11}, {"101", -100, 100, 101},
     };
     for (const Setting& row : cases) {
         SCOPED_TRACE(row.text);
@@ -192,8 +235,10 @@ TEST(NumericParameterSetValue, LeavesTheValueWhenTheTextHasNoResult) {
     NumericParameter<int> parameter = Limited(0, 100);
     parameter.SetValue("33");
     const Refusal cases[] = {
-        {"4G", RangeText("4G", 0, 100)}, {"65536*65536", RangeText("65536*65536", 0, 100)},
-        {"(1+2", parenthesisText},       {"5/0", divideText},
+        {"4G", RangeText("4G", 0, 100)},
+        {"65536*65536", RangeText("65536*65536", 0, 100)},
+        {"(1+2", parenthesisText},
+        {"5/0", divideText},
     };
     for (const Refusal& row : cases) {
         SCOPED_TRACE(row.text);

@@ -207,7 +207,8 @@ TEST(SoundServerStation, ResamplesAClientAt22050HzWithALossAt10kHz) {
     EXPECT_NEAR(resampled1k, native1k, loopToleranceDb);
     EXPECT_GT(resampled1k - resampled10k, 30.0) << "10 kHz at 22050 Hz: " << resampled10k << " dB";
     EXPECT_LT(resampled1k - resampled10k, 55.0) << "10 kHz at 22050 Hz: " << resampled10k << " dB";
-    ::testing::Test::RecordProperty("loss_10k_22050_cdB", static_cast<int>(std::lround(100 * (resampled1k - resampled10k))));
+    ::testing::Test::RecordProperty("loss_10k_22050_cdB",
+                                    static_cast<int>(std::lround(100 * (resampled1k - resampled10k))));
 }
 
 namespace {
@@ -280,7 +281,10 @@ TEST(SoundServerStation, TheClientsMasterMovesTheLevelAndCannotUndoAFault) {
     ASSERT_EQ(station.RunClient("amixer -q -D default sset Master 50%", output), 0) << output;
     const ChannelLevels half = loop.Levels(loop.Record(1000, 48000));
     ASSERT_EQ(station.RunClient("amixer -q -D default sset Master 100% unmute && "
-                                "amixer -q -D default sset Capture 100% cap", output), 0) << output;
+                                "amixer -q -D default sset Capture 100% cap",
+                                output),
+              0)
+        << output;
     const ChannelLevels full = loop.Levels(loop.Record(1000, 48000));
     EXPECT_NEAR(full.right, halfScaleSineDb, loopToleranceDb);
     EXPECT_NEAR(full.right - half.right, 18.0, 1.0);
@@ -332,9 +336,9 @@ TEST(SoundServerStationScript, RefusesAnUnknownFaultAndNamesTheKnownOnes) {
 
 // The tests name the script's stacks through ServerStack, in its order.
 TEST(SoundServerStationScript, ListsTheStacksTheTestsName) {
-    EXPECT_EQ(SoundServerStation::Stacks(), (std::vector<std::string>{ServerStackName(ServerStack::PipeWire),
-                                                                      ServerStackName(ServerStack::PulseAudio),
-                                                                      ServerStackName(ServerStack::Jack)}));
+    EXPECT_EQ(SoundServerStation::Stacks(),
+              (std::vector<std::string>{ServerStackName(ServerStack::PipeWire),
+                                        ServerStackName(ServerStack::PulseAudio), ServerStackName(ServerStack::Jack)}));
 }
 
 TEST(SoundServerStationScript, RefusesAnUnknownStack) {

@@ -53,4 +53,6 @@ TEST_P(StationProcessorTime, StaysUnderAQuarterOfTheRunsWallTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, StationProcessorTime, ::testing::ValuesIn(loopbackRuns),
-                         [](const ::testing::TestParamInfo<LoopbackRun>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LoopbackRun>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -97,8 +97,7 @@ TEST(StationFrozenDuringTheRun, EndsCanceledOnTheFirstCtrlC) {
     const StationRun run = RunTest(station, {"micNoiseTest"}, ctrlCAfter);
     ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
     EXPECT_TRUE(HasLineWith(run.host.out, {"canceling micNoiseTest on Audio0"})) << run.host.out;
-    EXPECT_TRUE(HasLineWith(run.host.err, {"the run was canceled while a call waited for an answer"}))
-        << run.host.err;
+    EXPECT_TRUE(HasLineWith(run.host.err, {"the run was canceled while a call waited for an answer"})) << run.host.err;
     EXPECT_EQ(run.state, "canceled") << run.host.out << run.host.err;
     EXPECT_LT(run.wall, ctrlCAfter + frozenBound) << run.host.out;
 }

@@ -44,8 +44,13 @@ const KillCase killCases[] = {
     {"DuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(1000)},
     // PulseAudio's first frame comes about 2 s after the test sets its levels: the kill falls
     // well inside the recording's 4 s.
-    {"PulseAudioDuringTheMicNoiseRecording", {"micNoiseTest"}, std::chrono::milliseconds(3500), ServerStack::PulseAudio},
-    {"PulseAudioDuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(3000),
+    {"PulseAudioDuringTheMicNoiseRecording",
+     {"micNoiseTest"},
+     std::chrono::milliseconds(3500),
+     ServerStack::PulseAudio},
+    {"PulseAudioDuringAToneAndItsRecording",
+     {"frequencyResponseTest"},
+     std::chrono::milliseconds(3000),
      ServerStack::PulseAudio},
 };
 
@@ -104,8 +109,9 @@ TEST_P(StationWithoutServer, RefusesTheRunAtOnceAndSaysWhichDeviceDidNotOpen) {
         ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;
         EXPECT_LT(run.wall, lossBound);
         EXPECT_EQ(run.host.status, 64) << run.host.out << run.host.err;
-        EXPECT_TRUE(HasLineWith(run.host.err, {"unknown device 'Audio0'",
-                                               "no sound card: ALSA device default: its control default cannot be opened: "}))
+        EXPECT_TRUE(HasLineWith(
+            run.host.err,
+            {"unknown device 'Audio0'", "no sound card: ALSA device default: its control default cannot be opened: "}))
             << run.host.err;
         EXPECT_TRUE(HasLineWith(run.host.err, {"sound card path: alsa (default)", "cannot be opened"})) << run.host.err;
         ExpectNothingLeft(station);

@@ -23,8 +23,8 @@ constexpr Verdict pass = "passed";
 // Not run: the row's other faults show that already, and each run takes seconds of real time.
 constexpr Verdict notRun = nullptr;
 
-const ServerFault faults[] = {ServerFault::None,       ServerFault::DeadLeft,   ServerFault::DeadRight,
-                              ServerFault::MutedLoop,  ServerFault::TrebleLoss, ServerFault::Distortion,
+const ServerFault faults[] = {ServerFault::None,      ServerFault::DeadLeft,   ServerFault::DeadRight,
+                              ServerFault::MutedLoop, ServerFault::TrebleLoss, ServerFault::Distortion,
                               ServerFault::Hum};
 
 struct TestRow {
@@ -101,7 +101,9 @@ const StackTable stackTables[] = {
     // recording after a volume change waits about 1.9 s for its first frame, so the whole table
     // would take four times PipeWire's. Left out: the cells within a dB of their limit here
     // (PulseAudio's loop is 3 dB under PipeWire's, docs/stations.md).
-    {"PulseAudio", ServerStack::PulseAudio, 1024,
+    {"PulseAudio",
+     ServerStack::PulseAudio,
+     1024,
      {{"frequencyResponseMono", {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss}},
       {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
       {"harmonicDistortion", {healthy, ServerFault::MutedLoop, ServerFault::Distortion, ServerFault::Hum}},
@@ -119,7 +121,9 @@ const StackTable stackTables[] = {
     // JACK has no mixer: the levels a test sets move nothing, so everything plays and records
     // at full scale. Every row healthy at 1024 frames, with the wiring's and the chain's faults
     // on the rows they fail; at 2048 frames the rows of one recording and of many.
-    {"Jack1024", ServerStack::Jack, 1024,
+    {"Jack1024",
+     ServerStack::Jack,
+     1024,
      {{"frequencyResponseMono", {healthy, ServerFault::TrebleLoss}},
       {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
       {"harmonicDistortion", {healthy, ServerFault::Distortion}},
@@ -137,8 +141,12 @@ const StackTable stackTables[] = {
       // Nothing silences or lowers the channel the test listens on: the tone is on both at full
       // level (116.97 dB each), where on PipeWire's loop that channel stays under the minimum.
       {"fidelityCrosstalk", healthy, pass}}},
-    {"Jack2048", ServerStack::Jack, 2048,
-     {{"frequencyResponseMono", {healthy}}, {"harmonicDistortion", {healthy}}, {"micNoise", {healthy, ServerFault::MutedLoop}}},
+    {"Jack2048",
+     ServerStack::Jack,
+     2048,
+     {{"frequencyResponseMono", {healthy}},
+      {"harmonicDistortion", {healthy}},
+      {"micNoise", {healthy, ServerFault::MutedLoop}}},
      {}},
 };
 

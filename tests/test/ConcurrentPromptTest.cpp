@@ -68,8 +68,8 @@ protected:
 
 TEST_F(ConcurrentPromptUser, AnswerFromAnotherThreadReachesThePollingTest) {
     std::vector<std::string> choices = {"1", "2", "3", "4", "5", "6"};
-    ConcurrentPrompt* prompt = test.ConcurrentPromptUser("[L] Enter number you are hearing", choices, "button", "500",
-                                                         "200");
+    ConcurrentPrompt* prompt =
+        test.ConcurrentPromptUser("[L] Enter number you are hearing", choices, "button", "500", "200");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(test.ConcurrentPromptCount(), 1u);
     ASSERT_TRUE(person.WaitForPrompt());
@@ -91,8 +91,8 @@ TEST_F(ConcurrentPromptUser, AnswerFromAnotherThreadReachesThePollingTest) {
 }
 
 TEST_F(ConcurrentPromptUser, FailedPromptStillFinishesWithoutAnAnswer) {
-    const std::vector<std::pair<bool, std::string>> rows = {
-        {false, "Invalid Prompt: test is not interactive"}, {true, "Invalid prompt reply: not a reply"}};
+    const std::vector<std::pair<bool, std::string>> rows = {{false, "Invalid Prompt: test is not interactive"},
+                                                            {true, "Invalid prompt reply: not a reply"}};
     for (const auto& row : rows) {
         test.Flag(xmldef::interactive) = row.first;
         person.Answer("not a reply");

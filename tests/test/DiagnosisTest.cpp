@@ -39,7 +39,9 @@ using Reference = std::pair<std::string, std::string>;
 
 TEST_F(DiagnosisRun, ABodyThatReturnsLeavesTheStateOpen) {
     BenchDiagnosis diagnosis("mixerCheck", &device);
-    diagnosis.body = [](BenchDiagnosis& self, XmlObject&, XmlObject& result) { self.AddInfo(result, "Mixer found", nullptr); };
+    diagnosis.body = [](BenchDiagnosis& self, XmlObject&, XmlObject& result) {
+        self.AddInfo(result, "Mixer found", nullptr);
+    };
     XmlObject result = RunWith(diagnosis);
     EXPECT_EQ(result.GetTag(), "diagnosisResult");
     EXPECT_EQ(AttributeNamesOf(result),
@@ -108,20 +110,33 @@ TEST_P(DiagnosisFailure, FindingsStayAndTheErrorFollowsThem) {
     EXPECT_EQ(OnlyReference(error), GetParam().reference);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Diagnosis, DiagnosisFailure,
-    ::testing::Values(
-        FailureCase{"vokError", [] { throw VokError("Mixer not answering", "volume", ""); }, "Mixer not answering",
-                    "volume", {"benchDevice", "mixerCheck"}},
-        FailureCase{"cString", [] { throw "mixer went away"; }, "Velmora Diagnostics internal error",
-                    "card0, mixerCheck, mixer went away", {"frontEnd", "frontEnd"}},
-        FailureCase{"stdString", [] { throw std::string("player crashed"); }, "Velmora Diagnostics internal error",
-                    "card0, mixerCheck, player crashed", {"frontEnd", "frontEnd"}},
-        FailureCase{"stdException", [] { throw std::runtime_error("out of buffers"); },
-                    "Velmora Diagnostics internal error", "card0, mixerCheck, out of buffers", {"frontEnd", "frontEnd"}},
-        FailureCase{"anythingElse", [] { throw 42; }, "Velmora Diagnostics internal error", "card0, mixerCheck",
-                    {"frontEnd", "frontEnd"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Diagnosis, DiagnosisFailure,
+                         ::testing::Values(FailureCase{"vokError",
+                                                       [] { throw VokError("Mixer not answering", "volume", ""); },
+                                                       "Mixer not answering",
+                                                       "volume",
+                                                       {"benchDevice", "mixerCheck"}},
+                                           FailureCase{"cString",
+                                                       [] { throw "mixer went away"; },
+                                                       "Velmora Diagnostics internal error",
+                                                       "card0, mixerCheck, mixer went away",
+                                                       {"frontEnd", "frontEnd"}},
+                                           FailureCase{"stdString",
+                                                       [] { throw std::string("player crashed"); },
+                                                       "Velmora Diagnostics internal error",
+                                                       "card0, mixerCheck, player crashed",
+                                                       {"frontEnd", "frontEnd"}},
+                                           FailureCase{"stdException",
+                                                       [] { throw std::runtime_error("out of buffers"); },
+                                                       "Velmora Diagnostics internal error",
+                                                       "card0, mixerCheck, out of buffers",
+                                                       {"frontEnd", "frontEnd"}},
+                                           FailureCase{"anythingElse",
+                                                       [] { throw 42; },
+                                                       "Velmora Diagnostics internal error",
+                                                       "card0, mixerCheck",
+                                                       {"frontEnd", "frontEnd"}}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 // Findings
 

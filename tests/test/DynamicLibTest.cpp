@@ -55,17 +55,13 @@ class GetLibNameTable : public ::testing::TestWithParam<LibNameCase> {};
 
 TEST_P(GetLibNameTable, NamesTheLibrary) { EXPECT_EQ(GetParam().name, GetLibName(GetParam().path)); }
 
-INSTANTIATE_TEST_SUITE_P(GetLibName, GetLibNameTable,
-                         ::testing::Values(LibNameCase{"/opt/x/librodadev.so.1", "rodadev"},
-                                           LibNameCase{"vudozeraze.so", "vudozeraze"},
-                                           LibNameCase{"/usr/lib/diag/vudozeraze.so", "vudozeraze"},
-                                           LibNameCase{"libm.so.6", "m"},
-                                           LibNameCase{"/lib/x86_64/libfoo.socket.so", "foo"},
-                                           LibNameCase{"/usr/lib/mylib.so", "mylib"},
-                                           LibNameCase{"liblib.so", "lib"},
-                                           LibNameCase{"/a.so/libplain", "plain"},
-                                           LibNameCase{"/usr/lib/", ""},
-                                           LibNameCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    GetLibName, GetLibNameTable,
+    ::testing::Values(LibNameCase{"/opt/x/librodadev.so.1", "rodadev"}, LibNameCase{"vudozeraze.so", "vudozeraze"},
+                      LibNameCase{"/usr/lib/diag/vudozeraze.so", "vudozeraze"}, LibNameCase{"libm.so.6", "m"},
+                      LibNameCase{"/lib/x86_64/libfoo.socket.so", "foo"}, LibNameCase{"/usr/lib/mylib.so", "mylib"},
+                      LibNameCase{"liblib.so", "lib"}, LibNameCase{"/a.so/libplain", "plain"},
+                      LibNameCase{"/usr/lib/", ""}, LibNameCase{"", ""}));
 
 TEST(GetLibName, NullPathIsEmpty) { EXPECT_EQ("", GetLibName(nullptr)); }
 

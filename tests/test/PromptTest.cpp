@@ -81,12 +81,11 @@ TEST_P(PromptUserChoices, FirstChoiceAlwaysSentLaterEmptyOnesDropped) {
     EXPECT_EQ(prompt.GetAttributeValue(xmldef::height), "200");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PromptUserChoices,
-    ::testing::Values(ChoicesRow{{"Yes", "No", "Cancel", ""}, {"Yes", "No", "Cancel"}},
-                      ChoicesRow{{"", "No", "", ""}, {"", "No"}},
-                      ChoicesRow{{"Yes", "", "", "Retry"}, {"Yes", "Retry"}},
-                      ChoicesRow{{"OK", "", "", ""}, {"OK"}}));
+INSTANTIATE_TEST_SUITE_P(Rows, PromptUserChoices,
+                         ::testing::Values(ChoicesRow{{"Yes", "No", "Cancel", ""}, {"Yes", "No", "Cancel"}},
+                                           ChoicesRow{{"", "No", "", ""}, {"", "No"}},
+                                           ChoicesRow{{"Yes", "", "", "Retry"}, {"Yes", "Retry"}},
+                                           ChoicesRow{{"OK", "", "", ""}, {"OK"}}));
 
 TEST_F(PromptUser, ElementCarriesNamesNumbersAndMessage) {
     test.onBody = [](ScriptedTest& self) { self.PromptUser("Ready?", "OK"); };
@@ -346,8 +345,11 @@ TEST_F(PromptUser, MessageAndChoicesSurviveXmlSpecialCharacters) {
 }
 
 TEST_F(PromptUser, OperatorTextsAreTranslated) {
-    TranslationCatalog catalog({{"try", "Versuch"}, {"Yes", "Ja"}, {"No", "Nein"},
-                                {"Super LED Test", "LED-Test"}, {"Test Prompts User", "Frage an den Benutzer"}});
+    TranslationCatalog catalog({{"try", "Versuch"},
+                                {"Yes", "Ja"},
+                                {"No", "Nein"},
+                                {"Super LED Test", "LED-Test"},
+                                {"Test Prompts User", "Frage an den Benutzer"}});
     ASSERT_TRUE(catalog.Compiled());
     test.script = {TryAction::vokError, TryAction::pass};
     test.onBody = [](ScriptedTest& self) { self.PromptUser("Heard it?", "Yes", "No"); };

@@ -81,7 +81,6 @@ inline std::vector<std::string> AttributeNames(const XmlObject& element) {
     return names;
 }
 
-
 // Polls the prompt's thread as its test would; false when it has not finished within `limit`.
 inline bool WaitUntilFinished(ConcurrentPrompt* prompt, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto deadline = std::chrono::steady_clock::now() + limit;

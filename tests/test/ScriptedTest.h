@@ -55,13 +55,18 @@ public:
 
     // The catalog flag of that name, to set or read.
     bool& Flag(const std::string& flagName) {
-        const std::pair<const char*, bool*> flags[] = {
-            {xmldef::interactive, &interactive},   {xmldef::requiresMedia, &requiresMedia},
-            {xmldef::requiresEquipment, &requiresEquipment}, {xmldef::requiresWindow, &requiresWindow},
-            {xmldef::quick, &quick},               {xmldef::complete, &complete},
-            {xmldef::localOnly, &localOnly},       {xmldef::singleThread, &singleThread},
-            {xmldef::fieldtest, &fieldtest},       {xmldef::destructive, &destructive},
-            {xmldef::runMeNow, &runMeNow},         {xmldef::romTest, &romTest}};
+        const std::pair<const char*, bool*> flags[] = {{xmldef::interactive, &interactive},
+                                                       {xmldef::requiresMedia, &requiresMedia},
+                                                       {xmldef::requiresEquipment, &requiresEquipment},
+                                                       {xmldef::requiresWindow, &requiresWindow},
+                                                       {xmldef::quick, &quick},
+                                                       {xmldef::complete, &complete},
+                                                       {xmldef::localOnly, &localOnly},
+                                                       {xmldef::singleThread, &singleThread},
+                                                       {xmldef::fieldtest, &fieldtest},
+                                                       {xmldef::destructive, &destructive},
+                                                       {xmldef::runMeNow, &runMeNow},
+                                                       {xmldef::romTest, &romTest}};
         for (const auto& flag : flags)
             if (flagName == flag.first) return *flag.second;
         throw std::invalid_argument("no flag " + flagName);
@@ -93,14 +98,15 @@ public:
 private:
     bool Perform(TryAction action) {
         switch (action) {
-        case TryAction::pass: return true;
-        case TryAction::fail: return false;
-        case TryAction::vokError: throw VokError("User could not hear test tone", "try " + std::to_string(bodies), "");
-        case TryAction::frontendError: throw FrontendError("Cancel", "try " + std::to_string(bodies));
-        case TryAction::cString: throw "mixer went away";
-        case TryAction::stdString: throw std::string("player crashed");
-        case TryAction::stdException: throw std::runtime_error("out of buffers");
-        case TryAction::unknown: throw 42;
+            case TryAction::pass: return true;
+            case TryAction::fail: return false;
+            case TryAction::vokError:
+                throw VokError("User could not hear test tone", "try " + std::to_string(bodies), "");
+            case TryAction::frontendError: throw FrontendError("Cancel", "try " + std::to_string(bodies));
+            case TryAction::cString: throw "mixer went away";
+            case TryAction::stdString: throw std::string("player crashed");
+            case TryAction::stdException: throw std::runtime_error("out of buffers");
+            case TryAction::unknown: throw 42;
         }
         return false;
     }

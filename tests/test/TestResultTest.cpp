@@ -25,8 +25,8 @@ std::vector<XmlObject> Errors(const std::string& resultText) {
 }  // namespace
 
 TEST_F(TestResult, EventAttributesComeInTheHostsOrder) {
-    const std::vector<std::string> withDevice = {xmldef::device,       xmldef::test, xmldef::percentComplete,
-                                                 xmldef::currentState, xmldef::loop, xmldef::recordNum,
+    const std::vector<std::string> withDevice = {xmldef::device,          xmldef::test, xmldef::percentComplete,
+                                                 xmldef::currentState,    xmldef::loop, xmldef::recordNum,
                                                  xmldef::OperationCaption};
     EXPECT_EQ(AttributeNames(test.CreateEventObject(xmldef::diagUpdate)), withDevice);
     ScriptedTest orphan;

@@ -228,18 +228,17 @@ TEST_P(TestRunCancelledTry, EndsCanceledWhateverTheTryRaised) {
     EXPECT_EQ(test.cleanups, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, TestRunCancelledTry,
-    ::testing::Values(CancelledTryRow{"Fails", TryAction::fail, "0"},
-                      CancelledTryRow{"RaisesOnLastTry", TryAction::vokError, "0"},
-                      CancelledTryRow{"RaisesWithATryLeft", TryAction::vokError, "1"},
-                      CancelledTryRow{"RaisesCancel", TryAction::frontendError, "0"},
-                      CancelledTryRow{"RaisesACString", TryAction::cString, "0"},
-                      CancelledTryRow{"RaisesAStdException", TryAction::stdException, "1"},
-                      CancelledTryRow{"RaisesSomethingElse", TryAction::unknown, "0"}),
-    [](const ::testing::TestParamInfo<CancelledTryRow>& info) {
-        return std::string(info.param.label) + "_Retries" + info.param.retries;
-    });
+INSTANTIATE_TEST_SUITE_P(Endings, TestRunCancelledTry,
+                         ::testing::Values(CancelledTryRow{"Fails", TryAction::fail, "0"},
+                                           CancelledTryRow{"RaisesOnLastTry", TryAction::vokError, "0"},
+                                           CancelledTryRow{"RaisesWithATryLeft", TryAction::vokError, "1"},
+                                           CancelledTryRow{"RaisesCancel", TryAction::frontendError, "0"},
+                                           CancelledTryRow{"RaisesACString", TryAction::cString, "0"},
+                                           CancelledTryRow{"RaisesAStdException", TryAction::stdException, "1"},
+                                           CancelledTryRow{"RaisesSomethingElse", TryAction::unknown, "0"}),
+                         [](const ::testing::TestParamInfo<CancelledTryRow>& info) {
+                             return std::string(info.param.label) + "_Retries" + info.param.retries;
+                         });
 
 TEST_F(TestRun, LastTryErrorWithoutACancelStillFails) {
     test.script = {TryAction::frontendError};

@@ -72,11 +72,11 @@ public:
         UnwindMark mark(trace);
         trace.entered = true;
         switch (ending) {
-        case Ending::Return: return;
-        case Ending::Throw: throw std::runtime_error("run failed");
-        case Ending::ThrowUnknown: throw 42;
-        case Ending::Block: EmptyPipe().ReadForEver();
-        case Ending::Exit: pthread_exit(nullptr);
+            case Ending::Return: return;
+            case Ending::Throw: throw std::runtime_error("run failed");
+            case Ending::ThrowUnknown: throw 42;
+            case Ending::Block: EmptyPipe().ReadForEver();
+            case Ending::Exit: pthread_exit(nullptr);
         }
     }
     pthread_t ranOn{};
@@ -138,10 +138,10 @@ TEST_P(ThreadEnding, EndsQuietlyWithoutFinishing) {
 
 std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
     switch (info.param) {
-    case Ending::Throw: return "StdException";
-    case Ending::ThrowUnknown: return "UnknownException";
-    case Ending::Exit: return "PthreadExit";
-    default: return "Other";
+        case Ending::Throw: return "StdException";
+        case Ending::ThrowUnknown: return "UnknownException";
+        case Ending::Exit: return "PthreadExit";
+        default: return "Other";
     }
 }
 

@@ -82,10 +82,11 @@ double LevelBack(const std::vector<float>& captured, double frequency, double& l
     std::size_t onset = tonemeter::FirstFrameAbove(captured, 2, 0, onsetThreshold);
     if (onset >= captured.size() / 2) onset = static_cast<std::size_t>(captureLeadSeconds * loopRate);
     const auto settle48 = static_cast<std::size_t>(settleSeconds * loopRate);
-    loopOnly = Decibels(tonemeter::Amplitude(captured, 2, 0, onset + settle48, analysedFrames * loopRate / componentRate,
-                                             frequency, loopRate));
+    loopOnly = Decibels(tonemeter::Amplitude(captured, 2, 0, onset + settle48,
+                                             analysedFrames * loopRate / componentRate, frequency, loopRate));
     std::vector<float> converted = tonemeter::Convert(captured, 2, loopRate, componentRate);
-    const std::size_t first = onset * componentRate / loopRate + static_cast<std::size_t>(settleSeconds * componentRate);
+    const std::size_t first =
+        onset * componentRate / loopRate + static_cast<std::size_t>(settleSeconds * componentRate);
     return Decibels(tonemeter::Amplitude(converted, 2, 0, first, analysedFrames, frequency, componentRate));
 }
 
@@ -128,7 +129,8 @@ pid_t StartPlayer(const std::string& file) {
     argument.push_back('\0');
     char* const arguments[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, "play", nullptr, nullptr, arguments, environ) != 0) throw std::runtime_error("cannot run play");
+    if (posix_spawnp(&child, "play", nullptr, nullptr, arguments, environ) != 0)
+        throw std::runtime_error("cannot run play");
     return child;
 }
 
@@ -196,9 +198,10 @@ int MeasureGap(const std::string& file, int runs, const std::string& device) {
         const double a = GapInRunningRecording(device, [&] { return PlayerStarter(file); });
         const double b = GapInRecordingOpenedAfter(device, file);
         const double c = GapInRunningRecording(device, [&] { return OwnPlaybackStarter(device); });
-        std::printf("run %2d: player, recording running %.1f ms; player, recording opened after it %.1f ms; "
-                    "own playback stream %.1f ms\n",
-                    run, a, b, c);
+        std::printf(
+            "run %2d: player, recording running %.1f ms; player, recording opened after it %.1f ms; "
+            "own playback stream %.1f ms\n",
+            run, a, b, c);
         for (auto [gap, list] : {std::pair{a, &running}, std::pair{b, &openedAfter}, std::pair{c, &own}})
             if (gap >= 0) list->push_back(gap);
     }

@@ -60,7 +60,8 @@ std::size_t FirstFrameAbove(const std::vector<float>& samples, int channels, std
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     for (std::size_t frame = from; frame < frames; ++frame)
         for (int c = 0; c < channels; ++c)
-            if (std::fabs(samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) >= threshold)
+            if (std::fabs(samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) >=
+                threshold)
                 return frame;
     return frames;
 }

@@ -11,7 +11,10 @@
 #include "common/VokError.h"
 
 AlsaBackend::AlsaBackend(const AlsaDevice& device)
-    : device(device), mixer(device.control, device.named, device.onKernelCard || !device.named), player(device), recorder(device) {}
+    : device(device),
+      mixer(device.control, device.named, device.onKernelCard || !device.named),
+      player(device),
+      recorder(device) {}
 
 namespace {
 

@@ -92,8 +92,8 @@ std::vector<AlsaCardIdentity> ListAlsaCards() {
         card.index = index;
         if (!Describe(index, card)) continue;
         card.pci = SysfsPciLocation(index);
-        std::string at = card.pci ? strprintf(", PCI %02x:%02x.%x", card.pci->bus, card.pci->device, card.pci->function)
-                                  : "";
+        std::string at =
+            card.pci ? strprintf(", PCI %02x:%02x.%x", card.pci->bus, card.pci->device, card.pci->function) : "";
         dbgprintf("[alsa] card %d: %s%s%s\n", index, card.name.c_str(), at.c_str(), Capabilities(card).c_str());
         cards.push_back(card);
     }

@@ -15,9 +15,9 @@ namespace {
 // ("rec" and "igain" are both the recording level, "video" and "line1" both the auxiliary input
 // the component calls Aux), both lead to the same element.
 const char* const elementNames[mixerChannelCount] = {
-    "Master", "Bass",    "Treble",   "Synth",    "PCM",       "Beep",     "Line",  "Mic",    "CD",
-    "Mix",    "PCM2",    "Capture",  "Capture",  "Headphone", "Aux",      "Line2", "Line3",  "IEC958",
-    "IEC958 2", "IEC958 3", "Phone", "Phone Out", "Aux",      "Radio",    "Monitor"};
+    "Master",   "Bass",     "Treble",  "Synth",     "PCM",       "Beep",  "Line",   "Mic",   "CD",
+    "Mix",      "PCM2",     "Capture", "Capture",   "Headphone", "Aux",   "Line2",  "Line3", "IEC958",
+    "IEC958 2", "IEC958 3", "Phone",   "Phone Out", "Aux",       "Radio", "Monitor"};
 
 constexpr const char* captureMaster = "Capture";
 
@@ -69,24 +69,24 @@ int Rank(const std::string& name, InputKind kind) {
     const std::vector<std::string> words = Words(name);
     const bool mic = Has(words, "mic") || Has(words, "microphone") || Has(words, "extmic") || Has(words, "mic1");
     switch (kind) {
-    case InputKind::Mic:
-        if (!mic || Has(words, "line") || Has(words, "boost")) return -1;
-        if (name == "Mic") return 0;
-        if (name == "Front Mic") return 1;
-        if (name == "Rear Mic") return 2;
-        if (Has(words, "headset")) return 4;
-        if (Has(words, "headphone")) return 5;
-        return 3;
-    case InputKind::Line:
-        if (!Has(words, "line") || Has(words, "out") || mic || Has(words, "boost")) return -1;
-        if (name == "Line") return 0;
-        if (name == "Line In" || name == "Line-In") return 1;
-        return 2;
-    case InputKind::CD: return Has(words, "cd") && words.size() == 1 ? 0 : -1;
-    case InputKind::Aux:
-        if (!Has(words, "aux") && !Has(words, "video")) return -1;
-        return name == "Aux" ? 0 : 1;
-    case InputKind::Other: return -1;
+        case InputKind::Mic:
+            if (!mic || Has(words, "line") || Has(words, "boost")) return -1;
+            if (name == "Mic") return 0;
+            if (name == "Front Mic") return 1;
+            if (name == "Rear Mic") return 2;
+            if (Has(words, "headset")) return 4;
+            if (Has(words, "headphone")) return 5;
+            return 3;
+        case InputKind::Line:
+            if (!Has(words, "line") || Has(words, "out") || mic || Has(words, "boost")) return -1;
+            if (name == "Line") return 0;
+            if (name == "Line In" || name == "Line-In") return 1;
+            return 2;
+        case InputKind::CD: return Has(words, "cd") && words.size() == 1 ? 0 : -1;
+        case InputKind::Aux:
+            if (!Has(words, "aux") && !Has(words, "video")) return -1;
+            return name == "Aux" ? 0 : 1;
+        case InputKind::Other: return -1;
     }
     return -1;
 }
@@ -132,10 +132,14 @@ std::vector<std::string> RecordableInputs(const AlsaMixerHandle& mixer) {
         // A retaskable jack's mode ("Mic Jack Mode") and a boost of steps ("Analog Mic Boost")
         // name their input; any other enumerated setting is none.
         bool gain = false;
-        for (const AlsaDirection& direction : alsaDirections) gain = gain || direction.hasVolume(elem) || direction.hasSwitch(elem);
-        if (HasSuffix(name, " Jack Mode")) name.resize(name.size() - 10);
-        else if (HasSuffix(name, " Boost")) name.resize(name.size() - 6);
-        else if (!gain) continue;
+        for (const AlsaDirection& direction : alsaDirections)
+            gain = gain || direction.hasVolume(elem) || direction.hasSwitch(elem);
+        if (HasSuffix(name, " Jack Mode"))
+            name.resize(name.size() - 10);
+        else if (HasSuffix(name, " Boost"))
+            name.resize(name.size() - 6);
+        else if (!gain)
+            continue;
         if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) inputs.push_back(name);
     }
     // That one path is switched among the codec's microphones, never to a line input: with a
@@ -161,11 +165,11 @@ bool IsAlsaInputChannel(const std::string& ossName) {
 
 std::string AlsaInputWord(const std::string& ossName) {
     switch (KindOf(ossName)) {
-    case InputKind::Mic: return "Mic";
-    case InputKind::Line: return "Line";
-    case InputKind::CD: return "CD";
-    case InputKind::Aux: return "Aux";
-    case InputKind::Other: break;
+        case InputKind::Mic: return "Mic";
+        case InputKind::Line: return "Line";
+        case InputKind::CD: return "CD";
+        case InputKind::Aux: return "Aux";
+        case InputKind::Other: break;
     }
     return AlsaElementName(ossName).empty() ? ossName : AlsaElementName(ossName);
 }

@@ -28,7 +28,8 @@ bool HoldsNode(const std::string& pid, const std::string& node) {
         char target[PATH_MAX] = {};
         const std::string link = fds + "/" + entry->d_name;
         ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (length > 0 && node.compare(0, std::string::npos, target, static_cast<std::size_t>(length)) == 0) return true;
+        if (length > 0 && node.compare(0, std::string::npos, target, static_cast<std::size_t>(length)) == 0)
+            return true;
     }
     return false;
 }

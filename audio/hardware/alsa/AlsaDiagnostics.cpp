@@ -16,7 +16,8 @@ void ToDebug(const char* file, int line, const char* function, int error, const 
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    dbgprintf("[alsa] %s: %s%s%s\n", function ? function : "", text, error ? ": " : "", error ? snd_strerror(error) : "");
+    dbgprintf("[alsa] %s: %s%s%s\n", function ? function : "", text, error ? ": " : "",
+              error ? snd_strerror(error) : "");
 }
 
 // alsa-lib stays loaded when the component is unloaded; its handler must not be left pointing

@@ -330,7 +330,8 @@ void AlsaMixer::SelectLine(const std::string& ossName) {
         // A sound server's control: what its device records is the server's choice.
         const std::string fixed = AlsaElementName(ossName);
         SkipLine(device, ossName, fixed + " (recording source)");
-        TellOnce(device, "no mixer control selects \"" + fixed + "\" for recording: it records what the device records");
+        TellOnce(device,
+                 "no mixer control selects \"" + fixed + "\" for recording: it records what the device records");
         return EnableCapturePath(mixer, ossName, fixed);
     }
     if (name.empty() && IsAlsaInputChannel(ossName)) {
@@ -368,8 +369,7 @@ void AlsaMixer::CheckRecordingInput() {
     if (missing.empty()) return;
     AlsaCardIdentity card;
     const std::string cardName = DescribeAlsaControl(device, card) ? device + " (" + card.name + ")" : device;
-    throw VokError("Recording input not on the sound card",
-                   AlsaInputWord(missing) + " input on " + cardName,
+    throw VokError("Recording input not on the sound card", AlsaInputWord(missing) + " input on " + cardName,
                    "its mixer has no " + AlsaInputWord(missing) +
                        " input to select, so the test would measure another input than its own");
 }
@@ -406,7 +406,8 @@ void AlsaMixer::SetInputMute(const std::string& ossName, bool mute) {
     NoteWhenWithoutMixer(mixer);
     const std::string name = LevelElementFor(mixer, ossName);
     snd_mixer_elem_t* elem = mixer.Find(name);
-    if (!elem) return SkipLine(device, ossName, (name.empty() ? AlsaInputWord(ossName) + " input" : name) + " (switch)");
+    if (!elem)
+        return SkipLine(device, ossName, (name.empty() ? AlsaInputWord(ossName) + " input" : name) + " (switch)");
     saved.Keep(elem);
     bool selected = false;
     {

@@ -84,7 +84,7 @@ private:
     bool kernelCard;
     std::mutex mutex;  // tests may come from more than one host thread
     std::string selectedInput;
-    std::string missingInput;  // the input last asked for, when the card has none of its kind
+    std::string missingInput;                         // the input last asked for, when the card has none of its kind
     std::map<std::string, int> requestedInputLevels;  // OSS name -> level word, as last set
     AlsaSavedElements saved;
 };

@@ -20,8 +20,8 @@ int OpenLoaded(snd_mixer_t** mixer, const std::string& device) {
 
 AlsaMixerHandle::AlsaMixerHandle(const std::string& device) {
     RouteAlsaMessagesToDebug();
-    AlsaWatchdog::Open(device, mixer, [device](snd_mixer_t** opened) { return OpenLoaded(opened, device); },
-                       snd_mixer_close);
+    AlsaWatchdog::Open(
+        device, mixer, [device](snd_mixer_t** opened) { return OpenLoaded(opened, device); }, snd_mixer_close);
 }
 
 AlsaMixerHandle::~AlsaMixerHandle() {

@@ -122,7 +122,8 @@ void AlsaPcm::ChooseSizes(snd_pcm_hw_params_t* params) {
     snd_pcm_uframes_t frames = 0;
     unsigned int rate = 0;
     if (snd_pcm_hw_params_get_rate(params, &rate, nullptr) >= 0)
-        frames = static_cast<snd_pcm_uframes_t>(static_cast<unsigned long long>(rate) * wantedBufferMicroseconds / 1000000);
+        frames =
+            static_cast<snd_pcm_uframes_t>(static_cast<unsigned long long>(rate) * wantedBufferMicroseconds / 1000000);
     const bool sized =
         TryChoice(params, [&] { return snd_pcm_hw_params_set_periods_near(pcm, params, &periods, nullptr); }) ||
         TryChoice(params, [&] { return snd_pcm_hw_params_set_buffer_size_near(pcm, params, &frames); });
@@ -143,10 +144,10 @@ unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned 
     if (error >= 0) ChooseSizes(params);
     if (error >= 0) error = snd_pcm_hw_params(pcm, params);
     if (error < 0)
-        throw VokError("Sound card format not supported",
-                       strprintf("%s: %s, %d channel(s), %u Hz", name.c_str(), snd_pcm_format_name(format), channels,
-                                 rate),
-                       snd_strerror(error));
+        throw VokError(
+            "Sound card format not supported",
+            strprintf("%s: %s, %d channel(s), %u Hz", name.c_str(), snd_pcm_format_name(format), channels, rate),
+            snd_strerror(error));
     snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr);
     snd_pcm_hw_params_get_buffer_size(params, &bufferFrames);
     return rate;

@@ -85,7 +85,8 @@ std::optional<MidiFile> MidiFile::Parse(const std::string& bytes) {
     for (std::uint32_t track = 0; track < tracks && file.Has(8); ++track) {
         bool isTrack = bytes.compare(file.Position(), 4, "MTrk") == 0;
         file.Skip(4);
-        std::uint32_t length = std::min<std::uint32_t>(file.Number(4), static_cast<std::uint32_t>(bytes.size() - file.Position()));
+        std::uint32_t length =
+            std::min<std::uint32_t>(file.Number(4), static_cast<std::uint32_t>(bytes.size() - file.Position()));
         if (isTrack) ReadTrack(Reader(bytes, file.Position(), file.Position() + length), midi.events);
         file.Skip(length);
     }

@@ -17,7 +17,8 @@ std::vector<float> Resample(const std::vector<float>& samples, int channels, int
         throw VokError("Sound conversion not available", "libsamplerate", missing);
     const long frames = static_cast<long>(samples.size() / static_cast<std::size_t>(channels));
     const double ratio = static_cast<double>(toRate) / fromRate;
-    std::vector<float> out(static_cast<std::size_t>(std::ceil(frames * ratio) + 16) * static_cast<std::size_t>(channels));
+    std::vector<float> out(static_cast<std::size_t>(std::ceil(frames * ratio) + 16) *
+                           static_cast<std::size_t>(channels));
     SRC_DATA data{};
     data.data_in = samples.data();
     data.input_frames = frames;

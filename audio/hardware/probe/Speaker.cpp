@@ -29,9 +29,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // Entries of `directory` that `accept` likes, as full paths in name order.
 template <class Predicate>
@@ -50,10 +48,10 @@ std::vector<std::string> DirectoryEntries(const std::string& directory, Predicat
 
 // The PC speaker's own node first (the kernel names it "...-event-spkr"), then every event node.
 std::vector<std::string> ToneDeviceCandidates() {
-    std::vector<std::string> candidates = DirectoryEntries(
-        inputByPathDirectory, [](const std::string& name) { return EndsWith(name, "-event-spkr"); });
-    std::vector<std::string> events = DirectoryEntries(
-        inputDirectory, [](const std::string& name) { return StartsWith(name, "event"); });
+    std::vector<std::string> candidates =
+        DirectoryEntries(inputByPathDirectory, [](const std::string& name) { return EndsWith(name, "-event-spkr"); });
+    std::vector<std::string> events =
+        DirectoryEntries(inputDirectory, [](const std::string& name) { return StartsWith(name, "event"); });
     candidates.insert(candidates.end(), events.begin(), events.end());
     return candidates;
 }

@@ -64,8 +64,8 @@ bool RandomToneTest::DoRun(const XmlObject& command) {
     bool passed = false;
     if (!IsCanceled()) {
         std::vector<std::string> buttons = CountButtons();
-        int answer = PromptUser(Translate("How many beeps did you hear?"), buttons, "button", promptWidth,
-                                promptHeight);
+        int answer =
+            PromptUser(Translate("How many beeps did you hear?"), buttons, "button", promptWidth, promptHeight);
         if (answer == maxBeeps) throw VokError("Cancel", "", "");
         passed = answer + 1 == count;
     }

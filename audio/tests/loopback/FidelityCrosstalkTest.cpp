@@ -101,7 +101,8 @@ bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
         rightOpen = RecordOneSide(card, closedSidePercent, openSidePercent);
         JudgeTestedChannel(rightOpen, rightOpen.left, "LSLC", "right");
     };
-    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, measure, [&] { Cleanup(); }, nullptr);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
+        *this, measure, [&] { Cleanup(); }, nullptr);
     Cleanup();
     CheckBalance(leftOpen.right, rightOpen.left);
     CheckCrosstalk(leftOpen, rightOpen);
@@ -109,7 +110,7 @@ bool FidelityCrosstalkTest::DoRun(const XmlObject&) {
 }
 
 FidelityCrosstalkTest::ChannelLevels FidelityCrosstalkTest::RecordOneSide(SoundCard& card, unsigned short leftPercent,
-                                                                         unsigned short rightPercent) {
+                                                                          unsigned short rightPercent) {
     card.SetOutputVolume(loopbacksteps::outputFour, leftPercent, rightPercent);
     loopbacksteps::PlayAndRecord(card, loopbacksteps::tone1000File, toneRecordingMilliseconds, true, waveData,
                                  waveDataLength);

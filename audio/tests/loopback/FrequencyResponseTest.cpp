@@ -122,9 +122,9 @@ void FrequencyResponseTest::Setup() {
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
     loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
                               {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
+                               {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                               {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                               {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
     card.SetMute(loopbacksteps::outputFour, false);

@@ -61,8 +61,8 @@ void HarmonicDistortionTest::SetParameters() {
     loopbacksteps::Configure(harmonicDistortion, audioxml::harmonicDistortion, "HarmonicDistortion", 20, 0, 100);
     loopbacksteps::Configure(channelDiff, audioxml::channelDiff, "ChannelDiff", 20, 0, 100);
     loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD,
-                             SelectAux});
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic,
+                             {SelectMic, SelectLine, SelectCD, SelectAux});
     loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
                              {SelectMono, SelectStereo});
     loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
@@ -80,8 +80,8 @@ bool HarmonicDistortionTest::DoRun(const XmlObject&) {
     bool stereo = loopbacksteps::IsStereo(TestRecordingFormat);
     Setup();
     std::string retryText = userPrompt.GetValue();
-    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, [&] { MeasureTry(card, stereo); }, [&] { Cleanup(); },
-                                                 &retryText);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
+        *this, [&] { MeasureTry(card, stereo); }, [&] { Cleanup(); }, &retryText);
     Cleanup();
     if (removeTed.GetValue()) loopbacksteps::ShowNotice(*this, removePrompt.GetValue());
     return true;
@@ -139,9 +139,9 @@ void HarmonicDistortionTest::ShowLevels(const char* which, long double left) {
 }
 
 void HarmonicDistortionTest::ShowLevels(const char* which, long double left, long double right) {
-    SetOperationCaption(strprintf("%s %s(%s): %3.2f, %s(%s): %3.2f", Translate(which).c_str(),
-                                  Translate("dB").c_str(), Translate("(L)eft").c_str(), Printable(left),
-                                  Translate("dB").c_str(), Translate("(R)ight").c_str(), Printable(right)));
+    SetOperationCaption(strprintf("%s %s(%s): %3.2f, %s(%s): %3.2f", Translate(which).c_str(), Translate("dB").c_str(),
+                                  Translate("(L)eft").c_str(), Printable(left), Translate("dB").c_str(),
+                                  Translate("(R)ight").c_str(), Printable(right)));
 }
 
 std::string HarmonicDistortionTest::Report(const Levels& levels) {
@@ -150,12 +150,12 @@ std::string HarmonicDistortionTest::Report(const Levels& levels) {
            << "<br>Secondary(L) : " << levels.secondaryLeft << "\n"
            << "<br>Primary(R)   : " << levels.primaryRight << "\n"
            << "<br>Secondary(R) : " << levels.secondaryRight << "\n"
-           << "<br>" << "\n";
+           << "<br>"
+           << "\n";
     return report.str();
 }
 
-void HarmonicDistortionTest::CalculateSignalPower(int stride, int first, unsigned int frequency,
-                                                  long double* result) {
+void HarmonicDistortionTest::CalculateSignalPower(int stride, int first, unsigned int frequency, long double* result) {
     *result = signalpower::ToneLevelLogged(waveData, waveDataLength, stride, first, frequency,
                                            signalpower::totalPowerWideLabels);
 }
@@ -178,10 +178,10 @@ void HarmonicDistortionTest::Setup() {
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
     loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
                               {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP},
-                          {audioxml::SelectBoth, loopbacksteps::relaySpeakerAutoMuteHP}});
+                               {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                               {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                               {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP},
+                               {audioxml::SelectBoth, loopbacksteps::relaySpeakerAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
     card.SetMute(loopbacksteps::outputFour, false);

@@ -119,8 +119,8 @@ void HeadphoneMuteLineTest::RecordTone(SoundCard& card, bool stereo) {
 
 void HeadphoneMuteLineTest::CalculateSignalPower(int stride, int first, long double* result) {
     if (!result) return;
-    *result = signalpower::LeadingToneLevelLogged(waveData, waveDataLength, stride, first,
-                                                  signalpower::referenceToneHz, signalpower::totalPowerNarrowLabels);
+    *result = signalpower::LeadingToneLevelLogged(waveData, waveDataLength, stride, first, signalpower::referenceToneHz,
+                                                  signalpower::totalPowerNarrowLabels);
 }
 
 bool HeadphoneMuteLineTest::VerifySignalPower() {

@@ -71,9 +71,9 @@ void InternalLoopbackToLineTest::SetParameters() {
     loopbacksteps::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
     loopbacksteps::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
     loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA, {SelectNA, SelectHpLoCombo});
-    for (Parameter* parameter : std::initializer_list<Parameter*>{
-             &loopbackToMic, &noiseTest, &minPowerdB, &maxPowerdB, &mainVolume, &waveVolume, &inputVolume,
-             &noiseLevel, &userPrompt, &removeTed, &removePrompt, &FBTRelay})
+    for (Parameter* parameter : std::initializer_list<Parameter*>{&loopbackToMic, &noiseTest, &minPowerdB, &maxPowerdB,
+                                                                  &mainVolume, &waveVolume, &inputVolume, &noiseLevel,
+                                                                  &userPrompt, &removeTed, &removePrompt, &FBTRelay})
         AddParameter(parameter);
 }
 
@@ -143,10 +143,14 @@ bool InternalLoopbackToLineTest::VerifySignalPower(bool tone) {
 
 std::string InternalLoopbackToLineTest::Report(long double level) const {
     std::ostringstream report;
-    report << "<br>" << "\n"
-           << "Expected : " << minPowerdB.GetValue() << "dB - " << maxPowerdB.GetValue() << "dB   <br>" << "\n"
-           << "Measured : " << level << "dB   <br>" << "\n"
-           << Translate("NoiseLevel") << ": " << noiseLevel.GetValue() << "dB   <br>" << "\n";
+    report << "<br>"
+           << "\n"
+           << "Expected : " << minPowerdB.GetValue() << "dB - " << maxPowerdB.GetValue() << "dB   <br>"
+           << "\n"
+           << "Measured : " << level << "dB   <br>"
+           << "\n"
+           << Translate("NoiseLevel") << ": " << noiseLevel.GetValue() << "dB   <br>"
+           << "\n";
     return report.str();
 }
 
@@ -166,8 +170,8 @@ void InternalLoopbackToLineTest::Setup() {
     card.SetOutputVolume(SoundCard::Master, mainVolumePercent);
     card.SetOutputVolume(SoundCard::Wave, waveVolumePercent);
     card.SetOutputVolume(loopbacksteps::outputFour, SoundCard::Half);
-    for (SoundCard::Output output : {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave,
-                                     loopbacksteps::outputFour})
+    for (SoundCard::Output output :
+         {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetMute(output, false);
     if (FBTRelay.GetValue() == audioxml::SelectHpLoCombo) {
         ted.IdentifyTed1998();

@@ -75,7 +75,7 @@ void LineMuteSpeakerTest::Setup() {
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
     loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
                               {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
-                          {audioxml::SelectAutoMuteHP, loopbacksteps::relaySpeakerAutoMuteHP}});
+                               {audioxml::SelectAutoMuteHP, loopbacksteps::relaySpeakerAutoMuteHP}});
     for (SoundCard::Output output : {SoundCard::Master, SoundCard::Wave, loopbacksteps::outputFour})
         card.SetOutputVolume(output, SoundCard::Half);
     for (SoundCard::Output output : {SoundCard::Master, loopbacksteps::outputFour, SoundCard::Wave})
@@ -114,8 +114,8 @@ bool LineMuteSpeakerTest::DoRun(const XmlObject&) {
 void LineMuteSpeakerTest::CheckMutedThenLive(SoundCard& card, bool stereo) {
     RecordTone(card, stereo);
     if (!VerifySignalPower(true)) throw VokError("High db value", measurementCaption, "");
-    PromptUser(Translate("Please COMPLETELY remove loopback cable from both Line In and Line Out jacks"), "OK", "",
-               "", "");
+    PromptUser(Translate("Please COMPLETELY remove loopback cable from both Line In and Line Out jacks"), "OK", "", "",
+               "");
     RecordTone(card, stereo);
     if (!VerifySignalPower(false)) throw VokError("Low db value", measurementCaption, "");
 }

@@ -71,7 +71,8 @@ void MicNoiseTest::Cleanup() {
 bool MicNoiseTest::DoRun(const XmlObject&) {
     SoundCard& card = DeviceUnderTest<SoundCard>(*this);
     Setup();
-    loopbacksteps::MeasureOrCleanUpAndOfferRetry(*this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
+    loopbacksteps::MeasureOrCleanUpAndOfferRetry(
+        *this, [&] { RecordAndJudge(card); }, [&] { Cleanup(); }, nullptr);
     Cleanup();
     return true;
 }

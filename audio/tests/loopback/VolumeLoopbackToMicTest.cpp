@@ -58,17 +58,17 @@ void VolumeLoopbackToMicTest::SetParameters() {
     loopbacksteps::Configure(masterVolume, audioxml::masterVolume, "MasterVolume", false);
     loopbacksteps::Configure(minPowerdB, audioxml::minPowerdB, "MinPowerdB", 60, 0, 100);
     loopbacksteps::Configure(userPrompt, audioxml::userPrompt, "User Prompt", "Connect the equipment appropriately");
-    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic, {SelectMic, SelectLine, SelectCD,
-                             SelectAux});
+    loopbacksteps::Configure(RecSrc, audioxml::RecSrc, "RecSrc", SelectMic,
+                             {SelectMic, SelectLine, SelectCD, SelectAux});
     loopbacksteps::Configure(TestRecordingFormat, audioxml::TestRecordingFormat, "Test recording format", SelectMono,
                              {SelectMono, SelectStereo});
     loopbacksteps::Configure(FBTRelay, audioxml::FBTRelay, "FBTRelay", SelectNA,
                              {SelectNA, SelectSpeaker, SelectHeadphone, SelectHpLoCombo, SelectAutoMuteHP});
     loopbacksteps::Configure(removeTed, audioxml::removeTed, "Remove ted", false);
     loopbacksteps::Configure(removePrompt, audioxml::removePrompt, "Remove prompt", "Disconnect the TED from the unit");
-    for (Parameter* parameter : std::initializer_list<Parameter*>{&masterVolume, &minPowerdB, &userPrompt, &RecSrc,
-                                                                  &TestRecordingFormat, &FBTRelay, &removeTed,
-                                                                  &removePrompt})
+    for (Parameter* parameter :
+         std::initializer_list<Parameter*>{&masterVolume, &minPowerdB, &userPrompt, &RecSrc, &TestRecordingFormat,
+                                           &FBTRelay, &removeTed, &removePrompt})
         AddParameter(parameter);
 }
 
@@ -101,7 +101,8 @@ void VolumeLoopbackToMicTest::MeasureStep(SoundCard& card, SoundCard::Volume ste
     bool mono = TestRecordingFormat.GetValue() == audioxml::SelectMono;
     long double left = Measure(mono ? 1 : 2, 0);
     long double right = mono ? 0.0L : Measure(2, 1);
-    std::string levels = strprintf("%s(%s): %3.2f", Translate("dB").c_str(), Translate("(L)eft").c_str(), Printable(left));
+    std::string levels =
+        strprintf("%s(%s): %3.2f", Translate("dB").c_str(), Translate("(L)eft").c_str(), Printable(left));
     if (!mono)
         levels += strprintf(", %s(%s): %3.2f", Translate("dB").c_str(), Translate("(R)ight").c_str(), Printable(right));
     SetOperationCaption(levels);
@@ -110,7 +111,8 @@ void VolumeLoopbackToMicTest::MeasureStep(SoundCard& card, SoundCard::Volume ste
     threshold[0] = std::trunc(left);
     if (!mono) threshold[1] = std::trunc(right);
     std::ostringstream debugText;
-    debugText << "One Channel DB(L): " << left << "\n" << "One Channel DB(R): " << right << "\n";
+    debugText << "One Channel DB(L): " << left << "\n"
+              << "One Channel DB(R): " << right << "\n";
     dbgprintf("%s", debugText.str().c_str());
 }
 
@@ -140,9 +142,9 @@ void VolumeLoopbackToMicTest::Setup() {
     if (FBTRelay.GetValue() != audioxml::SelectNA) ted.IdentifyTed1998();
     loopbacksteps::WriteRelay(ted, FBTRelay.GetValue(),
                               {{audioxml::SelectSpeaker, loopbacksteps::relaySpeaker},
-                          {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
-                          {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
-                          {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
+                               {audioxml::SelectHeadphone, loopbacksteps::relayHeadphone},
+                               {audioxml::SelectHpLoCombo, loopbacksteps::relayHpLoCombo},
+                               {audioxml::SelectAutoMuteHP, loopbacksteps::relayAutoMuteHP}});
     card.SetMute(SoundCard::Master, false);
     card.SetMute(SoundCard::Wave, false);
     card.SetMute(loopbacksteps::outputFour, false);

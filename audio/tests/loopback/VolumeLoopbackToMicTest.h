@@ -9,7 +9,6 @@
 #include "parameter/StringParameter.h"
 #include "test/Test.h"
 
-
 // Checks a volume control: plays the 1000 Hz reference tone three times while raising the
 // recording input's volume (or the master volume) from a quarter over a half to three quarters,
 // and requires the recorded level to reach a minimum first and never to fall afterwards.

@@ -295,7 +295,8 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(rodabench) {
     auto* pcm = new BenchPcm();
     pcm->card = Argument(conf, "card", "0");
     pcm->device = std::atoi(Argument(conf, "device", "0").c_str());
-    int error = endpoint->Open(pcm->card, pcm->device, stream == SND_PCM_STREAM_CAPTURE, (mode & SND_PCM_NONBLOCK) != 0);
+    int error =
+        endpoint->Open(pcm->card, pcm->device, stream == SND_PCM_STREAM_CAPTURE, (mode & SND_PCM_NONBLOCK) != 0);
     if (error < 0) {
         delete pcm;
         return error;

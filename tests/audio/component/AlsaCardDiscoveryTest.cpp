@@ -36,7 +36,10 @@ protected:
 
 // The PCI scan finds the audio function at 00:1f.3.
 const CardRow cardRows[] = {
-    {"the card on the scanned function", {{"0000:00:1b.0", "Other Codec"}, {"0000:00:1f.3", "Bench Codec"}}, "HDA", 1,
+    {"the card on the scanned function",
+     {{"0000:00:1b.0", "Other Codec"}, {"0000:00:1f.3", "Bench Codec"}},
+     "HDA",
+     1,
      "Bench Codec"},
     {"card 0 when none is on it", {{"0000:00:1b.0", "First Codec"}, {"", "USB Codec"}}, "HDA", 0, "First Codec"},
     {"the card name without a mixer name", {{"0000:00:1f.3", ""}}, "Bench HDA", 0, "Bench HDA"},
@@ -98,8 +101,8 @@ protected:
 // emulation loaded in the middle of a run) changes neither the card nor its copies.
 TEST_F(SoundCardInterface, StaysWhatDiscoveryChoseForTheCardAndItsCopies) {
     PciDump pci({simulatedaudiopc::AudioFunction()});
-    FakeAlsaControl& control = AddAlsaCard(FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches), 0,
-                                           "0000:00:1f.3");
+    FakeAlsaControl& control =
+        AddAlsaCard(FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches), 0, "0000:00:1f.3");
     IdentifySoundCards(devices);
     ASSERT_EQ(devices.size(), 1u);
     auto* found = dynamic_cast<SoundCard*>(*devices.begin());

@@ -76,13 +76,24 @@ TEST_P(PciScan, LocatesAndNamesTheFirstMultimediaFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buses, PciScan,
-    ::testing::Values(
-        ScanCase{"AudioBehindABridge", {Function(0, 0, 0, 0x06, 0x8086, 0x3e30), Function(0, 31, 3, 0x04, 0x8086, 0xa3f0)},
-                 true, 0, 31, 3, 0x8086, 0xa3f0},
-        ScanCase{"CaptureCardFirstInScanOrder",
-                 {Function(2, 0, 0, 0x04, 0x8086, 0xa3f0), Function(0, 4, 1, 0x04, 0x109e, 0x036e)}, true, 0, 4, 1,
-                 0x109e, 0x036e},
-        ScanCase{"NoMultimediaFunction", {Function(0, 0, 0, 0x06, 0x8086, 0x3e30)}, false, 0, 0, 0, 0, 0}),
+    ::testing::Values(ScanCase{"AudioBehindABridge",
+                               {Function(0, 0, 0, 0x06, 0x8086, 0x3e30), Function(0, 31, 3, 0x04, 0x8086, 0xa3f0)},
+                               true,
+                               0,
+                               31,
+                               3,
+                               0x8086,
+                               0xa3f0},
+                      ScanCase{"CaptureCardFirstInScanOrder",
+                               {Function(2, 0, 0, 0x04, 0x8086, 0xa3f0), Function(0, 4, 1, 0x04, 0x109e, 0x036e)},
+                               true,
+                               0,
+                               4,
+                               1,
+                               0x109e,
+                               0x036e},
+                      ScanCase{
+                          "NoMultimediaFunction", {Function(0, 0, 0, 0x06, 0x8086, 0x3e30)}, false, 0, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return info.param.label; });
 
 TEST(PciScanNaming, AFunctionTheDatabaseDoesNotKnowIsStillFoundAndSaysSo) {

@@ -19,17 +19,15 @@
 #include "tests/harness/BenchFixture.h"
 #include "tests/harness/DroppedFileOverride.h"
 
-using testing::ElementsAre;
 using testing::Each;
+using testing::ElementsAre;
 
 namespace {
 
 // Counts up from a start byte and notes how it was called.
 class CountingSource : public DspCaptureSource {
 public:
-    void BeginRecording(const DspFormat& format) override {
-        began.push_back(format);
-    }
+    void BeginRecording(const DspFormat& format) override { began.push_back(format); }
     std::size_t Read(const DspFormat&, unsigned char* buffer, std::size_t bytes) override {
         for (std::size_t i = 0; i < bytes; ++i) buffer[i] = next++;
         return bytes;
@@ -87,7 +85,8 @@ TEST_F(FakeDspBench, AnswersWithItsOwnGrants) {
         unsigned long request;
         int asked;
         int granted;
-    } rows[] = {{SNDCTL_DSP_SETFMT, AFMT_U8, AFMT_S16_LE}, {SNDCTL_DSP_CHANNELS, 2, 1}, {SNDCTL_DSP_SPEED, 22050, 48000}};
+    } rows[] = {
+        {SNDCTL_DSP_SETFMT, AFMT_U8, AFMT_S16_LE}, {SNDCTL_DSP_CHANNELS, 2, 1}, {SNDCTL_DSP_SPEED, 22050, 48000}};
     for (const auto& row : rows) {
         int granted = 0;
         EXPECT_EQ(Request(fd.Get(), row.request, row.asked, &granted), 0);

@@ -16,10 +16,10 @@ using Channels = SoundCardChannels;
 namespace {
 
 // The OSS channel list, in channel order.
-const std::vector<std::string> ossChannelNames = {
-    "vol",  "bass", "treble", "synth", "pcm",   "speaker", "line",  "mic",   "cd",
-    "mix",  "pcm2", "rec",    "igain", "ogain", "line1",   "line2", "line3", "dig1",
-    "dig2", "dig3", "phin",   "phout", "video", "radio",   "monitor"};
+const std::vector<std::string> ossChannelNames = {"vol",   "bass",  "treble", "synth",  "pcm",  "speaker", "line",
+                                                  "mic",   "cd",    "mix",    "pcm2",   "rec",  "igain",   "ogain",
+                                                  "line1", "line2", "line3",  "dig1",   "dig2", "dig3",    "phin",
+                                                  "phout", "video", "radio",  "monitor"};
 
 }  // namespace
 
@@ -37,10 +37,10 @@ TEST(GetLine, AnswersTwentyFiveForNamesNotInTheTable) {
 TEST(GetLine, WritesOneDebugLinePerComparison) {
     BenchDebugLog debug;
     EXPECT_EQ(GetLine("pcm"), 4);
-    EXPECT_THAT(debug.Lines(), ElementsAre("looking for: [pcm], array: [vol]\n", "looking for: [pcm], array: [bass]\n",
-                                           "looking for: [pcm], array: [treble]\n",
-                                           "looking for: [pcm], array: [synth]\n",
-                                           "looking for: [pcm], array: [pcm]\n"));
+    EXPECT_THAT(debug.Lines(),
+                ElementsAre("looking for: [pcm], array: [vol]\n", "looking for: [pcm], array: [bass]\n",
+                            "looking for: [pcm], array: [treble]\n", "looking for: [pcm], array: [synth]\n",
+                            "looking for: [pcm], array: [pcm]\n"));
 }
 
 TEST(GetLine, ComparesWithEveryEntryBeforeGivingUp) {
@@ -56,8 +56,14 @@ TEST(VolumeToPercent, GivesTheStepsPercentAndAQuarterForAnythingElse) {
     const struct {
         int volume;
         int percent;
-    } cases[] = {{Channels::Off, 0}, {Channels::Quarter, 25}, {Channels::Half, 50}, {Channels::ThreeQuarters, 75},
-                 {Channels::Full, 100}, {5, 25}, {-1, 25}, {1000, 25}};
+    } cases[] = {{Channels::Off, 0},
+                 {Channels::Quarter, 25},
+                 {Channels::Half, 50},
+                 {Channels::ThreeQuarters, 75},
+                 {Channels::Full, 100},
+                 {5, 25},
+                 {-1, 25},
+                 {1000, 25}};
     for (const auto& row : cases)
         EXPECT_EQ(VolumeToPercent(static_cast<Channels::Volume>(row.volume)), row.percent) << row.volume;
 }
@@ -67,8 +73,8 @@ TEST(LineNames, NameTheMixerChannelOfEachOutputAndInput) {
         int value;
         const char* output;
         const char* input;
-    } cases[] = {{0, "vol", "mic"}, {1, "pcm", "line"}, {2, "synth", "cd"}, {3, "cd", "video"},
-                 {4, "vol", "rec"}, {-1, "vol", "rec"}};
+    } cases[] = {{0, "vol", "mic"},  {1, "pcm", "line"}, {2, "synth", "cd"},
+                 {3, "cd", "video"}, {4, "vol", "rec"},  {-1, "vol", "rec"}};
     for (const auto& row : cases) {
         EXPECT_EQ(OutputLineName(static_cast<Channels::Output>(row.value)), row.output) << row.value;
         EXPECT_EQ(InputLineName(static_cast<Channels::Input>(row.value)), row.input) << row.value;
@@ -109,10 +115,14 @@ TEST_F(MixerBench, EachComponentChannelReachesItsOssChannel) {
     const struct {
         std::string name;
         int channel;
-    } cases[] = {{OutputLineName(Channels::Master), 0}, {OutputLineName(Channels::Wave), 4},
-                 {OutputLineName(Channels::Synth), 3},  {OutputLineName(Channels::Output::CD), 8},
-                 {InputLineName(Channels::Mic), 7},     {InputLineName(Channels::Line), 6},
-                 {InputLineName(Channels::Input::CD), 8}, {InputLineName(Channels::Aux), 22},
+    } cases[] = {{OutputLineName(Channels::Master), 0},
+                 {OutputLineName(Channels::Wave), 4},
+                 {OutputLineName(Channels::Synth), 3},
+                 {OutputLineName(Channels::Output::CD), 8},
+                 {InputLineName(Channels::Mic), 7},
+                 {InputLineName(Channels::Line), 6},
+                 {InputLineName(Channels::Input::CD), 8},
+                 {InputLineName(Channels::Aux), 22},
                  {InputLineName(static_cast<Channels::Input>(4)), 11}};
     for (const auto& row : cases) {
         mixer.ClearWrites();
@@ -127,8 +137,11 @@ TEST_F(MixerBench, SelectLineMakesTheChannelTheOnlyRecordingSource) {
     const struct {
         int input;
         unsigned int mask;
-    } cases[] = {{Channels::Mic, 1u << 7}, {Channels::Line, 1u << 6}, {Channels::Input::CD, 1u << 8},
-                 {Channels::Aux, 1u << 22}, {4, 1u << 11}};
+    } cases[] = {{Channels::Mic, 1u << 7},
+                 {Channels::Line, 1u << 6},
+                 {Channels::Input::CD, 1u << 8},
+                 {Channels::Aux, 1u << 22},
+                 {4, 1u << 11}};
     for (const auto& row : cases) {
         mixer.ClearWrites();
         SelectLine(InputLineName(static_cast<Channels::Input>(row.input)));

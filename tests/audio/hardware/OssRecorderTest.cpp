@@ -120,10 +120,9 @@ TEST_P(RecorderFormat, AsksForEightBitsTheChannelsAnd22050HzAndKeepsWhatWasRead)
 
     int channels = c.stereo ? 2 : 1;
     ASSERT_TRUE(dsp->WaitUntilClosed(bound));
-    EXPECT_THAT(dsp->Requests(),
-                ElementsAre("open", "setfmt 0x8 -> 0x8", "channels " + std::to_string(channels) + " -> " +
-                                                             std::to_string(channels),
-                            "speed 22050 -> 22050", "close"));
+    EXPECT_THAT(dsp->Requests(), ElementsAre("open", "setfmt 0x8 -> 0x8",
+                                             "channels " + std::to_string(channels) + " -> " + std::to_string(channels),
+                                             "speed 22050 -> 22050", "close"));
     unsigned char* data = nullptr;
     unsigned int size = 0;
     ASSERT_TRUE(Fetch(data, size));
@@ -190,22 +189,22 @@ TEST_P(RecorderFailure, RaisesTheReasonAndLeavesNoRecordingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RecorderFailure,
-    testing::Values(
-        FailureCase{"GrantsSixteenBits", [](FakeDsp& d) { d.GrantSampleFormat(AFMT_S16_LE); }, false,
-                    "Recording format not supported",
-                    "granted 16-bit signed little-endian (AFMT_S16_LE) for 8-bit unsigned (AFMT_U8)", ""},
-        FailureCase{"GrantsOneChannel", [](FakeDsp& d) { d.GrantChannels(1); }, false,
-                    "Recording format not supported", "granted 1 channels for 2", ""},
-        FailureCase{"Grants48000Hz", [](FakeDsp& d) { d.GrantRate(48000); }, false, "Recording format not supported",
-                    "granted 48000 Hz for 22050 Hz", ""},
-        FailureCase{"Busy", [](FakeDsp& d) { d.SetBusy(true); }, false, "Cannot set up the sound device for recording",
-                    "/dev/dsp SNDCTL_DSP_SETFMT", "Device or resource busy"},
-        FailureCase{"NoPermission", [](FakeDsp& d) { d.DenyAccess(); }, true,
-                    "Cannot open the sound device for recording", "/dev/dsp", "Permission denied"},
-        FailureCase{"ShortRead", [](FakeDsp& d) { d.EndDataAfter(10000); }, false, "Recording ended early",
-                    "/dev/dsp", "10000 of 22050 bytes read"},
-        FailureCase{"ReadError", [](FakeDsp& d) { d.FailReadsAfter(3000, EIO); }, false, "Recording failed",
-                    "/dev/dsp", "Input/output error (3000 of 22050 bytes read)"}),
+    testing::Values(FailureCase{"GrantsSixteenBits", [](FakeDsp& d) { d.GrantSampleFormat(AFMT_S16_LE); }, false,
+                                "Recording format not supported",
+                                "granted 16-bit signed little-endian (AFMT_S16_LE) for 8-bit unsigned (AFMT_U8)", ""},
+                    FailureCase{"GrantsOneChannel", [](FakeDsp& d) { d.GrantChannels(1); }, false,
+                                "Recording format not supported", "granted 1 channels for 2", ""},
+                    FailureCase{"Grants48000Hz", [](FakeDsp& d) { d.GrantRate(48000); }, false,
+                                "Recording format not supported", "granted 48000 Hz for 22050 Hz", ""},
+                    FailureCase{"Busy", [](FakeDsp& d) { d.SetBusy(true); }, false,
+                                "Cannot set up the sound device for recording", "/dev/dsp SNDCTL_DSP_SETFMT",
+                                "Device or resource busy"},
+                    FailureCase{"NoPermission", [](FakeDsp& d) { d.DenyAccess(); }, true,
+                                "Cannot open the sound device for recording", "/dev/dsp", "Permission denied"},
+                    FailureCase{"ShortRead", [](FakeDsp& d) { d.EndDataAfter(10000); }, false, "Recording ended early",
+                                "/dev/dsp", "10000 of 22050 bytes read"},
+                    FailureCase{"ReadError", [](FakeDsp& d) { d.FailReadsAfter(3000, EIO); }, false, "Recording failed",
+                                "/dev/dsp", "Input/output error (3000 of 22050 bytes read)"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecorderBench, ACancelStopsTheRecordingPromptlyAndLeavesNoFile) {

@@ -56,7 +56,8 @@ const ReferenceCase referenceCases[] = {
 class StationDspSourceBench : public ::testing::TestWithParam<ReferenceCase> {
 protected:
     void SetUp() override {
-        for (int channel = 0; channel < FakeMixer::channelCount; ++channel) mixer.SetLevel(channel, SimulatedSoundCard::restingLevel);
+        for (int channel = 0; channel < FakeMixer::channelCount; ++channel)
+            mixer.SetLevel(channel, SimulatedSoundCard::restingLevel);
     }
 
     static void Play(const std::string& file) {
@@ -69,7 +70,8 @@ protected:
         FileDescriptor fd(::open("/dev/dsp", O_RDONLY));
         EXPECT_TRUE(fd.IsOpen()) << errno;
         for (auto [request, value] : {std::pair<unsigned long, int>{SNDCTL_DSP_SETFMT, AFMT_U8},
-                                      {SNDCTL_DSP_CHANNELS, 1}, {SNDCTL_DSP_SPEED, 22050}}) {
+                                      {SNDCTL_DSP_CHANNELS, 1},
+                                      {SNDCTL_DSP_SPEED, 22050}}) {
             int word = value;
             EXPECT_EQ(::ioctl(fd.Get(), request, &word), 0) << errno;
         }

@@ -89,10 +89,13 @@ TEST(WaveFile, RefusesWhatIsNotAnEightBitPcmFile) {
     const struct {
         const char* name;
         std::string bytes;
-    } rows[] = {{"empty", ""},           {"not RIFF", "RIFX" + good.substr(4)},
+    } rows[] = {{"empty", ""},
+                {"not RIFF", "RIFX" + good.substr(4)},
                 {"not WAVE", good.substr(0, 8) + "AVI " + good.substr(12)},
-                {"16 bits", sixteenBits}, {"not PCM", compressed},
-                {"no channels", noChannels}, {"data past the end", dataTooLong},
+                {"16 bits", sixteenBits},
+                {"not PCM", compressed},
+                {"no channels", noChannels},
+                {"data past the end", dataTooLong},
                 {"header only", good.substr(0, 36)}};
     for (const auto& row : rows) EXPECT_FALSE(WaveFile::Decode(row.bytes)) << row.name;
 }
@@ -159,4 +162,3 @@ TEST(AtomicFile, RemovesTheTemporaryOfARecorderThatNoLongerRuns) {
     }
     EXPECT_EQ(FileNames(scratch.Path()), (std::vector<std::string>{live, "tempfile.wav"}));
 }
-

@@ -15,8 +15,14 @@ using testing::IsEmpty;
 using Runs = std::vector<std::vector<std::string>>;
 
 TEST(RunWavePlayer, HandsTheFileNameToPlayAsOneArgumentUnchanged) {
-    const std::string names[] = {"tones.wav", "my tones.wav", "  leading and trailing  ", "a;b&&c|d.wav",
-                                 "$(touch injected) `id` 'q' \"dq\".wav", "*.wav", "-n", ""};
+    const std::string names[] = {"tones.wav",
+                                 "my tones.wav",
+                                 "  leading and trailing  ",
+                                 "a;b&&c|d.wav",
+                                 "$(touch injected) `id` 'q' \"dq\".wav",
+                                 "*.wav",
+                                 "-n",
+                                 ""};
     for (const std::string& name : names) {
         FakePlayer player;
         RunWavePlayer(name);

@@ -12,7 +12,8 @@ namespace {
 bool Refused(const char* file) {
     if (!file) return false;
     const char* named = std::getenv("RODADEV_REFUSED_LIBRARIES");
-    if (!named || !*named) return std::strcmp(file, "libasound.so.2") == 0 || std::strcmp(file, "libsamplerate.so.0") == 0;
+    if (!named || !*named)
+        return std::strcmp(file, "libasound.so.2") == 0 || std::strcmp(file, "libsamplerate.so.0") == 0;
     const std::string list = std::string(",") + named + ",";
     return list.find(std::string(",") + file + ",") != std::string::npos;
 }

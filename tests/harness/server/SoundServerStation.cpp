@@ -88,23 +88,23 @@ void WaitForGroupEnd(pid_t group, std::chrono::milliseconds limit) {
 
 const char* ServerFaultName(ServerFault fault) {
     switch (fault) {
-    case ServerFault::None: return "healthy";
-    case ServerFault::DeadLeft: return "dead-left";
-    case ServerFault::DeadRight: return "dead-right";
-    case ServerFault::MutedLoop: return "muted-loop";
-    case ServerFault::TrebleLoss: return "treble-loss";
-    case ServerFault::Distortion: return "distortion";
-    case ServerFault::Hum: return "hum";
-    case ServerFault::NoServer: return "no-server";
+        case ServerFault::None: return "healthy";
+        case ServerFault::DeadLeft: return "dead-left";
+        case ServerFault::DeadRight: return "dead-right";
+        case ServerFault::MutedLoop: return "muted-loop";
+        case ServerFault::TrebleLoss: return "treble-loss";
+        case ServerFault::Distortion: return "distortion";
+        case ServerFault::Hum: return "hum";
+        case ServerFault::NoServer: return "no-server";
     }
     return "unknown";
 }
 
 const char* ServerStackName(ServerStack stack) {
     switch (stack) {
-    case ServerStack::PipeWire: return "pipewire";
-    case ServerStack::PulseAudio: return "pulseaudio";
-    case ServerStack::Jack: return "jack";
+        case ServerStack::PipeWire: return "pipewire";
+        case ServerStack::PulseAudio: return "pulseaudio";
+        case ServerStack::Jack: return "jack";
     }
     return "unknown";
 }
@@ -209,7 +209,9 @@ void SoundServerStation::KillServer() {
     for (pid_t each : groups) WaitForGroupEnd(each, killWait);
 }
 
-void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) { After(delay, &SoundServerStation::KillServer); }
+void SoundServerStation::KillServerAfter(std::chrono::milliseconds delay) {
+    After(delay, &SoundServerStation::KillServer);
+}
 
 // Only the group the script started and named in its pid file is signalled.
 void SoundServerStation::Signal(int signalNumber) {

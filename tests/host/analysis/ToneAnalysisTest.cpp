@@ -37,10 +37,10 @@ TEST(ToneAnalysis, MeasuresAPureToneAsAes17Does) {
 
 TEST(ToneAnalysis, TakesTheHarmonicsIntoThdnAndLeavesThemOutOfTheNoise) {
     // A 2nd harmonic at 1 % of the tone: THD+N is -40 dB, the noise only the rounding's.
-    ChannelAnalysis analysis = AnalyseTone(Tone(1000, 0.5, 16, [](std::size_t i) {
-                                               return 0.005 * std::sin(2 * M_PI * 2000.0 * static_cast<double>(i) / rate);
-                                           }),
-                                           rate, 1000.0);
+    ChannelAnalysis analysis = AnalyseTone(
+        Tone(1000, 0.5, 16,
+             [](std::size_t i) { return 0.005 * std::sin(2 * M_PI * 2000.0 * static_cast<double>(i) / rate); }),
+        rate, 1000.0);
     ASSERT_TRUE(analysis.thdnDb && analysis.thdnPercent && analysis.snrDb);
     EXPECT_NEAR(*analysis.thdnDb, -40.0, 0.1);
     EXPECT_NEAR(*analysis.thdnPercent, 1.0, 0.01);
@@ -50,7 +50,8 @@ TEST(ToneAnalysis, TakesTheHarmonicsIntoThdnAndLeavesThemOutOfTheNoise) {
 TEST(ToneAnalysis, MeasuresTheNoiseWithinTheAudioBand) {
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 0.001);
-    ChannelAnalysis analysis = AnalyseTone(Tone(1000, 0.5, 24, [&](std::size_t) { return noise(random); }), rate, 1000.0);
+    ChannelAnalysis analysis =
+        AnalyseTone(Tone(1000, 0.5, 24, [&](std::size_t) { return noise(random); }), rate, 1000.0);
     // White noise of 0.001 RMS, of which 20 Hz .. 20 kHz holds (20000 - 20) / 24000.
     const double bandPower = 1e-6 * (20000.0 - 20.0) / 24000.0;
     ASSERT_TRUE(analysis.snrDb);
@@ -116,24 +117,24 @@ std::size_t At(double seconds) { return static_cast<std::size_t>(seconds * rate)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ToneGlitches,
-    testing::Values(GlitchCase{"dropout",
-                               [](std::vector<double>& s) { std::fill(s.begin() + At(0.5), s.begin() + At(0.51), 0.0); },
-                               Glitch::Kind::Dropout, 0.5},
-                    GlitchCase{"click", [](std::vector<double>& s) { s[At(0.3)] += 0.4; }, Glitch::Kind::Click, 0.3},
-                    GlitchCase{"splice",
-                               [](std::vector<double>& s) {
-                                   // From 0.7 s the tone goes on a quarter period late, as after a lost stretch.
-                                   for (std::size_t i = At(0.7); i < s.size(); ++i)
-                                       s[i] = 0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / rate - M_PI / 2);
-                               },
-                               Glitch::Kind::Discontinuity, 0.7, false},
-                    GlitchCase{"burst",
-                               [](std::vector<double>& s) {
-                                   std::mt19937 random(5);
-                                   std::normal_distribution<double> noise(0.0, 0.05);
-                                   for (std::size_t i = At(0.4); i < At(0.42); ++i) s[i] += noise(random);
-                               },
-                               Glitch::Kind::Burst, 0.4}),
+    testing::Values(
+        GlitchCase{"dropout", [](std::vector<double>& s) { std::fill(s.begin() + At(0.5), s.begin() + At(0.51), 0.0); },
+                   Glitch::Kind::Dropout, 0.5},
+        GlitchCase{"click", [](std::vector<double>& s) { s[At(0.3)] += 0.4; }, Glitch::Kind::Click, 0.3},
+        GlitchCase{"splice",
+                   [](std::vector<double>& s) {
+                       // From 0.7 s the tone goes on a quarter period late, as after a lost stretch.
+                       for (std::size_t i = At(0.7); i < s.size(); ++i)
+                           s[i] = 0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / rate - M_PI / 2);
+                   },
+                   Glitch::Kind::Discontinuity, 0.7, false},
+        GlitchCase{"burst",
+                   [](std::vector<double>& s) {
+                       std::mt19937 random(5);
+                       std::normal_distribution<double> noise(0.0, 0.05);
+                       for (std::size_t i = At(0.4); i < At(0.42); ++i) s[i] += noise(random);
+                   },
+                   Glitch::Kind::Burst, 0.4}),
     [](const testing::TestParamInfo<GlitchCase>& info) { return std::string(info.param.name); });
 
 TEST(ToneAnalysis, AcceptsAToneWhateverItsFrequency) {

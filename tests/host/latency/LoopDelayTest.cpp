@@ -59,22 +59,21 @@ TEST_P(LoopDelayTruth, ReadsTheKnownDelay) {
 
 // 4800 frames: the 100 ms delay line of a sound server's loopback at 48 kHz. -27 dBFS of white
 // noise: the sound-server station's hiss.
-INSTANTIATE_TEST_SUITE_P(
-    SyntheticLoops, LoopDelayTruth,
-    testing::Values(KnownLoop{"WholeFrames", {4800, 1, 0, 0}, true, false, 0.01},
-                    KnownLoop{"FractionalFrames", {123.375, 1, 0, 0}, true, false, 0.01},
-                    KnownLoop{"NoDelay", {0, 1, 0, 0}, true, false, 0.01},
-                    KnownLoop{"AFewFramesEarly", {-7.5, 1, 0, 0}, true, false, 0.01},
-                    KnownLoop{"LongerThanABuffer", {12000.25, 1, 0, 0}, true, false, 0.01},
-                    KnownLoop{"FromAnyPlayedFrame", {2048.5, 1, 0, 1234567.25}, true, false, 0.01},
-                    KnownLoop{"Inverted", {960.5, -1, 0, 0}, true, true, 0.01},
-                    KnownLoop{"QuietAndInverted", {300, -0.01, 0, 0}, true, true, 0.1},
-                    KnownLoop{"NoisyAtTheStationsHiss", {4800.5, 1, 0.045, 0}, true, false, 0.1},
-                    KnownLoop{"NoisyAndHalfAsLoud", {777.25, 0.5, 0.045, 333}, true, false, 0.2},
-                    KnownLoop{"Silent", {0, 0, 0, 0}, false, false, 0},
-                    KnownLoop{"NoiseOnly", {0, 0, 0.045, 0}, false, false, 0},
-                    KnownLoop{"BuriedInNoise", {500, 0.001, 0.045, 0}, false, false, 0}),
-    [](const testing::TestParamInfo<KnownLoop>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SyntheticLoops, LoopDelayTruth,
+                         testing::Values(KnownLoop{"WholeFrames", {4800, 1, 0, 0}, true, false, 0.01},
+                                         KnownLoop{"FractionalFrames", {123.375, 1, 0, 0}, true, false, 0.01},
+                                         KnownLoop{"NoDelay", {0, 1, 0, 0}, true, false, 0.01},
+                                         KnownLoop{"AFewFramesEarly", {-7.5, 1, 0, 0}, true, false, 0.01},
+                                         KnownLoop{"LongerThanABuffer", {12000.25, 1, 0, 0}, true, false, 0.01},
+                                         KnownLoop{"FromAnyPlayedFrame", {2048.5, 1, 0, 1234567.25}, true, false, 0.01},
+                                         KnownLoop{"Inverted", {960.5, -1, 0, 0}, true, true, 0.01},
+                                         KnownLoop{"QuietAndInverted", {300, -0.01, 0, 0}, true, true, 0.1},
+                                         KnownLoop{"NoisyAtTheStationsHiss", {4800.5, 1, 0.045, 0}, true, false, 0.1},
+                                         KnownLoop{"NoisyAndHalfAsLoud", {777.25, 0.5, 0.045, 333}, true, false, 0.2},
+                                         KnownLoop{"Silent", {0, 0, 0, 0}, false, false, 0},
+                                         KnownLoop{"NoiseOnly", {0, 0, 0.045, 0}, false, false, 0},
+                                         KnownLoop{"BuriedInNoise", {500, 0.001, 0.045, 0}, false, false, 0}),
+                         [](const testing::TestParamInfo<KnownLoop>& info) { return info.param.name; });
 
 TEST(LoopDelay, TellsAStrayPlayedFrameFromTheDelay) {
     // The same loop read against a played frame that is wrong by 10 frames reads 10 frames more:

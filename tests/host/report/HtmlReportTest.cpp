@@ -37,16 +37,20 @@ std::string FailedReply(const std::string& description, const std::string& detai
 
 // A frequency response run whose levels come as the test announces them, try after try.
 RunJournal FrequencyJournal(bool stereo, const std::vector<std::vector<std::vector<double>>>& tries) {
-    RunJournal journal(1, MeasurementPlan("frequencyResponseTest",
-                                          {{"extFreq", "1"}, {"minPowerdB", "60"}, {"dynamicPower", "10"},
-                                           {"TestRecordingFormat", stereo ? "SelectStereo" : "SelectMono"}}));
+    RunJournal journal(
+        1, MeasurementPlan("frequencyResponseTest", {{"extFreq", "1"},
+                                                     {"minPowerdB", "60"},
+                                                     {"dynamicPower", "10"},
+                                                     {"TestRecordingFormat", stereo ? "SelectStereo" : "SelectMono"}}));
     journal.Update(Update(subject.test, 0, ""));
     for (const auto& groups : tries) {
         std::string caption = "dB: ";
         for (const std::vector<double>& group : groups) {
             char text[64];
-            if (stereo) std::snprintf(text, sizeof text, "%3.2f,%3.2f ..  ", group[0], group[1]);
-            else std::snprintf(text, sizeof text, "%3.2f ..  ", group[0]);
+            if (stereo)
+                std::snprintf(text, sizeof text, "%3.2f,%3.2f ..  ", group[0], group[1]);
+            else
+                std::snprintf(text, sizeof text, "%3.2f ..  ", group[0]);
             caption += text;
             journal.Update(Update(subject.test, 0, caption));
         }
@@ -136,7 +140,8 @@ TEST(HtmlReport, ALevelFarOutWidensTheStepInsteadOfAddingTicks) {
         std::vector<XmlObject> svgs = reportsamples::SvgsOf(Page(outcomes, journals));
         ASSERT_FALSE(svgs.empty());
         std::size_t ticks = 0;
-        for (const XmlObject& line : svgs[0].FindObjects("line")) ticks += line.GetAttributeValue("stroke", "") == "#ddd";
+        for (const XmlObject& line : svgs[0].FindObjects("line"))
+            ticks += line.GetAttributeValue("stroke", "") == "#ddd";
         EXPECT_GE(ticks, 2u) << level[0];
         EXPECT_LE(ticks, 16u) << level[0];
         EXPECT_EQ(Marks(svgs[0], "circle", "level").size(), 2u) << level[0];
@@ -147,19 +152,21 @@ TEST(HtmlReport, ShowsEachRunsFactsWithTheComponentsBreaksAndNothingElseOfItsMar
     std::vector<RunOutcome> outcomes = {
         RunOutcome(FailedReply("Function <not> implemented", "<br>measured: -99.00dB<br>minimum: 60dB<br>"), 1, 0.1)};
     std::string page = Page(outcomes, {}, {{"minPowerdB", "55"}, {"TestRecordingFormat", "SelectStereo"}});
-    for (const char* shown : {"Audio0", "Audio device 1", "frequencyResponseTest", "Frequency response test",
-                              "<code>minPowerdB=55</code>", "<code>TestRecordingFormat=SelectStereo</code>",
-                              "00:00:02", "Function &lt;not&gt; implemented", "<br>measured: -99.00dB<br>minimum: 60dB<br>",
-                              "data-state=\"failed\""})
+    for (const char* shown :
+         {"Audio0", "Audio device 1", "frequencyResponseTest", "Frequency response test", "<code>minPowerdB=55</code>",
+          "<code>TestRecordingFormat=SelectStereo</code>", "00:00:02", "Function &lt;not&gt; implemented",
+          "<br>measured: -99.00dB<br>minimum: 60dB<br>", "data-state=\"failed\""})
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
 }
 
 TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
     std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Out of dynamic range", ""), 1, 0.1)};
-    RunFacts facts{subject, outcomes, {{"minPowerdB", "55"}}, {{"minPowerdB", "55"}, {"extFreq", "1"}}, {"extFreq"}, {}};
+    RunFacts facts{subject,     outcomes, {{"minPowerdB", "55"}}, {{"minPowerdB", "55"}, {"extFreq", "1"}},
+                   {"extFreq"}, {}};
     std::string page = HtmlReport(facts).Text();
-    EXPECT_NE(page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<th>parameters used</th><td><code>extFreq=1</code> (not sent) <code>minPowerdB=55</code> </td>"),
+        std::string::npos)
         << page;
     EXPECT_NE(Page(outcomes, {}).find("<th>parameters sent</th><td>none</td>"), std::string::npos);
 }
@@ -167,7 +174,8 @@ TEST(HtmlReport, SaysWhichValuesTheTestUsedAndWhichWereNotSent) {
 TEST(HtmlReport, ARunWithoutRecordingStillShowsItsError) {
     RunJournal journal(1, MeasurementPlan(subject.test, {}));
     journal.Update(Update(subject.test, 0, ""));
-    std::vector<RunOutcome> outcomes = {RunOutcome(FailedReply("Function not implemented", "Soundcard::WaveRecord"), 1, 0)};
+    std::vector<RunOutcome> outcomes = {
+        RunOutcome(FailedReply("Function not implemented", "Soundcard::WaveRecord"), 1, 0)};
     std::string page = Page(outcomes, {journal});
     EXPECT_NE(page.find("Function not implemented"), std::string::npos);
     EXPECT_NE(page.find("Soundcard::WaveRecord"), std::string::npos);
@@ -290,7 +298,8 @@ namespace {
 std::vector<std::string> LegendTexts(const XmlObject& svg) {
     std::vector<std::string> texts;
     for (const XmlObject& text : svg.FindObjects("text"))
-        if (text.GetAttributeValue("class", "").empty() && !text.GetContent().empty()) texts.push_back(text.GetContent());
+        if (text.GetAttributeValue("class", "").empty() && !text.GetContent().empty())
+            texts.push_back(text.GetContent());
     return texts;
 }
 

@@ -29,7 +29,9 @@ TEST(JunitReport, NamesTheKeptRecordingsOfFailedRunsOnly) {
     for (const auto& each : cases) {
         std::vector<RunOutcome> outcomes = {RunOutcome(Reply(each.state), 1, 1.0)};
         outcomes[0].SetKeptRecordings(kept);
-        XmlObject suite(JunitReport(RunFacts{subject, outcomes, {}, {}, {}, {}}).Text().substr(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size()));
+        XmlObject suite(JunitReport(RunFacts{subject, outcomes, {}, {}, {}, {}})
+                            .Text()
+                            .substr(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size()));
         const XmlObject* out = suite.FindFirstMatch("system-out", "");
         ASSERT_NE(out, nullptr) << each.state;
         std::string text = out->GetContent();

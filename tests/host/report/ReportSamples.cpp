@@ -31,8 +31,8 @@ std::vector<double> Tone(double frequency, double amplitude, double harmonicAmpl
     std::vector<double> samples(static_cast<std::size_t>(rate * seconds));
     for (std::size_t n = 0; n < samples.size(); ++n) {
         double t = static_cast<double>(n) / rate;
-        samples[n] = amplitude * std::sin(2 * M_PI * frequency * t) +
-                     harmonicAmplitude * std::sin(2 * M_PI * 2 * frequency * t);
+        samples[n] =
+            amplitude * std::sin(2 * M_PI * frequency * t) + harmonicAmplitude * std::sin(2 * M_PI * 2 * frequency * t);
     }
     return samples;
 }

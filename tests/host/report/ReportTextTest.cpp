@@ -18,7 +18,8 @@ TEST(ReportText, ReplacesEachByteThatBeginsNoWellFormedSequence) {
         std::string valid;
     } cases[] = {
         {"ASCII", "Simulated OSS Mixer", "Simulated OSS Mixer"},
-        {"two, three and four bytes", "\xc3\xa4 \xe2\x80\x94 \xf0\x9f\x94\x8a", "\xc3\xa4 \xe2\x80\x94 \xf0\x9f\x94\x8a"},
+        {"two, three and four bytes", "\xc3\xa4 \xe2\x80\x94 \xf0\x9f\x94\x8a",
+         "\xc3\xa4 \xe2\x80\x94 \xf0\x9f\x94\x8a"},
         {"the end of a driver name", "Mixer\xff\xfe", "Mixer" + fffd + fffd},
         {"a stray continuation byte", "a\x80z", "a" + fffd + "z"},
         {"cut short at the end", "end\xe2\x82", "end" + fffd + fffd},
@@ -39,8 +40,6 @@ TEST(ReportText, XmlSafeAlsoTakesWhatXmlCannotCarry) {
     EXPECT_EQ(XmlSafe("Mixer\xff"), "Mixer" + fffd);
 }
 
-TEST(ReportText, JsonStringIsUtf8Too) {
-    EXPECT_EQ(JsonString("Mixer\xff\"\x01"), "\"Mixer" + fffd + "\\\"\\u0001\"");
-}
+TEST(ReportText, JsonStringIsUtf8Too) { EXPECT_EQ(JsonString("Mixer\xff\"\x01"), "\"Mixer" + fffd + "\\\"\\u0001\""); }
 
 }  // namespace

@@ -12,7 +12,8 @@ RunJournal Journal(const std::string& test) { return RunJournal(1, MeasurementPl
 
 std::vector<int> TriesOf(const RunJournal& journal) {
     std::vector<int> tries;
-    for (const RunJournal::Announcement& announcement : journal.Announcements()) tries.push_back(announcement.tryNumber);
+    for (const RunJournal::Announcement& announcement : journal.Announcements())
+        tries.push_back(announcement.tryNumber);
     return tries;
 }
 
@@ -30,10 +31,14 @@ TEST(RunJournal, FrequencyResponseTryStartsAgainWithItsFirstCaption) {
 // The harmonic distortion test sends its caption again with each progress step.
 TEST(RunJournal, ProgressStepsRepeatingACaptionAnnounceNothing) {
     RunJournal journal = Journal("harmonicDistortionTest");
-    const std::pair<int, const char*> events[] = {
-        {0, ""}, {0, "Primary dB((L)eft): 80.00"}, {33, "Primary dB((L)eft): 80.00"},
-        {33, "Secondary dB((L)eft): 70.00"}, {50, "Secondary dB((L)eft): 70.00"},
-        {50, "Primary dB((L)eft): 80.00"}, {33, "Primary dB((L)eft): 80.00"}, {100, "Primary dB((L)eft): 80.00"}};
+    const std::pair<int, const char*> events[] = {{0, ""},
+                                                  {0, "Primary dB((L)eft): 80.00"},
+                                                  {33, "Primary dB((L)eft): 80.00"},
+                                                  {33, "Secondary dB((L)eft): 70.00"},
+                                                  {50, "Secondary dB((L)eft): 70.00"},
+                                                  {50, "Primary dB((L)eft): 80.00"},
+                                                  {33, "Primary dB((L)eft): 80.00"},
+                                                  {100, "Primary dB((L)eft): 80.00"}};
     for (const auto& [percent, caption] : events) journal.Update(Update("harmonicDistortionTest", percent, caption));
     EXPECT_EQ(TriesOf(journal), (std::vector<int>{1, 1, 2}));
     ASSERT_EQ(journal.Announcements().size(), 3u);
@@ -52,8 +57,11 @@ TEST(RunJournal, AStepAtTheSamePercentageIsNoCaptionOfItsOwn) {
                  {"internalLoopbackToLineTest", "dB: -99.00  NoiseLevel: 2", 50}};
     for (const auto& each : tests) {
         RunJournal journal(1, MeasurementPlan(each.test, {{"minPowerdB", "60"}}));
-        const std::pair<int, const char*> events[] = {{0, ""}, {0, each.caption}, {each.step, each.caption},
-                                                      {each.step, each.caption}, {each.step, each.caption},
+        const std::pair<int, const char*> events[] = {{0, ""},
+                                                      {0, each.caption},
+                                                      {each.step, each.caption},
+                                                      {each.step, each.caption},
+                                                      {each.step, each.caption},
                                                       {100, each.caption}};
         for (const auto& [percent, caption] : events) journal.Update(Update(each.test, percent, caption));
         EXPECT_EQ(TriesOf(journal), (std::vector<int>{1, 2})) << each.test;

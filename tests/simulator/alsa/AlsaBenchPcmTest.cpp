@@ -126,7 +126,8 @@ TEST_P(AlsaBenchPcmRates, ThePlugLayerPlaysAtOneOfTheCardsRates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, AlsaBenchPcmRates,
-                         testing::Values(RateRow{"0", {8000, 16000, 44100, 48000}}, RateRow{"1", {44100, 48000, 96000}}));
+                         testing::Values(RateRow{"0", {8000, 16000, 44100, 48000}},
+                                         RateRow{"1", {44100, 48000, 96000}}));
 
 namespace {
 
@@ -150,12 +151,11 @@ using std::chrono::milliseconds;
 const BusyRow busyRows[] = {
     {"non-blocking: refused at once", "hw:0", SND_PCM_NONBLOCK, milliseconds(5000), milliseconds(0), -EBUSY,
      "open 0 playback: busy", 0, 1},
-    {"non-blocking through the plug layer", "plughw:0", SND_PCM_NONBLOCK | SND_PCM_NO_AUTO_RESAMPLE,
-     milliseconds(5000), milliseconds(0), -EBUSY, "open 0 playback: busy", 0, 1},
+    {"non-blocking through the plug layer", "plughw:0", SND_PCM_NONBLOCK | SND_PCM_NO_AUTO_RESAMPLE, milliseconds(5000),
+     milliseconds(0), -EBUSY, "open 0 playback: busy", 0, 1},
     {"blocking: refused after the wait", "plughw:0", 0, milliseconds(150), milliseconds(0), -EBUSY,
      "open 0 playback: waited busy", 0.15, 2},
-    {"blocking: opens once released", "hw:0", 0, milliseconds(5000), milliseconds(100), 0, "open 0 playback", 0.1,
-     4},
+    {"blocking: opens once released", "hw:0", 0, milliseconds(5000), milliseconds(100), 0, "open 0 playback", 0.1, 4},
 };
 
 class AlsaBenchPcmBusy : public AlsaBenchPcmTest, public testing::WithParamInterface<BusyRow> {};

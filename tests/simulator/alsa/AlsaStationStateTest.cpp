@@ -65,23 +65,37 @@ Setup HeadsetAnd(Setup more) {
 FakeAlsaCard TypicalSwitches() { return FakeAlsaCard::Typical(FakeCaptureLayout::PerInputSwitches); }
 
 const PathRow pathRows[] = {
-    {"laptop as found: internal mic, ADC switch off", &FakeAlsaCard::HdaLaptop, Nothing, "Internal Mic", 0, 0, false, 0},
+    {"laptop as found: internal mic, ADC switch off", &FakeAlsaCard::HdaLaptop, Nothing, "Internal Mic", 0, 0, false,
+     0},
     {"laptop mic chosen", &FakeAlsaCard::HdaLaptop, LaptopMic, "Mic", 100, 0, false, 1.0},
-    {"laptop mic, ADC at half", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Capture Volume", {32, 32}); }), "Mic", 51, 0, false, 0.51},
-    {"laptop mic, ADC switch off", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Capture Switch", {0, 0}); }), "Mic", 0, 0, false, 0},
-    {"laptop mic, boost left at 2", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Mic Boost Volume", {2, 2}); }), "Mic", 100, 20, false, 10.0},
-    {"laptop mic, master muted", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Master Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
-    {"laptop mic, headphone jack at half", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Volume", {44, 44}); }), "Mic", 100, 0, false,
-     0.51},
-    {"laptop mic, headphone jack switched off", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Headphone Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 0},
-    {"laptop mic, speaker off: not the cable's jack", &FakeAlsaCard::HdaLaptop,
-     LaptopMicAnd([](FakeAlsaControl& c) { c.SetValues("Speaker Playback Switch", {0, 0}); }), "Mic", 100, 0, false, 1.0},
+    {"laptop mic, ADC at half", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Capture Volume", {32, 32});
+     }),
+     "Mic", 51, 0, false, 0.51},
+    {"laptop mic, ADC switch off", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Capture Switch", {0, 0});
+     }),
+     "Mic", 0, 0, false, 0},
+    {"laptop mic, boost left at 2", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Mic Boost Volume", {2, 2});
+     }),
+     "Mic", 100, 20, false, 10.0},
+    {"laptop mic, master muted", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Master Playback Switch", {0, 0});
+     }),
+     "Mic", 100, 0, false, 0},
+    {"laptop mic, headphone jack at half", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Headphone Playback Volume", {44, 44});
+     }),
+     "Mic", 100, 0, false, 0.51},
+    {"laptop mic, headphone jack switched off", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Headphone Playback Switch", {0, 0});
+     }),
+     "Mic", 100, 0, false, 0},
+    {"laptop mic, speaker off: not the cable's jack", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
+         c.SetValues("Speaker Playback Switch", {0, 0});
+     }),
+     "Mic", 100, 0, false, 1.0},
     {"laptop mic monitored at full", &FakeAlsaCard::HdaLaptop, LaptopMicAnd([](FakeAlsaControl& c) {
          c.SetValues("Mic Playback Switch", {1, 1});
          c.SetValues("Mic Playback Volume", {31, 31});
@@ -97,7 +111,10 @@ const PathRow pathRows[] = {
     // OSS emulation: the microphone's level is its playback volume and its switches count for
     // nothing, however the typical card has its loopback switch on.
     {"typical card, mic switch on", &TypicalSwitches,
-     [](FakeAlsaControl& c) { c.SetValues("Mic Capture Switch", {1, 1}); }, "Mic", 50, 0, false, 0.125},
+     [](FakeAlsaControl& c) {
+         c.SetValues("Mic Capture Switch", {1, 1});
+     },
+     "Mic", 50, 0, false, 0.125},
     {"typical card, nothing chosen", &TypicalSwitches, Nothing, "", 0, 0, false, 0},
 };
 
@@ -144,10 +161,12 @@ protected:
         auto tone = std::make_shared<ReferenceSignal>();
         tone->channels = 2;
         for (int n = 0; n < 22050; ++n)
-            for (int c = 0; c < 2; ++c) tone->samples.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * n / 22050.0)));
+            for (int c = 0; c < 2; ++c)
+                tone->samples.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * n / 22050.0)));
         RecordingFormat format;
         const std::vector<unsigned char> recorded = station.Record(tone, format, 11025);
-        const auto clipped = std::count_if(recorded.begin(), recorded.end(), [](unsigned char s) { return s == 0 || s == 255; });
+        const auto clipped =
+            std::count_if(recorded.begin(), recorded.end(), [](unsigned char s) { return s == 0 || s == 255; });
         return static_cast<double>(clipped) / static_cast<double>(recorded.size());
     }
 };

@@ -77,7 +77,8 @@ TEST(AmixerLayout, MakesTheElementsAlsaLibReadsEachBlockFrom) {
 }
 
 TEST(AmixerLayout, ASecondMasterBeginsTheDumpsSecondCard) {
-    std::string twoCards = std::string(laptop) + "Simple mixer control 'Master',0\n  Capabilities: pswitch\n"
+    std::string twoCards = std::string(laptop) +
+                           "Simple mixer control 'Master',0\n  Capabilities: pswitch\n"
                            "  Playback channels: Mono\n  Mono: Playback [off]\n";
     AmixerLayout layout = AmixerLayout::OfText(twoCards, "two cards");
     ASSERT_EQ(layout.cards.size(), 2u);

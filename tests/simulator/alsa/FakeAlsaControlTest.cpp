@@ -249,7 +249,8 @@ TEST_F(FakeAlsaControlLayout, EachCardOfASeveralCardMachineAnswersOnItsOwnNode) 
     const struct {
         const char* link;
         const char* function;
-    } links[] = {{"/sys/class/sound/card0/device", "/0000:04:00.1"}, {"/sys/class/sound/card1/device", "/0000:04:00.6"}};
+    } links[] = {{"/sys/class/sound/card0/device", "/0000:04:00.1"},
+                 {"/sys/class/sound/card1/device", "/0000:04:00.6"}};
     for (const auto& row : links) {
         char target[256] = {};
         ASSERT_GT(::readlink(row.link, target, sizeof target - 1), 0) << row.link;

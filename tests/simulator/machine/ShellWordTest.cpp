@@ -24,9 +24,9 @@ std::string AsTheShellReadsIt(const std::string& word) {
 }
 
 TEST(ShellWord, TheShellReadsBackEveryTextAsOneWord) {
-    const char* const texts[] = {"plain",     "",           "two words", "it's",        "''",
-                                 "$HOME `id`", "a;b|c&d",   "*?[x]",     "back\\slash", "line\nbreak",
-                                 "\"double\"", "~user",      "#comment",  "-n"};
+    const char* const texts[] = {"plain",      "",        "two words", "it's",        "''",
+                                 "$HOME `id`", "a;b|c&d", "*?[x]",     "back\\slash", "line\nbreak",
+                                 "\"double\"", "~user",   "#comment",  "-n"};
     for (const char* text : texts) EXPECT_EQ(AsTheShellReadsIt(text), "[" + std::string(text) + "]") << text;
 }
 

@@ -12,7 +12,9 @@ void Put(std::vector<unsigned char>& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void PutText(std::vector<unsigned char>& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+void PutText(std::vector<unsigned char>& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
 
 // A WAV file as a writer would make it, with an extra chunk before the data.
 std::vector<unsigned char> Wav(int format, int channels, int rate, int bits, const std::vector<unsigned char>& data) {
@@ -73,15 +75,13 @@ TEST_P(WavReaderRejects, WithTheReason) {
     EXPECT_EQ(error, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WavReaderRejects,
-                         ::testing::Values(BadCase{"empty", {}, "not a RIFF WAVE file"},
-                                           BadCase{"floating point", Wav(3, 1, 22050, 32, {0, 0, 0, 0}),
-                                                   "not 8- or 16-bit PCM"},
-                                           BadCase{"24-bit", Wav(1, 1, 22050, 24, {0, 0, 0}), "not 8- or 16-bit PCM"},
-                                           BadCase{"no channels", Wav(1, 0, 22050, 8, {0}), "no channels or no rate"},
-                                           BadCase{"header only",
-                                                   {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
-                                                   "no format chunk"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, WavReaderRejects,
+    ::testing::Values(BadCase{"empty", {}, "not a RIFF WAVE file"},
+                      BadCase{"floating point", Wav(3, 1, 22050, 32, {0, 0, 0, 0}), "not 8- or 16-bit PCM"},
+                      BadCase{"24-bit", Wav(1, 1, 22050, 24, {0, 0, 0}), "not 8- or 16-bit PCM"},
+                      BadCase{"no channels", Wav(1, 0, 22050, 8, {0}), "no channels or no rate"},
+                      BadCase{"header only", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no format chunk"}));
 
 TEST(WavReader, AMissingFileSaysSo) {
     std::string error;

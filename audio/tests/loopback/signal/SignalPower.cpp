@@ -52,8 +52,7 @@ std::string FormatToneDebugText(const ToneDebugLabels& labels, const TonePower& 
     return text.str();
 }
 
-long double ToneLevel(const unsigned char* data, unsigned int length, int stride, int first,
-                      unsigned int frequency) {
+long double ToneLevel(const unsigned char* data, unsigned int length, int stride, int first, unsigned int frequency) {
     return MeasureTonePower(data, length, stride, first, frequency).decibels;
 }
 
@@ -64,8 +63,8 @@ long double ToneLevelLogged(const unsigned char* data, unsigned int length, int 
     return measured.decibels;
 }
 
-long double LeadingToneLevelLogged(const unsigned char* data, unsigned int& waveDataLength, int stride,
-                                   int first, unsigned int frequency, const ToneDebugLabels& labels) {
+long double LeadingToneLevelLogged(const unsigned char* data, unsigned int& waveDataLength, int stride, int first,
+                                   unsigned int frequency, const ToneDebugLabels& labels) {
     const unsigned int length = LimitToAnalysisLength(waveDataLength);
     return ToneLevelLogged(data, length, stride, first, frequency, labels);
 }

@@ -87,16 +87,15 @@ unsigned int LimitToAnalysisLength(unsigned int& waveDataLength);
 std::string FormatToneDebugText(const ToneDebugLabels& labels, const TonePower& measured);
 
 // Tone level in dB, nothing written.
-long double ToneLevel(const unsigned char* data, unsigned int length, int stride, int first,
-                      unsigned int frequency);
+long double ToneLevel(const unsigned char* data, unsigned int length, int stride, int first, unsigned int frequency);
 
 // Tone level in dB; writes the debug text with dbgprintf.
 long double ToneLevelLogged(const unsigned char* data, unsigned int length, int stride, int first,
                             unsigned int frequency, const ToneDebugLabels& labels);
 
 // As ToneLevelLogged over at most analysisLimitBytes; cuts waveDataLength itself first.
-long double LeadingToneLevelLogged(const unsigned char* data, unsigned int& waveDataLength, int stride,
-                                   int first, unsigned int frequency, const ToneDebugLabels& labels);
+long double LeadingToneLevelLogged(const unsigned char* data, unsigned int& waveDataLength, int stride, int first,
+                                   unsigned int frequency, const ToneDebugLabels& labels);
 
 // Sum of squared deviations from the mean over every byte; 0 for a null or empty buffer.
 double NoiseEnergy(const unsigned char* data, unsigned int length);

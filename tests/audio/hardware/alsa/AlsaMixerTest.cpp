@@ -126,10 +126,15 @@ struct SelectionRow {
 class AlsaMixerSelection : public BenchFixture, public testing::WithParamInterface<SelectionRow> {};
 
 const SelectionRow selectionRows[] = {
-    {FakeCaptureLayout::PerInputSwitches, "line",
-     {{"Line Capture Switch", {1, 1}}, {"Mic Capture Switch", {0, 0}}, {"CD Capture Switch", {0, 0}},
-      {"Aux Capture Switch", {0, 0}}, {"Capture Switch", {1, 1}}}},
-    {FakeCaptureLayout::PerInputSwitches, "mic",
+    {FakeCaptureLayout::PerInputSwitches,
+     "line",
+     {{"Line Capture Switch", {1, 1}},
+      {"Mic Capture Switch", {0, 0}},
+      {"CD Capture Switch", {0, 0}},
+      {"Aux Capture Switch", {0, 0}},
+      {"Capture Switch", {1, 1}}}},
+    {FakeCaptureLayout::PerInputSwitches,
+     "mic",
      {{"Mic Capture Switch", {1, 1}}, {"Line Capture Switch", {0, 0}}, {"Capture Switch", {1, 1}}}},
     {FakeCaptureLayout::PerInputSwitches, "video", {{"Aux Capture Switch", {1, 1}}, {"Mic Capture Switch", {0, 0}}}},
     {FakeCaptureLayout::CaptureSourceList, "line", {{"Capture Source", {2}}}},
@@ -227,7 +232,8 @@ class AlsaMixerOnALayout : public BenchFixture, public testing::WithParamInterfa
 TEST_P(AlsaMixerOnALayout, SelectsTheInputOfItsKindOrRefusesToRecordWithoutOne) {
     if (MixerLayoutDirectory().empty()) GTEST_SKIP() << "no mixer layouts on this machine";
     const LayoutSelection& row = GetParam();
-    FakeAlsaControl& control = AddAlsaCard(AmixerLayout::OfFile(MixerLayoutDirectory() + "/" + row.layout).cards.front());
+    FakeAlsaControl& control =
+        AddAlsaCard(AmixerLayout::OfFile(MixerLayoutDirectory() + "/" + row.layout).cards.front());
     AlsaMixer mixer(0);
     mixer.BeginRun();
     mixer.SelectLine(row.ossName);

@@ -30,14 +30,14 @@ std::vector<unsigned char> ToneSamples(int frequency, int channels, double secon
     const int frames = static_cast<int>(seconds * rate);
     for (int n = 0; n < frames; ++n)
         for (int c = 0; c < channels; ++c)
-            samples.push_back(static_cast<unsigned char>(
-                std::lround(128 + amplitude * std::sin(2 * M_PI * frequency * n / rate))));
+            samples.push_back(
+                static_cast<unsigned char>(std::lround(128 + amplitude * std::sin(2 * M_PI * frequency * n / rate))));
     return samples;
 }
 
 long double Level(const std::vector<unsigned char>& samples, int channels, int channel, int frequency) {
     return signalpower::ToneLevel(samples.data(), static_cast<unsigned int>(samples.size()), channels, channel,
-                     static_cast<unsigned int>(frequency));
+                                  static_cast<unsigned int>(frequency));
 }
 
 std::vector<unsigned char> Recorded(SoundCard& card) {
@@ -57,7 +57,8 @@ protected:
         card.SetAlsaCard(0);
     }
     std::string WriteTone(const std::string& name, int frequency, int channels, double seconds = 1.0) {
-        return directory.WriteFile(name, WaveFile(channels, rate, ToneSamples(frequency, channels, seconds, 64)).Encode());
+        return directory.WriteFile(name,
+                                   WaveFile(channels, rate, ToneSamples(frequency, channels, seconds, 64)).Encode());
     }
 
     TempDirectory directory;
@@ -108,7 +109,6 @@ TEST_F(AlsaSoundCardTest, PlaysWithoutWaitingOnceTheFirstPeriodIsWrittenAndWaits
 }
 
 namespace {
-
 
 class AlsaCardWithoutTheRate : public AlsaSoundCardTest, public testing::WithParamInterface<int> {};
 

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<float> Tone(double frequency, int rate, int frames) {
     std::vector<float> samples(static_cast<std::size_t>(frames));
-    for (int n = 0; n < frames; ++n) samples[static_cast<std::size_t>(n)] = 0.5f * static_cast<float>(std::sin(2 * M_PI * frequency * n / rate));
+    for (int n = 0; n < frames; ++n)
+        samples[static_cast<std::size_t>(n)] = 0.5f * static_cast<float>(std::sin(2 * M_PI * frequency * n / rate));
     return samples;
 }
 
@@ -76,7 +77,8 @@ TEST(StreamResampler, GivesInPiecesWhatTheWholeConversionGives) {
             std::vector<float> joined;
             for (std::size_t at = 0; at < tone.size(); at += pieceFrames) {
                 const std::size_t end = std::min(tone.size(), at + pieceFrames);
-                const std::vector<float> piece(tone.begin() + static_cast<long>(at), tone.begin() + static_cast<long>(end));
+                const std::vector<float> piece(tone.begin() + static_cast<long>(at),
+                                               tone.begin() + static_cast<long>(end));
                 const std::vector<float> out = converter.Convert(piece, end == tone.size());
                 joined.insert(joined.end(), out.begin(), out.end());
             }

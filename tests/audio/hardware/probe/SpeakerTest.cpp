@@ -12,8 +12,8 @@ TEST(SpeakerToneCount, DividesTheTimerRateAndSilencesWhatGivesNoCount) {
     const struct {
         int frequency;
         int count;
-    } cases[] = {{440, 2704}, {1000, 1190}, {1, 1190000}, {1190000, 1}, {1190001, 0},
-                 {2000000000, 0}, {0, 0},   {-440, 0}};
+    } cases[] = {{440, 2704},  {1000, 1190},    {1, 1190000}, {1190000, 1},
+                 {1190001, 0}, {2000000000, 0}, {0, 0},       {-440, 0}};
     for (const auto& row : cases) EXPECT_EQ(SpeakerToneCount(row.frequency), row.count) << row.frequency;
 }
 

@@ -44,8 +44,8 @@ protected:
 
     // The result of one run; `attributes` are added to the run command as they are.
     XmlObject Run(const std::string& device, const std::string& test, const std::string& attributes = "") {
-        return XmlObject(component->Execute("<runTest device=\"" + device + "\" test=\"" + test + "\" " +
-                                            attributes + "/>"));
+        return XmlObject(
+            component->Execute("<runTest device=\"" + device + "\" test=\"" + test + "\" " + attributes + "/>"));
     }
 
     void Cancel(const std::string& device, const std::string& test) {

@@ -29,7 +29,8 @@ protected:
     // A run request for `test` on `device` with the attributes given ("retries" 0 unless named).
     static XmlObject Request(const std::string& device, const std::string& test, const std::string& attributes = "") {
         std::string retries = attributes.find("retries=") == std::string::npos ? " retries=\"0\"" : "";
-        return XmlObject("<runTest device=\"" + device + "\" test=\"" + test + "\"" + retries + " " + attributes + "/>");
+        return XmlObject("<runTest device=\"" + device + "\" test=\"" + test + "\"" + retries + " " + attributes +
+                         "/>");
     }
 
     static std::string ErrorOf(const XmlObject& result) {

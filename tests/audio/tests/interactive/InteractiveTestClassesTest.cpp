@@ -42,28 +42,68 @@ struct TestClass {
 
 const std::vector<TestClass>& Classes() {
     static const std::vector<TestClass> classes = {
-        {"ToneTest", [] { return new ToneTest(nullptr, "continuousToneTest"); }, "continuousToneTest",
-         "Continuous tone test", "Tests the internal speaker by generating a continuous tone", "10000011001",
+        {"ToneTest",
+         [] { return new ToneTest(nullptr, "continuousToneTest"); },
+         "continuousToneTest",
+         "Continuous tone test",
+         "Tests the internal speaker by generating a continuous tone",
+         "10000011001",
          {"frequency"}},
-        {"RandomToneTest", [] { return new RandomToneTest(nullptr); }, "randomToneTest", "Random tone test",
-         "Tests the internal speaker by generating random tones", "10000011001", {"frequency"}},
-        {"WavePlayTest", [] { return new WavePlayTest(nullptr, "wavePlayTest"); }, "wavePlayTest", "Wave play test",
-         "Test a sound card's ability to play a WAV file", "10001011001", {}},
-        {"WaveRecordTest", [] { return new WaveRecordTest(nullptr, "waveRecordTest"); }, "waveRecordTest",
-         "Wave record test", "Test a sound card's ability to record a WAV file", "10001011000", {}},
-        {"MidiPlayTest", [] { return new MidiPlayTest(nullptr, "midiPlayTest"); }, "midiPlayTest", "MIDI play test",
-         "Test a sound card's ability to play a MIDI file", "10001011001", {}},
-        {"MixerVolumeTest", [] { return new MixerVolumeTest(nullptr, "mixerVolumeTest"); }, "mixerVolumeTest",
-         "Mixer volume test", "Test a sound card's ability to adjust main volume", "10001001000",
+        {"RandomToneTest",
+         [] { return new RandomToneTest(nullptr); },
+         "randomToneTest",
+         "Random tone test",
+         "Tests the internal speaker by generating random tones",
+         "10000011001",
+         {"frequency"}},
+        {"WavePlayTest",
+         [] { return new WavePlayTest(nullptr, "wavePlayTest"); },
+         "wavePlayTest",
+         "Wave play test",
+         "Test a sound card's ability to play a WAV file",
+         "10001011001",
+         {}},
+        {"WaveRecordTest",
+         [] { return new WaveRecordTest(nullptr, "waveRecordTest"); },
+         "waveRecordTest",
+         "Wave record test",
+         "Test a sound card's ability to record a WAV file",
+         "10001011000",
+         {}},
+        {"MidiPlayTest",
+         [] { return new MidiPlayTest(nullptr, "midiPlayTest"); },
+         "midiPlayTest",
+         "MIDI play test",
+         "Test a sound card's ability to play a MIDI file",
+         "10001011001",
+         {}},
+        {"MixerVolumeTest",
+         [] { return new MixerVolumeTest(nullptr, "mixerVolumeTest"); },
+         "mixerVolumeTest",
+         "Mixer volume test",
+         "Test a sound card's ability to adjust main volume",
+         "10001001000",
          {"leftChannel", "rightChannel", "multiChannel"}},
-        {"WaveVolumeTest", [] { return new WaveVolumeTest(nullptr, "waveVolumeTest"); }, "waveVolumeTest",
-         "Wave volume test", "Test a sound card's ability to adjust wave volume", "10001001001",
+        {"WaveVolumeTest",
+         [] { return new WaveVolumeTest(nullptr, "waveVolumeTest"); },
+         "waveVolumeTest",
+         "Wave volume test",
+         "Test a sound card's ability to adjust wave volume",
+         "10001001001",
          {"leftChannel", "rightChannel", "multiChannel"}},
-        {"MidiVolumeTest", [] { return new MidiVolumeTest(nullptr, "midiVolumeTest"); }, "midiVolumeTest",
-         "MIDI volume test", "Test a sound card's ability to adjust MIDI volume", "10001001001",
+        {"MidiVolumeTest",
+         [] { return new MidiVolumeTest(nullptr, "midiVolumeTest"); },
+         "midiVolumeTest",
+         "MIDI volume test",
+         "Test a sound card's ability to adjust MIDI volume",
+         "10001001001",
          {"leftChannel", "rightChannel", "multiChannel"}},
-        {"WaveChannelTest", [] { return new WaveChannelTest(nullptr); }, "waveChannelTest", "Wave channel test",
-         "Tests the audio wave channel", "10001001000",
+        {"WaveChannelTest",
+         [] { return new WaveChannelTest(nullptr); },
+         "waveChannelTest",
+         "Wave channel test",
+         "Tests the audio wave channel",
+         "10001001000",
          {"leftChannel", "rightChannel", "multiChannel", "volume", "promptDelay"}},
     };
     return classes;
@@ -71,8 +111,8 @@ const std::vector<TestClass>& Classes() {
 
 std::string FlagsOf(const XmlObject& element) {
     std::string flags;
-    for (const char* name : {"interactive", "requiresMedia", "requiresEquipment", "quick", "complete",
-                             "requiresWindow", "localOnly", "singleThread", "destructive", "romTest", "fieldtest"})
+    for (const char* name : {"interactive", "requiresMedia", "requiresEquipment", "quick", "complete", "requiresWindow",
+                             "localOnly", "singleThread", "destructive", "romTest", "fieldtest"})
         flags += element.GetAttributeValue(name, "?");
     return flags;
 }
@@ -118,8 +158,8 @@ TEST(InteractiveTestCatalog, ChannelParametersDefaultOnAndTheWaveChannelLimits) 
     for (const XmlObject& parameter : XmlObject(test.GetXmlString()).FindObjects("parameter"))
         shown.push_back(parameter.GetAttributeValue("name", "") + " " + parameter.GetAttributeValue("caption", "") +
                         " " + parameter.GetAttributeValue("type", "") + " " +
-                        parameter.GetAttributeValue("defaultValue", "") + " " + parameter.GetAttributeValue("min", "-") +
-                        " " + parameter.GetAttributeValue("max", "-"));
+                        parameter.GetAttributeValue("defaultValue", "") + " " +
+                        parameter.GetAttributeValue("min", "-") + " " + parameter.GetAttributeValue("max", "-"));
     EXPECT_THAT(shown, ElementsAre("retries Retries int 1 0 5", "leftChannel Left channel bool 1 - -",
                                    "rightChannel Right channel bool 1 - -", "multiChannel Multi channel bool 1 - -",
                                    "volume Volume int 70 0 100", "promptDelay Prompt Delay int 3 1 30"));

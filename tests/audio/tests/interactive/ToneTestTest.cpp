@@ -21,9 +21,7 @@ int IntAt(const std::vector<unsigned char>& bytes, std::size_t offset) {
     return value;
 }
 
-XmlObject RunWithFrequency(const std::string& text) {
-    return XmlObject("<runTest frequency=\"" + text + "\"/>");
-}
+XmlObject RunWithFrequency(const std::string& text) { return XmlObject("<runTest frequency=\"" + text + "\"/>"); }
 
 }  // namespace
 
@@ -34,9 +32,18 @@ TEST(ToneTestFrequency, IsNineHundredWithoutTheAttributeAndTheLeadingNumberOther
     const struct {
         const char* text;
         int frequency;
-    } cases[] = {{"440", 440},   {"  440", 440}, {"440Hz", 440},   {"abc", 0},         {"", 0},
-                 {"-20", -20},   {"+60", 60},    {"5500", 5500},   {"0x20", 0},        {"12.9", 12},
-                 {"99999999999", INT_MAX},       {"-99999999999", INT_MIN}};
+    } cases[] = {{"440", 440},
+                 {"  440", 440},
+                 {"440Hz", 440},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-20", -20},
+                 {"+60", 60},
+                 {"5500", 5500},
+                 {"0x20", 0},
+                 {"12.9", 12},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}};
     for (const auto& c : cases) {
         test.SetFrequency(RunWithFrequency(c.text));
         EXPECT_EQ(test.GetFrequency(), c.frequency) << '"' << c.text << '"';
@@ -54,9 +61,9 @@ TEST(ToneTestCatalog, AdvertisesTheFrequencyAfterTheRetries) {
         std::vector<std::string> attributes;
         for (const XmlObject::Attribute& attribute : parameters[1].GetAttributes())
             attributes.push_back(attribute.first + "=" + attribute.second);
-        EXPECT_EQ(attributes, (std::vector<std::string>{"name=frequency", "caption=frequency",
-                                                        "description=Tone frequency (hz)", "type=int", "min=300",
-                                                        "max=5000", "defaultValue=700"}))
+        EXPECT_EQ(attributes,
+                  (std::vector<std::string>{"name=frequency", "caption=frequency", "description=Tone frequency (hz)",
+                                            "type=int", "min=300", "max=5000", "defaultValue=700"}))
             << test->GetName();
     }
 }
@@ -84,8 +91,7 @@ TEST(ToneTestPersistence, KeepsTheFrequencyAndTheRandomTestStoresItTwice) {
     EXPECT_EQ(IntAt(randomBytes, randomBytes.size() - 4), 4321);
 
     // A record with the frequency once is not a random tone test's.
-    std::string shortened = directory.WriteFile(
-        "short.bin", std::string(randomBytes.begin(), randomBytes.end() - 4));
+    std::string shortened = directory.WriteFile("short.bin", std::string(randomBytes.begin(), randomBytes.end() - 4));
     iptstream in(shortened.c_str());
     Persistent* loaded = nullptr;
     EXPECT_THROW(in >> loaded, VokError);

@@ -84,5 +84,6 @@ TEST_F(VolumeTestBench, FailingPlaybackPutsTheLevelBackAndEndsWithThePlayersErro
     EXPECT_EQ(result.GetAttributeValue("currentState", ""), "failed") << result.GetXmlString();
     EXPECT_EQ(ErrorOf(result), "Player broke");
     EXPECT_THAT(PromptsShown(host), ElementsAre(preparePrompt)) << "no question after a failed playback";
-    EXPECT_THAT(mixer->Writes(), ElementsAre("write ch=0 value=0xa", "write ch=0 value=0x1e", "write ch=0 value=0x1e50"));
+    EXPECT_THAT(mixer->Writes(),
+                ElementsAre("write ch=0 value=0xa", "write ch=0 value=0x1e", "write ch=0 value=0x1e50"));
 }

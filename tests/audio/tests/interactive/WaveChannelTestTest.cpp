@@ -89,8 +89,8 @@ TEST_F(WaveChannelBench, PromptAnswersOnItsOwnThread) {
     EXPECT_EQ(prompt.GetTest(), test);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_NE(answeredOn, std::this_thread::get_id());
-    EXPECT_THAT(PromptsShown(host), ElementsAre(OperatorPrompt{"", "[R] Enter number you are hearing", "",
-                                                               {"1", "2", "3", "4", "5", "6"}}));
+    EXPECT_THAT(PromptsShown(host), ElementsAre(OperatorPrompt{
+                                        "", "[R] Enter number you are hearing", "", {"1", "2", "3", "4", "5", "6"}}));
 }
 
 TEST_F(WaveChannelBench, PromptThatFailsStillFinishesAndTheRunEndsWithItsError) {

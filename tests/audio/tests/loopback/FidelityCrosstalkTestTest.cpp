@@ -91,19 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CrosstalkCase{"BalancedAndCloseChannelsPass", {70.0L, 75.0L, 74.0L, 70.0L}, "", "", 2},
         CrosstalkCase{"RightDifferenceOf10Point9IsCutTo10AndPasses", {70.0L, 80.9L, 75.0L, 75.0L}, "", "", 2},
-        CrosstalkCase{"RightDifferenceOf11Fails", {70.0L, 81.0L, 75.0L, 75.0L}, "High db value",
-                      "<br>Crosstalk(R) : 11\n", 2},
-        CrosstalkCase{"LeftDifferenceOf11Fails", {75.0L, 75.0L, 75.0L, 64.0L}, "High db value",
-                      "<br>Crosstalk(L) : 11\n", 2},
-        CrosstalkCase{"QuietRightChannelFailsBeforeTheSecondRecording", {70.0L, 64.99L}, "Insufficient signal power",
-                      "<br>measurements dB: (L)70.00 (R)64.99<br>minimum dB = 65<br>", 1},
-        CrosstalkCase{"QuietLeftChannelOfTheSecondRecordingFails", {70.0L, 75.0L, 64.99L, 70.0L},
-                      "Insufficient signal power", "<br>measurements dB: (L)64.99 (R)70.00<br>minimum dB = 65<br>", 2},
+        CrosstalkCase{
+            "RightDifferenceOf11Fails", {70.0L, 81.0L, 75.0L, 75.0L}, "High db value", "<br>Crosstalk(R) : 11\n", 2},
+        CrosstalkCase{
+            "LeftDifferenceOf11Fails", {75.0L, 75.0L, 75.0L, 64.0L}, "High db value", "<br>Crosstalk(L) : 11\n", 2},
+        CrosstalkCase{"QuietRightChannelFailsBeforeTheSecondRecording",
+                      {70.0L, 64.99L},
+                      "Insufficient signal power",
+                      "<br>measurements dB: (L)70.00 (R)64.99<br>minimum dB = 65<br>",
+                      1},
+        CrosstalkCase{"QuietLeftChannelOfTheSecondRecordingFails",
+                      {70.0L, 75.0L, 64.99L, 70.0L},
+                      "Insufficient signal power",
+                      "<br>measurements dB: (L)64.99 (R)70.00<br>minimum dB = 65<br>",
+                      2},
         CrosstalkCase{"BalanceOfExactly10Passes", {80.0L, 85.0L, 75.0L, 80.0L}, "", "", 2},
-        CrosstalkCase{"BalanceOf10Point01FailsAfterCleanUp", {80.0L, 85.01L, 75.0L, 80.0L}, "Low db value",
-                      "<br>measured balance: 10.01<br>expected balanace: 10<br>", 2},
-        CrosstalkCase{"BalanceIsJudgedBeforeTheChannelDifferences", {70.0L, 90.0L, 75.0L, 75.0L}, "Low db value",
-                      "<br>measured balance: 15.00<br>", 2}),
+        CrosstalkCase{"BalanceOf10Point01FailsAfterCleanUp",
+                      {80.0L, 85.01L, 75.0L, 80.0L},
+                      "Low db value",
+                      "<br>measured balance: 10.01<br>expected balanace: 10<br>",
+                      2},
+        CrosstalkCase{"BalanceIsJudgedBeforeTheChannelDifferences",
+                      {70.0L, 90.0L, 75.0L, 75.0L},
+                      "Low db value",
+                      "<br>measured balance: 15.00<br>",
+                      2}),
     [](const testing::TestParamInfo<CrosstalkCase>& info) { return info.param.label; });
 
 TEST_F(FidelityCrosstalk, PlaysOneSideAtATimeAndReportsEachRecording) {
@@ -157,7 +169,8 @@ TEST_P(FidelityCrosstalkRelays, ComboRelaySetDuringTheRunAndReleasedAtCleanUp) {
 
 INSTANTIATE_TEST_SUITE_P(Options, FidelityCrosstalkRelays,
                          testing::Values(RelayCase{"NotAvailable", audioxml::SelectNA, {}},
-                                         RelayCase{"HeadphoneAndLineOutCombo", audioxml::SelectHpLoCombo, {0x05, 0x00}}),
+                                         RelayCase{
+                                             "HeadphoneAndLineOutCombo", audioxml::SelectHpLoCombo, {0x05, 0x00}}),
                          [](const testing::TestParamInfo<RelayCase>& info) { return info.param.label; });
 
 TEST_F(FidelityCrosstalk, MeasuresATwoChannelRecordingOfRealTones) {

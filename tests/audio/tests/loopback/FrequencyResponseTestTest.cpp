@@ -59,15 +59,18 @@ std::vector<unsigned char> ToneRecording(double frequency, double amplitude, int
     return SynthesizeRecording(11025, std::vector<std::vector<SynthesizedTone>>(channels, {{frequency, amplitude}}));
 }
 
-
 TEST_F(FrequencyResponse, PlaysFourReferenceTonesAndRecordsHalfASecondOfEach) {
     struct Row {
         const char* extFreq;
         std::vector<std::string> files;
         std::vector<std::string> frequencies;
     } rows[] = {
-        {"1", {"1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV", "10KM208L.WAV"}, {"1/0@1000", "1/0@2500", "1/0@5000", "1/0@10000"}},
-        {"0", {"500M208L.WAV", "1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV"}, {"1/0@500", "1/0@1000", "1/0@2500", "1/0@5000"}},
+        {"1",
+         {"1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV", "10KM208L.WAV"},
+         {"1/0@1000", "1/0@2500", "1/0@5000", "1/0@10000"}},
+        {"0",
+         {"500M208L.WAV", "1KM208L.WAV", "2K5M208L.WAV", "5KM208L.WAV"},
+         {"1/0@500", "1/0@1000", "1/0@2500", "1/0@5000"}},
     };
     for (const Row& row : rows) {
         ScriptedFrequencyResponse fresh(&card);
@@ -115,14 +118,25 @@ TEST_P(FrequencyResponseMono, FirstFrequencyBreakingMinimumOrSpreadEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, FrequencyResponseMono,
     testing::Values(
-        MonoCase{"spread of 10.5 on the third", {80, 72, 69.5}, xmldef::failed, "Out of dynamic range",
+        MonoCase{"spread of 10.5 on the third",
+                 {80, 72, 69.5},
+                 xmldef::failed,
+                 "Out of dynamic range",
                  "<br>measurements dB: 80.00 ..  72.00 ..  69.50 ..  <br>difference between measurements: 10.50dB"
                  "<br>maximum difference allowed: 10dB<br>",
                  3},
-        MonoCase{"silence fails the minimum first", {-99.0}, xmldef::failed, "Insufficient signal power",
-                 "<br>measurements dB: -99.00 ..  <br>measured: -99.00dB<br>minimum: 60dB<br>", 1},
-        MonoCase{"minimum before spread", {80, 59.99}, xmldef::failed, "Insufficient signal power",
-                 "<br>measurements dB: 80.00 ..  59.99 ..  <br>measured: 59.99dB<br>minimum: 60dB<br>", 2},
+        MonoCase{"silence fails the minimum first",
+                 {-99.0},
+                 xmldef::failed,
+                 "Insufficient signal power",
+                 "<br>measurements dB: -99.00 ..  <br>measured: -99.00dB<br>minimum: 60dB<br>",
+                 1},
+        MonoCase{"minimum before spread",
+                 {80, 59.99},
+                 xmldef::failed,
+                 "Insufficient signal power",
+                 "<br>measurements dB: 80.00 ..  59.99 ..  <br>measured: 59.99dB<br>minimum: 60dB<br>",
+                 2},
         MonoCase{"spread and minimum exactly at the limits", {70, 60, 65, 60}, xmldef::passed, "", "", 4},
         MonoCase{"steady levels", {81.5, 80.25, 82, 79}, xmldef::passed, "", "", 4}),
     LabelAsTestName());
@@ -139,7 +153,8 @@ TEST_F(FrequencyResponse, StereoMeasuresBothChannelsAndAWeakRightChannelAloneFai
     XmlObject result = RunTest(test, {{xmldef::retries, "0"}, {audioxml::TestRecordingFormat, "SelectStereo"}});
     EXPECT_EQ(ErrorDescription(result), "Insufficient signal power");
     EXPECT_EQ(ErrorReport(result),
-              "<br>measurements dB: 80.00,80.00 ..  80.00,59.00 ..  <br>measured: (L)80.00dB (R)59.00dB <br>minimum: 60dB<br>");
+              "<br>measurements dB: 80.00,80.00 ..  80.00,59.00 ..  <br>measured: (L)80.00dB (R)59.00dB <br>minimum: "
+              "60dB<br>");
     EXPECT_THAT(test.calls, ElementsAre("2/0@1000", "2/1@1000", "2/0@2500", "2/1@2500"));
     ASSERT_EQ(recorder.Requests().size(), 2u);
     EXPECT_TRUE(recorder.Requests()[0].stereo);
@@ -156,20 +171,28 @@ TEST_F(FrequencyResponse, StereoSpreadIsJudgedPerChannel) {
 
 TEST_F(FrequencyResponse, SynthesizedTonesPassAndAWeakFiveKilohertzToneBreaksTheSpread) {
     FrequencyResponseTest real(&card);
-    recorder.Script({ToneRecording(1000, 40), ToneRecording(2500, 40), ToneRecording(5000, 40), ToneRecording(10000, 40)});
+    recorder.Script(
+        {ToneRecording(1000, 40), ToneRecording(2500, 40), ToneRecording(5000, 40), ToneRecording(10000, 40)});
     EXPECT_EQ(State(RunTest(real)), xmldef::passed);
-    recorder.Script({ToneRecording(1000, 40), ToneRecording(2500, 40), ToneRecording(5000, 2), ToneRecording(10000, 40)});
+    recorder.Script(
+        {ToneRecording(1000, 40), ToneRecording(2500, 40), ToneRecording(5000, 2), ToneRecording(10000, 40)});
     XmlObject result = RunTest(real, {{xmldef::retries, "0"}});
     EXPECT_EQ(ErrorDescription(result), "Out of dynamic range");
-    EXPECT_THAT(ErrorReport(result), testing::StartsWith("<br>measurements dB: 106.87 ..  106.87 ..  81.15 ..  <br>difference between measurements: 25.72dB"));
+    EXPECT_THAT(
+        ErrorReport(result),
+        testing::StartsWith(
+            "<br>measurements dB: 106.87 ..  106.87 ..  81.15 ..  <br>difference between measurements: 25.72dB"));
 }
 
 TEST_F(FrequencyResponse, RelayOptionWritesItsWordInSetupAndReleasesTheRelaysInCleanup) {
     struct Row {
         const char* option;
         std::vector<int> writes;
-    } rows[] = {{"SelectNA", {0}},          {"SelectSpeaker", {0x04, 0}}, {"SelectHeadphone", {0}},
-                {"SelectHpLoCombo", {0x05, 0}}, {"SelectAutoMuteHP", {0x40, 0}}};
+    } rows[] = {{"SelectNA", {0}},
+                {"SelectSpeaker", {0x04, 0}},
+                {"SelectHeadphone", {0}},
+                {"SelectHpLoCombo", {0x05, 0}},
+                {"SelectAutoMuteHP", {0x40, 0}}};
     for (const Row& row : rows) {
         ports->ClearAccesses();
         test.levels = {80, 80, 80, 80};

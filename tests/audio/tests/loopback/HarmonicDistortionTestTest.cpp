@@ -48,8 +48,9 @@ std::vector<std::string> CleanupWrites() {
 
 std::string Report(const char* primaryLeft, const char* secondaryLeft, const char* primaryRight,
                    const char* secondaryRight) {
-    return strprintf("<br>Primary(L)   : %s\n<br>Secondary(L) : %s\n<br>Primary(R)   : %s\n<br>Secondary(R) : %s\n<br>\n",
-                     primaryLeft, secondaryLeft, primaryRight, secondaryRight);
+    return strprintf(
+        "<br>Primary(L)   : %s\n<br>Secondary(L) : %s\n<br>Primary(R)   : %s\n<br>Secondary(R) : %s\n<br>\n",
+        primaryLeft, secondaryLeft, primaryRight, secondaryRight);
 }
 
 class HarmonicDistortion : public LoopbackBench {
@@ -90,26 +91,64 @@ TEST_P(HarmonicDistortionLevels, PrimaryMustBeLoudTheChannelsAlikeAndTheHarmonic
     EXPECT_EQ(test.calls, row.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, HarmonicDistortionLevels,
-    testing::Values(
-        LevelCase{"mono exactly twenty below passes", "SelectMono", {80, 60}, "20", xmldef::passed, "",
-                  {"1/0@1000", "1/0@2000"}},
-        LevelCase{"mono a hundredth too close fails", "SelectMono", {80, 60.01}, "20", xmldef::failed,
-                  Report("80", "60.01", "0", "0"), {"1/0@1000", "1/0@2000"}},
-        LevelCase{"mono weak primary fails unmeasured", "SelectMono", {59.5}, "20", xmldef::failed,
-                  Report("59.5", "0", "0", "0"), {"1/0@1000"}},
-        LevelCase{"mono primary exactly at the minimum", "SelectMono", {60, 40}, "20", xmldef::passed, "",
-                  {"1/0@1000", "1/0@2000"}},
-        LevelCase{"stereo minimum comes first", "SelectStereo", {80, 59.5}, "100", xmldef::failed,
-                  Report("80", "0", "59.5", "0"), {"2/0@1000", "2/1@1000"}},
-        LevelCase{"stereo channels twenty apart pass", "SelectStereo", {85, 65, 60, 45}, "20", xmldef::passed, "",
-                  {"2/0@1000", "2/1@1000", "2/0@2000", "2/1@2000"}},
-        LevelCase{"stereo channels too far apart", "SelectStereo", {85.01, 65}, "20", xmldef::failed,
-                  Report("85.01", "0", "65", "0"), {"2/0@1000", "2/1@1000"}},
-        LevelCase{"stereo right harmonic too close", "SelectStereo", {85, 70, 60, 50.01}, "20", xmldef::failed,
-                  Report("85", "60", "70", "50.01"), {"2/0@1000", "2/1@1000", "2/0@2000", "2/1@2000"}}),
-    LabelAsTestName());
+INSTANTIATE_TEST_SUITE_P(Levels, HarmonicDistortionLevels,
+                         testing::Values(LevelCase{"mono exactly twenty below passes",
+                                                   "SelectMono",
+                                                   {80, 60},
+                                                   "20",
+                                                   xmldef::passed,
+                                                   "",
+                                                   {"1/0@1000", "1/0@2000"}},
+                                         LevelCase{"mono a hundredth too close fails",
+                                                   "SelectMono",
+                                                   {80, 60.01},
+                                                   "20",
+                                                   xmldef::failed,
+                                                   Report("80", "60.01", "0", "0"),
+                                                   {"1/0@1000", "1/0@2000"}},
+                                         LevelCase{"mono weak primary fails unmeasured",
+                                                   "SelectMono",
+                                                   {59.5},
+                                                   "20",
+                                                   xmldef::failed,
+                                                   Report("59.5", "0", "0", "0"),
+                                                   {"1/0@1000"}},
+                                         LevelCase{"mono primary exactly at the minimum",
+                                                   "SelectMono",
+                                                   {60, 40},
+                                                   "20",
+                                                   xmldef::passed,
+                                                   "",
+                                                   {"1/0@1000", "1/0@2000"}},
+                                         LevelCase{"stereo minimum comes first",
+                                                   "SelectStereo",
+                                                   {80, 59.5},
+                                                   "100",
+                                                   xmldef::failed,
+                                                   Report("80", "0", "59.5", "0"),
+                                                   {"2/0@1000", "2/1@1000"}},
+                                         LevelCase{"stereo channels twenty apart pass",
+                                                   "SelectStereo",
+                                                   {85, 65, 60, 45},
+                                                   "20",
+                                                   xmldef::passed,
+                                                   "",
+                                                   {"2/0@1000", "2/1@1000", "2/0@2000", "2/1@2000"}},
+                                         LevelCase{"stereo channels too far apart",
+                                                   "SelectStereo",
+                                                   {85.01, 65},
+                                                   "20",
+                                                   xmldef::failed,
+                                                   Report("85.01", "0", "65", "0"),
+                                                   {"2/0@1000", "2/1@1000"}},
+                                         LevelCase{"stereo right harmonic too close",
+                                                   "SelectStereo",
+                                                   {85, 70, 60, 50.01},
+                                                   "20",
+                                                   xmldef::failed,
+                                                   Report("85", "60", "70", "50.01"),
+                                                   {"2/0@1000", "2/1@1000", "2/0@2000", "2/1@2000"}}),
+                         LabelAsTestName());
 
 TEST_F(HarmonicDistortion, PlaysTheReferenceToneAndShowsPrimaryThenSecondary) {
     test.levels = {85, 65, 60, 40};
@@ -169,8 +208,8 @@ TEST_F(HarmonicDistortion, RelayOptionWritesItsWordInSetupAndReleasesTheRelaysIn
     struct Row {
         const char* option;
         std::vector<int> writes;
-    } rows[] = {{"SelectNA", {0}},           {"SelectSpeaker", {0x04, 0}}, {"SelectAutoMuteHP", {0x40, 0}},
-                {"SelectBoth", {0x44, 0}},   {"SelectHeadphone", {0}},     {"SelectHpLoCombo", {0x05, 0}}};
+    } rows[] = {{"SelectNA", {0}},         {"SelectSpeaker", {0x04, 0}}, {"SelectAutoMuteHP", {0x40, 0}},
+                {"SelectBoth", {0x44, 0}}, {"SelectHeadphone", {0}},     {"SelectHpLoCombo", {0x05, 0}}};
     for (const Row& row : rows) {
         ports->ClearAccesses();
         test.levels = {80, 50};
@@ -183,7 +222,9 @@ TEST_F(HarmonicDistortion, MixerGoesThroughSetupThenCleanupForEachRecordingInput
     struct Row {
         const char* option;
         int channel;
-    } rows[] = {{"SelectMic", mixerlog::mic}, {"SelectLine", mixerlog::line}, {"SelectCD", mixerlog::cd},
+    } rows[] = {{"SelectMic", mixerlog::mic},
+                {"SelectLine", mixerlog::line},
+                {"SelectCD", mixerlog::cd},
                 {"SelectAux", mixerlog::video}};
     for (const Row& row : rows) {
         mixer->ClearWrites();

@@ -22,7 +22,9 @@ constexpr unsigned int toneHz = 940;
 
 // Recordings whose 940 Hz level is exact: 20 * log10 of the summed pulse heights.
 std::vector<unsigned char> Level60() { return AlignedPulses(toneHz, std::vector<int>(10, 100)); }
-std::vector<unsigned char> Level59_99() { return AlignedPulses(toneHz, {100, 100, 100, 100, 100, 100, 100, 100, 100, 99}); }
+std::vector<unsigned char> Level59_99() {
+    return AlignedPulses(toneHz, {100, 100, 100, 100, 100, 100, 100, 100, 100, 99});
+}
 std::vector<unsigned char> Level40() { return AlignedPulses(toneHz, {100}); }
 std::vector<unsigned char> Level39_91() { return AlignedPulses(toneHz, {99}); }
 std::vector<unsigned char> Level20() { return AlignedPulses(toneHz, {10}); }
@@ -71,16 +73,19 @@ TEST_P(InternalLoopbackWindow, ToneLevelMustReachTheMinimumAndStayBelowTheMaximu
 // lowered to a level the recording can hit exactly.
 INSTANTIATE_TEST_SUITE_P(
     Window, InternalLoopbackWindow,
-    testing::Values(WindowCase{"default minimum reached", Level60, {}, ""},
-                    WindowCase{"default minimum missed", Level59_99, {}, "Insufficient signal power on microphone"},
-                    WindowCase{"line in minimum missed", Level59_99, {{"loopbackToMic", "0"}},
-                               "Insufficient signal power on line-in"},
-                    WindowCase{"exactly the minimum", Level40, {{"minPowerdB", "40"}}, ""},
-                    WindowCase{"just under the minimum", Level39_91, {{"minPowerdB", "40"}},
-                               "Insufficient signal power on microphone"},
-                    WindowCase{"just under the maximum", Level39_91, {{"minPowerdB", "0"}, {"maxPowerdB", "40"}}, ""},
-                    WindowCase{"exactly the maximum", Level40, {{"minPowerdB", "0"}, {"maxPowerdB", "40"}},
-                               "Insufficient signal power on microphone"}),
+    testing::Values(
+        WindowCase{"default minimum reached", Level60, {}, ""},
+        WindowCase{"default minimum missed", Level59_99, {}, "Insufficient signal power on microphone"},
+        WindowCase{
+            "line in minimum missed", Level59_99, {{"loopbackToMic", "0"}}, "Insufficient signal power on line-in"},
+        WindowCase{"exactly the minimum", Level40, {{"minPowerdB", "40"}}, ""},
+        WindowCase{
+            "just under the minimum", Level39_91, {{"minPowerdB", "40"}}, "Insufficient signal power on microphone"},
+        WindowCase{"just under the maximum", Level39_91, {{"minPowerdB", "0"}, {"maxPowerdB", "40"}}, ""},
+        WindowCase{"exactly the maximum",
+                   Level40,
+                   {{"minPowerdB", "0"}, {"maxPowerdB", "40"}},
+                   "Insufficient signal power on microphone"}),
     LabelAsTestName());
 
 struct NoiseCase {
@@ -139,12 +144,15 @@ TEST_F(InternalLoopback, LeakCheckRecordsFromTheInputThatIsNotLoopedBack) {
     for (const Row& row : rows) {
         mixer->ClearWrites();
         recorder.Script({Level60(), Silence()});
-        XmlObject result = RunTest(test, {{audioxml::noiseTest, "1"}, {audioxml::loopbackToMic, row.loopbackToMic},
-                                          {audioxml::mainVolume, "30"}, {audioxml::waveVolume, "40"},
+        XmlObject result = RunTest(test, {{audioxml::noiseTest, "1"},
+                                          {audioxml::loopbackToMic, row.loopbackToMic},
+                                          {audioxml::mainVolume, "30"},
+                                          {audioxml::waveVolume, "40"},
                                           {audioxml::inputVolume, "20"}});
         EXPECT_EQ(State(result), xmldef::passed) << ErrorReport(result);
-        EXPECT_EQ(mixer->Writes(),
-                  Joined(Joined(SetupWrites(row.loopedBack, 30, 40, 20), {mixerlog::Source(row.other)}), CleanupWrites()))
+        EXPECT_EQ(
+            mixer->Writes(),
+            Joined(Joined(SetupWrites(row.loopedBack, 30, 40, 20), {mixerlog::Source(row.other)}), CleanupWrites()))
             << "loopbackToMic " << row.loopbackToMic;
     }
 }
@@ -179,7 +187,8 @@ TEST_F(InternalLoopback, RetryPromptOnlyBeforeAnotherTryAndRemovePromptOnlyAfter
     EXPECT_THAT(PromptMessages(), ElementsAre("Connect the equipment appropriately")) << "two failing tries";
     recorder.Script({Level60()});
     RunTest(test, {{audioxml::removeTed, "1"}});
-    EXPECT_THAT(PromptMessages(), ElementsAre("Connect the equipment appropriately", "Disconnect the TED from the unit"));
+    EXPECT_THAT(PromptMessages(),
+                ElementsAre("Connect the equipment appropriately", "Disconnect the TED from the unit"));
 }
 
 TEST_F(InternalLoopback, WithoutARecorderTheToneRunFailsAndCleansUp) {

@@ -94,19 +94,40 @@ TEST_P(LineMuteSpeakerLevels, MutedMustStayBelowAndLiveMustReachTheLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LineMuteSpeakerLevels,
     testing::Values(
-        LevelCase{"MonoJustBelowWhileMutedAndAtTheLimitLivePasses", audioxml::SelectMono, {64.99L, 65.0L}, "",
-                  {"dB: measured 64.99, expected < 65", "dB: measured 65.00, expected > 65"}, {removeCable}},
-        LevelCase{"MonoAtTheLimitWhileMutedFailsBeforeTheRemovalPrompt", audioxml::SelectMono, {65.0L},
-                  "High db value", {"dB: measured 65.00, expected < 65"}, {}},
-        LevelCase{"MonoJustBelowLiveFails", audioxml::SelectMono, {3.0L, 64.99L}, "Low db value",
-                  {"dB: measured 3.00, expected < 65", "dB: measured 64.99, expected > 65"}, {removeCable}},
-        LevelCase{"StereoLeakOnTheRightAloneFails", audioxml::SelectStereo, {12.0L, 65.0L}, "High db value",
-                  {"dB: measured (L)12.00 (R)65.00, expected < 65"}, {}},
-        LevelCase{"StereoLiveLeftMissingFails", audioxml::SelectStereo, {1.0L, 2.0L, 64.99L, 80.0L},
+        LevelCase{"MonoJustBelowWhileMutedAndAtTheLimitLivePasses",
+                  audioxml::SelectMono,
+                  {64.99L, 65.0L},
+                  "",
+                  {"dB: measured 64.99, expected < 65", "dB: measured 65.00, expected > 65"},
+                  {removeCable}},
+        LevelCase{"MonoAtTheLimitWhileMutedFailsBeforeTheRemovalPrompt",
+                  audioxml::SelectMono,
+                  {65.0L},
+                  "High db value",
+                  {"dB: measured 65.00, expected < 65"},
+                  {}},
+        LevelCase{"MonoJustBelowLiveFails",
+                  audioxml::SelectMono,
+                  {3.0L, 64.99L},
+                  "Low db value",
+                  {"dB: measured 3.00, expected < 65", "dB: measured 64.99, expected > 65"},
+                  {removeCable}},
+        LevelCase{"StereoLeakOnTheRightAloneFails",
+                  audioxml::SelectStereo,
+                  {12.0L, 65.0L},
+                  "High db value",
+                  {"dB: measured (L)12.00 (R)65.00, expected < 65"},
+                  {}},
+        LevelCase{"StereoLiveLeftMissingFails",
+                  audioxml::SelectStereo,
+                  {1.0L, 2.0L, 64.99L, 80.0L},
                   "Low db value",
                   {"dB: measured (L)1.00 (R)2.00, expected < 65", "dB: measured (L)64.99 (R)80.00, expected > 65"},
                   {removeCable}},
-        LevelCase{"StereoBothChannelsRightPasses", audioxml::SelectStereo, {64.99L, 64.99L, 65.0L, 65.0L}, "",
+        LevelCase{"StereoBothChannelsRightPasses",
+                  audioxml::SelectStereo,
+                  {64.99L, 64.99L, 65.0L, 65.0L},
+                  "",
                   {"dB: measured (L)64.99 (R)64.99, expected < 65", "dB: measured (L)65.00 (R)65.00, expected > 65"},
                   {removeCable}}),
     [](const testing::TestParamInfo<LevelCase>& info) { return info.param.label; });
@@ -126,8 +147,8 @@ TEST_F(LineMuteSpeaker, RecordsOneSecondOfTheReferenceToneWithTheChannelCountOfT
     test.calls.clear();
     test.levels = {1.0L, 2.0L, 70.0L, 71.0L};
     RunTest(test, {{xmldef::retries, "0"}, {audioxml::TestRecordingFormat, audioxml::SelectStereo}});
-    EXPECT_THAT(test.calls, ElementsAre(std::make_pair(2, 0), std::make_pair(2, 1), std::make_pair(2, 0),
-                                        std::make_pair(2, 1)));
+    EXPECT_THAT(test.calls,
+                ElementsAre(std::make_pair(2, 0), std::make_pair(2, 1), std::make_pair(2, 0), std::make_pair(2, 1)));
     EXPECT_TRUE(recorder.Requests().back().stereo);
 }
 

@@ -83,7 +83,8 @@ protected:
     // The messages of the prompts the operator was shown, in order.
     std::vector<std::string> PromptMessages() const {
         std::vector<std::string> messages;
-        for (const std::string& text : host.EventsTagged(xmldef::diagPrompt)) messages.push_back(XmlObject(text).GetContent());
+        for (const std::string& text : host.EventsTagged(xmldef::diagPrompt))
+            messages.push_back(XmlObject(text).GetContent());
         return messages;
     }
     // Every operation caption the host was sent, repeats dropped.

@@ -18,7 +18,8 @@ namespace {
 // an even count has mean 0 and the noise energy count * deviation squared.
 std::vector<unsigned char> Hiss(unsigned int count, int deviation) {
     std::vector<unsigned char> bytes(count);
-    for (unsigned int i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(128 + (i % 2 ? -deviation : deviation));
+    for (unsigned int i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(128 + (i % 2 ? -deviation : deviation));
     return bytes;
 }
 
@@ -60,22 +61,21 @@ TEST_P(MicNoiseLevels, NoiseMustReachTheMinimum) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, MicNoiseLevels,
-    testing::Values(
-        // 1000 bytes of 10 steps: energy 100000, exactly 50 dB.
-        NoiseCase{"ExactlyAtTheMinimumPasses", Hiss(1000, 10), "50", xmldef::passed,
-                  "dB: measured 50.00, expected 50.00, LineNoise: 0 dB"},
-        NoiseCase{"JustBelowTheMinimumFails", Hiss(998, 10), "50", xmldef::failed,
-                  "dB: measured 49.99, expected 50.00, LineNoise: 0 dB"},
-        NoiseCase{"FlatRecordingFailsAtTheDefault", std::vector<unsigned char>(88200, 200), "", xmldef::failed,
-                  "dB: measured -9999.00, expected 55.00, LineNoise: 0 dB"},
-        // Four seconds of one step RMS: 10 log10(88200), about 49.5 dB.
-        NoiseCase{"OneStepOverFourSecondsIsBelowTheDefault", Hiss(88200, 1), "", xmldef::failed,
-                  "dB: measured 49.45, expected 55.00, LineNoise: 0 dB"},
-        NoiseCase{"ZeroMinimumStillFailsAFlatRecording", std::vector<unsigned char>(100, 128), "0", xmldef::failed,
-                  "dB: measured -9999.00, expected 0.00, LineNoise: 0 dB"}),
-    [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Levels, MicNoiseLevels,
+                         testing::Values(
+                             // 1000 bytes of 10 steps: energy 100000, exactly 50 dB.
+                             NoiseCase{"ExactlyAtTheMinimumPasses", Hiss(1000, 10), "50", xmldef::passed,
+                                       "dB: measured 50.00, expected 50.00, LineNoise: 0 dB"},
+                             NoiseCase{"JustBelowTheMinimumFails", Hiss(998, 10), "50", xmldef::failed,
+                                       "dB: measured 49.99, expected 50.00, LineNoise: 0 dB"},
+                             NoiseCase{"FlatRecordingFailsAtTheDefault", std::vector<unsigned char>(88200, 200), "",
+                                       xmldef::failed, "dB: measured -9999.00, expected 55.00, LineNoise: 0 dB"},
+                             // Four seconds of one step RMS: 10 log10(88200), about 49.5 dB.
+                             NoiseCase{"OneStepOverFourSecondsIsBelowTheDefault", Hiss(88200, 1), "", xmldef::failed,
+                                       "dB: measured 49.45, expected 55.00, LineNoise: 0 dB"},
+                             NoiseCase{"ZeroMinimumStillFailsAFlatRecording", std::vector<unsigned char>(100, 128), "0",
+                                       xmldef::failed, "dB: measured -9999.00, expected 0.00, LineNoise: 0 dB"}),
+                         [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.label; });
 
 struct SourceCase {
     const char* label;

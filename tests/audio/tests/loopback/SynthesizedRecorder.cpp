@@ -12,9 +12,7 @@ namespace {
 constexpr double sampleRate = 22050.0;
 constexpr int silence = 128;
 
-unsigned char Clipped(double value) {
-    return static_cast<unsigned char>(std::clamp(std::lround(value), 0L, 255L));
-}
+unsigned char Clipped(double value) { return static_cast<unsigned char>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }  // namespace
 
@@ -60,7 +58,8 @@ std::vector<unsigned char> SynthesizeRecording(unsigned int frames,
 
 std::vector<unsigned char> AlignedPulses(unsigned int frequency, const std::vector<int>& steps) {
     // Frames at which a whole number of tone periods have passed.
-    unsigned int spacing = static_cast<unsigned int>(sampleRate) / std::gcd(static_cast<unsigned int>(sampleRate), frequency);
+    unsigned int spacing =
+        static_cast<unsigned int>(sampleRate) / std::gcd(static_cast<unsigned int>(sampleRate), frequency);
     std::vector<unsigned char> samples(spacing * std::max<std::size_t>(steps.size(), 1), silence);
     for (std::size_t k = 0; k < steps.size(); ++k) samples[k * spacing] = Clipped(silence + steps[k]);
     return samples;

@@ -85,13 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, VolumeLoopbackLevels,
     testing::Values(
         LevelCase{"rising by fractions passes", "SelectMono", {70.9, 70.2, 71.5}, xmldef::passed, "", 3},
-        LevelCase{"a hundredth below the whole decibels fails", "SelectMono", {70.9, 69.99}, xmldef::failed,
-                  "dB((L)eft): 69.99", 2},
+        LevelCase{"a hundredth below the whole decibels fails",
+                  "SelectMono",
+                  {70.9, 69.99},
+                  xmldef::failed,
+                  "dB((L)eft): 69.99",
+                  2},
         LevelCase{"first step exactly at the minimum", "SelectMono", {60, 60, 60}, xmldef::passed, "", 3},
         LevelCase{"first step below the minimum", "SelectMono", {59.99}, xmldef::failed, "dB((L)eft): 59.99", 1},
         LevelCase{"stereo both rising", "SelectStereo", {70.9, 65.5, 70.1, 65.2, 72, 66}, xmldef::passed, "", 3},
-        LevelCase{"stereo right falling alone", "SelectStereo", {70.9, 70.9, 70.2, 69.9}, xmldef::failed,
-                  "dB((L)eft): 70.20, dB((R)ight): 69.90", 2}),
+        LevelCase{"stereo right falling alone",
+                  "SelectStereo",
+                  {70.9, 70.9, 70.2, 69.9},
+                  xmldef::failed,
+                  "dB((L)eft): 70.20, dB((R)ight): 69.90",
+                  2}),
     LabelAsTestName());
 
 TEST_F(VolumeLoopback, StepsTheRecordingInputOrTheMasterVolumeAndPutsEverythingBack) {
@@ -142,8 +150,11 @@ TEST_F(VolumeLoopback, RelayOptionWritesItsWordInSetupAndReleasesTheRelaysInClea
     struct Row {
         const char* option;
         std::vector<int> writes;
-    } rows[] = {{"SelectNA", {0}},          {"SelectSpeaker", {0x04, 0}}, {"SelectHeadphone", {0}},
-                {"SelectHpLoCombo", {0x05, 0}}, {"SelectAutoMuteHP", {0x40, 0}}};
+    } rows[] = {{"SelectNA", {0}},
+                {"SelectSpeaker", {0x04, 0}},
+                {"SelectHeadphone", {0}},
+                {"SelectHpLoCombo", {0x05, 0}},
+                {"SelectAutoMuteHP", {0x40, 0}}};
     for (const Row& row : rows) {
         ports->ClearAccesses();
         test.levels = {70, 71, 72};
@@ -157,8 +168,8 @@ TEST_F(VolumeLoopback, FailedTryCleansUpAndAsksForTheEquipmentOnlyBeforeAnotherT
     XmlObject result = RunTest(test, {{xmldef::retries, "1"}, {audioxml::userPrompt, "Plug the loopback cable in"}});
     EXPECT_EQ(State(result), xmldef::failed);
     EXPECT_THAT(PromptMessages(), ElementsAre("Plug the loopback cable in"));
-    std::vector<std::string> oneTry =
-        Joined(Joined(SetupWrites(mixerlog::mic), {mixerlog::Level(mixerlog::mic, mixerlog::quarter)}), CleanupWrites());
+    std::vector<std::string> oneTry = Joined(
+        Joined(SetupWrites(mixerlog::mic), {mixerlog::Level(mixerlog::mic, mixerlog::quarter)}), CleanupWrites());
     EXPECT_EQ(mixer->Writes(), Joined(oneTry, oneTry));
 }
 

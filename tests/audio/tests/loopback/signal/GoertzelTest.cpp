@@ -47,16 +47,17 @@ TEST_P(GoertzelAgreement, MatchesTheDirectTransform) {
     EXPECT_NEAR(static_cast<double>(goertzel.power / direct.power), 1.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Goertzel, GoertzelAgreement,
-    testing::Values(AgreementCase{"ReferenceToneMono", 1000, 64, 11025, 1, 0, 0, 1000},
-                    AgreementCase{"ReferenceToneStereoLeft", 1000, 64, 11025, 2, 0, 0, 1000},
-                    AgreementCase{"ReferenceToneStereoRight", 1000, 40, 22050, 2, 1, 1, 1000},
-                    AgreementCase{"SecondHarmonicOfReference", 1000, 64, 11025, 1, 0, 0, 2000},
-                    AgreementCase{"OffBinTone", 940, 50, 22050, 1, 0, 0, 940},
-                    AgreementCase{"HighTone", 10000, 30, 11025, 1, 0, 0, 10000},
-                    AgreementCase{"LowTone", 500, 60, 11025, 2, 0, 0, 500}),
-    [](const testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Goertzel, GoertzelAgreement,
+                         testing::Values(AgreementCase{"ReferenceToneMono", 1000, 64, 11025, 1, 0, 0, 1000},
+                                         AgreementCase{"ReferenceToneStereoLeft", 1000, 64, 11025, 2, 0, 0, 1000},
+                                         AgreementCase{"ReferenceToneStereoRight", 1000, 40, 22050, 2, 1, 1, 1000},
+                                         AgreementCase{"SecondHarmonicOfReference", 1000, 64, 11025, 1, 0, 0, 2000},
+                                         AgreementCase{"OffBinTone", 940, 50, 22050, 1, 0, 0, 940},
+                                         AgreementCase{"HighTone", 10000, 30, 11025, 1, 0, 0, 10000},
+                                         AgreementCase{"LowTone", 500, 60, 11025, 2, 0, 0, 500}),
+                         [](const testing::TestParamInfo<AgreementCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Goertzel, WorkedMonoExampleHasPowerSixteen) {
     const Bytes bytes{129, 127, 129, 127};

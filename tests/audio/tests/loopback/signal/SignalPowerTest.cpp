@@ -16,8 +16,7 @@ using Bytes = std::vector<unsigned char>;
 
 // A steady sine of amplitude steps at frequency, rounded to bytes; channels > 1 leaves the
 // other channels silent, the tone in channel toneChannel.
-Bytes SyntheticTone(double frequency, double amplitude, unsigned int frames, int channels = 1,
-                    int toneChannel = 0) {
+Bytes SyntheticTone(double frequency, double amplitude, unsigned int frames, int channels = 1, int toneChannel = 0) {
     Bytes bytes(static_cast<std::size_t>(frames) * channels, silenceByte);
     for (unsigned int n = 0; n < frames; ++n) {
         const double value = amplitude * std::sin(2.0 * M_PI * frequency * n / 22050.0);
@@ -64,16 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         ToneCase{"SilenceStereoRight", Bytes(4410, 128), 2, 1, 2000, -99.0L, 0},
         ToneCase{"EmptyBuffer", Bytes{}, 1, 0, 1000, -99.0L, 0},
         ToneCase{"MonoAtHalfRate", Bytes{129, 127, 129, 127}, 1, 0, 11025, twelveDb, 1e-12L},
-        ToneCase{"StereoLeftAtHalfRate", Bytes{129, 128, 127, 128, 129, 128, 127, 128}, 2, 0, 11025, twelveDb,
-                 1e-12L},
+        ToneCase{"StereoLeftAtHalfRate", Bytes{129, 128, 127, 128, 129, 128, 127, 128}, 2, 0, 11025, twelveDb, 1e-12L},
         ToneCase{"StereoRightAtHalfRate", Bytes{129, 128, 127, 128, 129, 128, 127, 128}, 2, 1, 11025, -99.0L, 0},
         // Counting right-channel frames from 0 is what makes this tone visible at all.
-        ToneCase{"RightChannelCountsItsOwnFrames", Bytes{128, 129, 128, 127, 128, 129, 128, 127}, 2, 1, 11025,
-                 twelveDb, 1e-12L},
+        ToneCase{"RightChannelCountsItsOwnFrames", Bytes{128, 129, 128, 127, 128, 129, 128, 127}, 2, 1, 11025, twelveDb,
+                 1e-12L},
         ToneCase{"FirstBeyondBuffer", Bytes{129, 127, 129, 127}, 1, 4, 11025, -99.0L, 0},
         ToneCase{"ReferenceToneHalfSecond", SyntheticTone(1000, 64, 11025), 1, 0, 1000, toneOf64Over11025, 0.05L},
-        ToneCase{"ReferenceToneStereoLeft", SyntheticTone(1000, 64, 11025, 2, 0), 2, 0, 1000, toneOf64Over11025,
-                 0.05L},
+        ToneCase{"ReferenceToneStereoLeft", SyntheticTone(1000, 64, 11025, 2, 0), 2, 0, 1000, toneOf64Over11025, 0.05L},
         ToneCase{"ReferenceToneStereoSilentRight", SyntheticTone(1000, 64, 11025, 2, 0), 2, 1, 1000, -99.0L, 0},
         ToneCase{"ReferenceToneStereoRight", SyntheticTone(1000, 64, 11025, 2, 1), 2, 1, 1000, toneOf64Over11025,
                  0.05L}),
@@ -131,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecibelCase{"JustBelowTheFloor", nextafterl(static_cast<long double>(0.0001), 0.0L), -99.0L},
                     // The floor is the double 0.0001 widened, which lies above the extended 0.0001.
                     DecibelCase{"ExtendedTenThousandthIsBelowTheFloor", 0.0001L, -99.0L},
-                    DecibelCase{"OneStep", 1.0L, 0.0L},
-                    DecibelCase{"Sixteen", 16.0L, 12.041199826559248L}),
+                    DecibelCase{"OneStep", 1.0L, 0.0L}, DecibelCase{"Sixteen", 16.0L, 12.041199826559248L}),
     [](const testing::TestParamInfo<DecibelCase>& info) { return std::string(info.param.name); });
 
 struct BadArgumentCase {
@@ -148,20 +144,16 @@ TEST_P(ToneLevelBadArguments, MeasureNothing) {
     const BadArgumentCase& c = GetParam();
     const Bytes tone = SyntheticTone(1000, 64, 2205);
     const unsigned char* data = c.nullData ? nullptr : tone.data();
-    const TonePower measured =
-        MeasureTonePower(data, static_cast<unsigned int>(tone.size()), c.stride, c.first, 1000);
+    const TonePower measured = MeasureTonePower(data, static_cast<unsigned int>(tone.size()), c.stride, c.first, 1000);
     EXPECT_EQ(measured.power, 0.0L);
     EXPECT_EQ(measured.decibels, silentToneLevel);
 }
 
-INSTANTIATE_TEST_SUITE_P(SignalPower, ToneLevelBadArguments,
-                         testing::Values(BadArgumentCase{"NullBuffer", true, 1, 0},
-                                         BadArgumentCase{"ZeroStride", false, 0, 0},
-                                         BadArgumentCase{"NegativeStride", false, -2, 0},
-                                         BadArgumentCase{"NegativeFirst", false, 2, -1}),
-                         [](const testing::TestParamInfo<BadArgumentCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SignalPower, ToneLevelBadArguments,
+    testing::Values(BadArgumentCase{"NullBuffer", true, 1, 0}, BadArgumentCase{"ZeroStride", false, 0, 0},
+                    BadArgumentCase{"NegativeStride", false, -2, 0}, BadArgumentCase{"NegativeFirst", false, 2, -1}),
+    [](const testing::TestParamInfo<BadArgumentCase>& info) { return std::string(info.param.name); });
 
 struct NoiseCase {
     const char* name;
@@ -208,9 +200,7 @@ TEST(SignalPower, NoiseFloorIsExclusive) {
     EXPECT_EQ(NoiseEnergyToDecibels(0.0), -9999.0);
 }
 
-TEST(SignalPower, NoiseOfNullBufferIsSilent) {
-    EXPECT_EQ(NoiseLevel(nullptr, 4000), silentNoiseLevel);
-}
+TEST(SignalPower, NoiseOfNullBufferIsSilent) { EXPECT_EQ(NoiseLevel(nullptr, 4000), silentNoiseLevel); }
 
 struct LimitCase {
     unsigned int length;
@@ -277,24 +267,24 @@ class ToneDebugText : public SignalPowerDebug, public testing::WithParamInterfac
 
 TEST_P(ToneDebugText, WritesBothLabelsWithSixDigits) {
     const DebugCase& c = GetParam();
-    const long double level = ToneLevelLogged(c.bytes.data(), static_cast<unsigned int>(c.bytes.size()), 1, 0,
-                                              c.frequency, *c.labels);
+    const long double level =
+        ToneLevelLogged(c.bytes.data(), static_cast<unsigned int>(c.bytes.size()), 1, 0, c.frequency, *c.labels);
     EXPECT_EQ(captured, c.expected);
     EXPECT_EQ(level, Level(c.bytes, 1, 0, c.frequency));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SignalPower, ToneDebugText,
-    testing::Values(DebugCase{"WideLabels", &totalPowerWideLabels, Bytes{129, 127, 129, 127}, 11025,
-                              "Total Power      : 16\nOne Channel DB(L): 12.0412\n"},
-                    DebugCase{"NarrowLabels", &totalPowerNarrowLabels, Bytes{129, 127, 129, 127}, 11025,
-                              "Total Power    : 16\nOne Channel DB : 12.0412\n"},
-                    DebugCase{"NarrowLabelsSilence", &totalPowerNarrowLabels, Bytes(64, 128), 1000,
-                              "Total Power    : 0\nOne Channel DB : -99\n"},
-                    // 4000 steps of 72 at 0 Hz: C = 288000, P = 8.2944e10.
-                    DebugCase{"LargePowerInGeneralNotation", &totalPowerWideLabels, Bytes(4000, 200), 0,
-                              "Total Power      : 8.2944e+10\nOne Channel DB(L): 109.188\n"}),
-    [](const testing::TestParamInfo<DebugCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SignalPower, ToneDebugText,
+                         testing::Values(DebugCase{"WideLabels", &totalPowerWideLabels, Bytes{129, 127, 129, 127},
+                                                   11025, "Total Power      : 16\nOne Channel DB(L): 12.0412\n"},
+                                         DebugCase{"NarrowLabels", &totalPowerNarrowLabels, Bytes{129, 127, 129, 127},
+                                                   11025, "Total Power    : 16\nOne Channel DB : 12.0412\n"},
+                                         DebugCase{"NarrowLabelsSilence", &totalPowerNarrowLabels, Bytes(64, 128), 1000,
+                                                   "Total Power    : 0\nOne Channel DB : -99\n"},
+                                         // 4000 steps of 72 at 0 Hz: C = 288000, P = 8.2944e10.
+                                         DebugCase{"LargePowerInGeneralNotation", &totalPowerWideLabels,
+                                                   Bytes(4000, 200), 0,
+                                                   "Total Power      : 8.2944e+10\nOne Channel DB(L): 109.188\n"}),
+                         [](const testing::TestParamInfo<DebugCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SignalPowerDebug, PlainVariantWritesNothing) {
     const Bytes bytes{129, 127, 129, 127};
