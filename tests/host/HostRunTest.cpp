@@ -13,6 +13,7 @@
 #include "common/XmlObject.h"
 #include "tests/harness/PrivateMedia.h"
 #include "simulator/machine/TempDirectory.h"
+#include "tests/boundary/LoadScale.h"
 #include "tests/harness/HostProcess.h"
 #include "tests/host/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
@@ -234,6 +235,9 @@ TEST(HostRun, LoopsEndWithASummaryOfTheirVerdicts) {
 // a run of 440 loops holds about what one of 40 does. (The bound is loose: what the host must
 // keep of each loop for its summary and reports is small, and the allocator rounds.)
 TEST(HostRun, ALongLoopHoldsNoMoreMemoryThanAShortOne) {
+    // A sanitizer keeps freed memory aside (AddressSanitizer's quarantine) and valgrind its own:
+    // there the resident figure says nothing of what the host holds, and the loops take minutes.
+    if (InstrumentedRun()) GTEST_SKIP() << "resident memory is the plain build's to measure";
     const std::vector<std::string> loop = {"--simulate", "run", "Audio0", "frequencyResponseTest", "--loop"};
     std::vector<std::string> shortLoop = loop, longLoop = loop;
     shortLoop.push_back("40");
