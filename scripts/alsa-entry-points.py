@@ -88,6 +88,8 @@ def main():
     print("// calls and forward to the real ones, found when each is first called. Without the libraries")
     print("// every call fails as the library itself reports a failure (a negative error number, a null")
     print("// pointer), and the ALSA path finds no card.")
+    print("// The layout is this script's, as it writes the file:")
+    print("// clang-format off")
     print("#include <alsa/asoundlib.h>")
     print("#include <cerrno>")
     print("#include <samplerate.h>")
