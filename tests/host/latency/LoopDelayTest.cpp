@@ -43,6 +43,10 @@ struct KnownLoop {
     double tolerance;
 };
 
+// A row by its name: gtest would print the struct's bytes, padding and all, which valgrind
+// rightly reports as uninitialised.
+void PrintTo(const KnownLoop& row, std::ostream* out) { *out << row.name; }
+
 class LoopDelayTruth : public testing::TestWithParam<KnownLoop> {};
 
 TEST_P(LoopDelayTruth, ReadsTheKnownDelay) {
