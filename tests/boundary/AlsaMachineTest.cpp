@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "tests/boundary/AlsaBoundary.h"
+#include "tests/harness/PcmWaveText.h"
 #include "tests/boundary/IdentifyReply.h"
 
 using testing::AnyOf;
@@ -133,21 +134,9 @@ std::int16_t SampleAt(std::size_t n) {
 }
 
 std::string SixteenBitWave(int channels, int rate, std::size_t frames, int bits = 16) {
-    auto word = [](std::uint32_t value, int bytes) {
-        std::string text;
-        for (int i = 0; i < bytes; ++i) text += static_cast<char>(value >> (8 * i) & 0xFF);
-        return text;
-    };
-    const std::uint32_t frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * frameBytes;
-    std::string file = "RIFF" + word(36 + dataBytes, 4) + "WAVE" + "fmt " + word(16, 4) + word(1, 2) +
-                       word(static_cast<std::uint32_t>(channels), 2) + word(static_cast<std::uint32_t>(rate), 4) +
-                       word(static_cast<std::uint32_t>(rate) * frameBytes, 4) + word(frameBytes, 2) +
-                       word(static_cast<std::uint32_t>(bits), 2) + "data" + word(dataBytes, 4);
-    file.reserve(file.size() + dataBytes);
-    for (std::size_t n = 0; n < frames * static_cast<std::size_t>(channels); ++n)
-        file += word(static_cast<std::uint16_t>(SampleAt(n)), bits / 8);
-    return file;
+    std::vector<std::int16_t> samples(frames * static_cast<std::size_t>(channels));
+    for (std::size_t n = 0; n < samples.size(); ++n) samples[n] = SampleAt(n);
+    return PcmWaveText(channels, rate, bits, samples);
 }
 
 class AlsaMachinePlayback : public AlsaMachine {

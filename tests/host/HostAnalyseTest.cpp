@@ -10,35 +10,18 @@
 
 #include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
+#include "tests/harness/PcmWaveText.h"
 
 namespace {
-
-void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 // A 16-bit PCM WAV file of `frames` frames at `rate`, channel c sample i being `sample(c, i)`.
 std::string WriteWave(const std::string& path, int channels, int rate, std::size_t frames,
                       double (*sample)(int channel, std::size_t index, int rate)) {
-    std::string data;
+    std::vector<std::int16_t> samples;
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            PutLittleEndian(
-                data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample(c, i, rate) * 32767))),
-                2);
-    std::string file = "RIFF";
-    PutLittleEndian(file, static_cast<std::uint32_t>(36 + data.size()), 4);
-    file += "WAVEfmt ";
-    PutLittleEndian(file, 16, 4);
-    PutLittleEndian(file, 1, 2);
-    PutLittleEndian(file, static_cast<std::uint32_t>(channels), 2);
-    PutLittleEndian(file, static_cast<std::uint32_t>(rate), 4);
-    PutLittleEndian(file, static_cast<std::uint32_t>(rate * channels * 2), 4);
-    PutLittleEndian(file, static_cast<std::uint32_t>(channels * 2), 2);
-    PutLittleEndian(file, 16, 2);
-    file += "data";
-    PutLittleEndian(file, static_cast<std::uint32_t>(data.size()), 4);
-    std::ofstream(path, std::ios::binary) << file << data;
+            samples.push_back(static_cast<std::int16_t>(std::lround(sample(c, i, rate) * 32767)));
+    std::ofstream(path, std::ios::binary) << PcmWaveText(channels, rate, 16, samples);
     return path;
 }
 
