@@ -7,6 +7,8 @@
 # the committed seeds (fuzz/corpus/<target>/, which also hold the inputs of every fault found so
 # far; binary ones as .hex texts that the build turns into bytes) and the seeds the build makes;
 # what a run learns stays in build-fuzz/fuzz/work/, crashes land in build-fuzz/fuzz/artifacts/.
+# A run is one process on one processor, so FUZZ_PARALLEL targets (the processors, by default)
+# run side by side; with FUZZ_UNTIL each gets its share of what is left as one of those lanes.
 # Fails when a target crashes, breaks one of its checks, leaks or times out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,10 +24,13 @@ cmake --build "$build" --target fuzzers --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 fuzz=$build/fuzz
 targets=$(grep -c . "$fuzz/targets") || { echo "no fuzz targets listed in $fuzz/targets"; exit 1; }
+lanes=${FUZZ_PARALLEL:-$(nproc)}
+((lanes < targets)) || lanes=$targets
 # The time each target gets once the build is done: SECONDS, or its share of what is left
-# until FUZZ_UNTIL when that is less.
+# until FUZZ_UNTIL when that is less (the targets run in rounds of `lanes`).
 if [[ -n ${FUZZ_UNTIL:-} ]]; then
-  share=$(((FUZZ_UNTIL - $(date +%s)) / targets))
+  rounds=$(((targets + lanes - 1) / lanes))
+  share=$(((FUZZ_UNTIL - $(date +%s)) / rounds))
   minimum=${FUZZ_MIN_SECONDS:-60}
   if ((share < seconds)); then seconds=$share; fi
   if ((seconds < minimum)); then seconds=$minimum; fi
@@ -45,18 +50,27 @@ run_target() {
   [[ $runs_on == bench ]] && preload+=:libumockdev-preload.so.0
   [[ -n $dictionary ]] && options+=(-dict="$dictionary")
   mkdir -p "$fuzz/work/$target"
-  echo "== $program for ${seconds}s"
+  # Side by side, a target's lines are printed together once it has run.
+  local report=$fuzz/$target.report status=0
   # shellcheck disable=SC2086 # the seed folders are one field, split at their spaces
   LD_PRELOAD=$preload "$fuzz/$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
     -print_final_stats=1 "${options[@]}" -artifact_prefix="$fuzz/artifacts/$target-" \
-    "$fuzz/work/$target" $seeds 2>"$fuzz/$target.log" ||
-    { tail -n 60 "$fuzz/$target.log"; echo "$program failed: see $fuzz/$target.log and $fuzz/artifacts/"; return 1; }
-  grep -E '^(INFO: run-test|stat::number_of_executed_units|stat::new_units_added)' "$fuzz/$target.log" || true
+    "$fuzz/work/$target" $seeds 2>"$fuzz/$target.log" || status=$?
+  {
+    echo "== $program for ${seconds}s"
+    if ((status != 0)); then
+      tail -n 60 "$fuzz/$target.log"
+      echo "$program failed: see $fuzz/$target.log and $fuzz/artifacts/"
+    else
+      grep -E '^(INFO: run-test|stat::number_of_executed_units|stat::new_units_added)' "$fuzz/$target.log" || true
+    fi
+  } >"$report"
+  cat "$report"
+  rm -f "$report"
+  return "$status"
 }
+export -f run_target
+export fuzz runtime seconds
 
-status=0
-while IFS= read -r line; do
-  [[ -n $line ]] || continue
-  run_target "$line" </dev/null || status=1
-done <"$fuzz/targets"
-exit $status
+echo "== $targets targets, $lanes side by side"
+grep . "$fuzz/targets" | xargs -d '\n' -n 1 -P "$lanes" bash -c 'run_target "$1" </dev/null' _

@@ -3,8 +3,9 @@
 # stages: the sanitizer builds and their runs, the boundary tests under valgrind memcheck, and
 # every fuzz target for a while. Each stage says how long it took.
 # The whole run keeps within CI_MINUTES (45; CI itself stops at 90): the fuzz runs get what the
-# stages before them left of it, less FUZZ_MARGIN seconds (300), split between the targets, at
-# most FUZZ_SECONDS (60) and at least FUZZ_MIN_SECONDS (60) each.
+# stages before them left of it, less FUZZ_MARGIN seconds (300), split between the targets (which
+# run side by side, one a processor), at most FUZZ_SECONDS (60) and at least FUZZ_MIN_SECONDS
+# (60) each.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
