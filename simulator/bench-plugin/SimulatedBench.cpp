@@ -81,7 +81,7 @@ std::vector<std::string> SimulatedBench::LogLines() const {
     std::vector<std::string> lines = card.LogLines();
     for (unsigned long count : console.ToneCounts()) lines.push_back(strprintf("speaker count=%lu", count));
     for (const std::string& line : PortLines()) lines.push_back(line);
-    lines.push_back(strprintf("sequencer bytes=%zu", sequencer.Received(0, std::chrono::milliseconds(0)).size()));
+    lines.push_back(strprintf("sequencer bytes=%zu", sequencer.Settled().size()));
     for (const std::string& line : PlayerLines()) lines.push_back(line);
     for (const std::string& line : station->LogLines()) lines.push_back(line);
     return lines;

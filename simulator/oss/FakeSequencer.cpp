@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <umockdev.h>
@@ -50,6 +51,35 @@ std::vector<unsigned char> FakeSequencer::Received(std::size_t expected, std::ch
     return bytes;
 }
 
+// The kernel hands a writer's bytes to the pty's reading side a little later, on a work queue
+// of its own: "nothing readable" holds only once it has stayed so for a while.
+std::vector<unsigned char> FakeSequencer::Settled(std::chrono::milliseconds timeout) const {
+    constexpr auto quiet = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto quietSince = std::chrono::steady_clock::now();
+    std::size_t seen = 0;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto now = std::chrono::steady_clock::now();
+            if (Readable() > 0 || bytes.size() != seen) {
+                seen = bytes.size();
+                quietSince = now;
+            } else if (now - quietSince >= quiet) {
+                return bytes;
+            }
+            if (now >= deadline) return bytes;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int FakeSequencer::Readable() const {
+    int readable = 0;
+    if (::ioctl(master, FIONREAD, &readable) != 0) return 0;
+    return readable;
+}
+
 void FakeSequencer::Forget() {
     std::lock_guard<std::mutex> lock(mutex);
     bytes.clear();
@@ -60,13 +90,15 @@ void FakeSequencer::Drain() {
     while (!stopping) {
         pollfd ready{master, POLLIN, 0};
         if (::poll(&ready, 1, pollMilliseconds) <= 0) continue;
+        // Read and kept under the lock, so a byte is always either readable or kept (Settled).
+        std::unique_lock<std::mutex> lock(mutex);
         ssize_t got = (ready.revents & POLLIN) ? ::read(master, buffer, sizeof buffer) : -1;
         if (got <= 0) {
+            lock.unlock();
             // Should the pty report a hang-up all the same, do not spin on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds));
             continue;
         }
-        std::lock_guard<std::mutex> lock(mutex);
         bytes.insert(bytes.end(), buffer, buffer + got);
         arrived.notify_all();
     }

@@ -23,11 +23,18 @@ public:
     std::vector<unsigned char> Received(std::size_t expected,
                                         std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
+    // The bytes received once none is still on its way through the pty (none readable, and
+    // none arriving for a moment), or once `timeout` has passed. For a log taken after the
+    // writer is done, whatever the count.
+    std::vector<unsigned char> Settled(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
+
     // Drops the bytes received so far.
     void Forget();
 
 private:
     void Drain();
+    // Bytes the pty holds that the reader has not taken; call with `mutex` held.
+    int Readable() const;
 
     int master;
     // The pty's slave side, held open for as long as the bench runs.
