@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "tests/harness/PrivateMedia.h"
@@ -61,7 +62,11 @@ bool Collect(int outFd, int errFd, int inFd, const std::string& input, HostRun& 
         if (left <= 0) return false;
         int until =
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count());
-        if (poll(fds, 3, std::max(until, 0)) < 0) return false;
+        if (poll(fds, 3, std::max(until, 0)) < 0) {
+            // A signal of the test's own process is no reason to stop reading the child.
+            if (errno == EINTR) continue;
+            return false;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
             char chunk[4096];
@@ -132,7 +137,10 @@ HostRun RunHost(const HostInvocation& invocation) {
     std::vector<std::string> environment = ChildEnvironment(invocation.unset, invocation.set);
     int out[2], err[2], in[2];
     HostRun run;
-    if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(in, O_CLOEXEC)) return run;
+    if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(in, O_CLOEXEC)) {
+        run.err = std::string("cannot make the host's pipes: ") + std::strerror(errno);
+        return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -162,6 +170,9 @@ HostRun RunHost(const HostInvocation& invocation) {
         run.peakResidentKib = usage.ru_maxrss;
     }
     run.status = !run.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Said where a failed check prints it: a crash is then told from a hang or a failed start.
+    if (!run.timedOut && WIFSIGNALED(status))
+        run.err += std::string("\n[test] the host was ended by ") + strsignal(WTERMSIG(status)) + "\n";
     return run;
 }
 
