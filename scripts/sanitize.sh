@@ -9,12 +9,13 @@
 # test that caused it. Tests labelled "server" in CTest (real-time tests on a running server)
 # run in the plain suite only: instrumented, they would miss their deadlines. Each build and
 # each run says how long it took. ASAN_BUILD_DIR and TSAN_BUILD_DIR choose other build folders,
-# SANITIZE_JOBS the parallel jobs.
+# SANITIZE_JOBS the tests side by side (two a processor); the builds take one job a processor.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 asan=${ASAN_BUILD_DIR:-$top/build-asan}
 tsan=${TSAN_BUILD_DIR:-$top/build-tsan}
-jobs=${SANITIZE_JOBS:-$(nproc)}
+# Two tests a processor: most of them wait on a clock (tones, prompts) more than they compute.
+jobs=${SANITIZE_JOBS:-$((2 * $(nproc)))}
 # Test names that run more than one thread of the component or the bench.
 threaded='Thread|Cancel|Concurrent|WaveChannel|Mutex|Race|AlsaInRealTime|AlsaSoundCard'
 
@@ -34,7 +35,7 @@ build() {
   [[ -f $dir/build.ninja ]] ||
     cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
       -DRODADEV_SANITIZE="$sanitizers" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-  timed "build with $sanitizers" cmake --build "$dir" --parallel "$jobs"
+  timed "build with $sanitizers" cmake --build "$dir" --parallel "${SANITIZE_BUILD_JOBS:-$(nproc)}"
 }
 
 stage=${1:-all}
