@@ -15,7 +15,9 @@ for dir in "${search[@]}"; do
   done
 done
 rm -rf "$build"
-PKG_CONFIG_LIBDIR=$modules cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+# What is checked is that it configures, compiles, links and runs: no optimisation and no debug
+# information (the build type None), which takes the compiler less than half the time.
+PKG_CONFIG_LIBDIR=$modules cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build" --parallel >/dev/null
 for built in vudozeraze.so libvokcommon.so rodadev-host; do
