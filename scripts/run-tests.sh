@@ -25,12 +25,12 @@ stage() {
 # Most tests wait more than they compute: tones and recordings in real time, prompts, a real
 # sound server's streams. The tests labelled "server" took 61 processor-seconds for 690 s of
 # test time, the others some 160 for 375 s: so the others run two a processor, then the
-# server's at least six side by side.
+# server's six side by side, whatever the processors: a user's JACK registry holds eight servers.
 suite() {
   local processors status=0
   processors=$(nproc)
   (cd "$build" && ctest --output-on-failure --timeout 600 -j$((2 * processors)) -LE '^server$') || status=1
-  (cd "$build" && ctest --output-on-failure --timeout 600 -j$((processors > 6 ? processors : 6)) -L '^server$') || status=1
+  (cd "$build" && ctest --output-on-failure --timeout 600 -j6 -L '^server$') || status=1
   return $status
 }
 
