@@ -51,7 +51,7 @@ set -e
 [[ $status == 64 ]] && grep -q 'simulated bench, which is not installed' "$scratch/err.txt" \
   || fail "--simulate without rodadev-bench: status $status: $(cat "$scratch/err.txt")"
 say "without rodadev-bench the host links no umockdev or GLib, and --simulate is a usage error"
-MANPATH=$root/usr/share/man man -P cat rodadev-host 2>&1 | grep -q -- '--simulate' || fail "man rodadev-host shows no page"
+grep -q -- '--simulate' <<<"$(MANPATH=$root/usr/share/man man -P cat rodadev-host 2>&1)" || fail "man rodadev-host shows no page"
 
 in_root -i "$bench"
 run_host --simulate run Audio0 internalLoopbackToLineTest >"$scratch/out.txt" 2>&1 \

@@ -43,7 +43,7 @@ expect() {
 
 refuse() {
     local line=$1 word=$2
-    if complete_line "$line" | grep -qx -- "$word"; then
+    if grep -qx -- "$word" <<<"$(complete_line "$line")"; then
         echo "FAIL: '$line' offers '$word'"
         failures=$((failures + 1))
     fi

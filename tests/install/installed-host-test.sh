@@ -58,8 +58,8 @@ fi
 [[ -f $prefix/share/bash-completion/completions/rodadev-host ]] || fail "the bash completion is not installed"
 
 # The installed files, not the build's: the loader takes libvokcommon from lib/rodadev.
-ldd "$host" | grep -q "$prefix/bin/../lib/rodadev/libvokcommon.so" || fail "the host does not take libvokcommon from lib/rodadev: $(ldd "$host")"
-ldd "$prefix/lib/rodadev/vudozeraze.so" | grep -q "$prefix/lib/rodadev/libvokcommon.so" || fail "the component does not take libvokcommon beside itself"
+grep -qF "$prefix/bin/../lib/rodadev/libvokcommon.so" <<<"$(ldd "$host")" || fail "the host does not take libvokcommon from lib/rodadev: $(ldd "$host")"
+grep -qF "$prefix/lib/rodadev/libvokcommon.so" <<<"$(ldd "$prefix/lib/rodadev/vudozeraze.so")" || fail "the component does not take libvokcommon beside itself"
 
 cd "$scratch/elsewhere"
 unset LD_LIBRARY_PATH LD_PRELOAD
