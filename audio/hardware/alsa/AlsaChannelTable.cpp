@@ -106,6 +106,11 @@ std::string Best(const std::vector<std::string>& inputs, InputKind kind) {
     return best;
 }
 
+// A playback volume; with `eachSide`, one that sets the left and the right side apart.
+bool HasLevel(snd_mixer_elem_t* elem, bool eachSide) {
+    return elem && AlsaPlayback().hasVolume(elem) && !(eachSide && AlsaPlayback().isMono(elem));
+}
+
 // What the ADC of PCM device 0 can be set to record, in the card's order (see AlsaCardElementName).
 std::vector<std::string> RecordableInputs(const AlsaMixerHandle& mixer) {
     std::vector<std::string> inputs;
@@ -195,9 +200,16 @@ std::string AlsaCardElementName(const AlsaMixerHandle& mixer, const std::string&
     const std::string fixed = AlsaElementName(ossName);
     if (!mixer.IsOpen()) return fixed;
     if (ossName == "vol") {
-        if (mixer.Find(fixed)) return fixed;
+        // The level a cable in the first output jack hears is Master's times that jack's own:
+        // the one of the two that sets each side apart, else the one that has a volume at all,
+        // Master first; the other is opened at full (AlsaMixer).
         const std::vector<std::string> jacks = AlsaOutputJacks(mixer);
-        return jacks.empty() ? fixed : jacks.front();
+        std::vector<std::string> path = {fixed};
+        if (!jacks.empty()) path.push_back(jacks.front());
+        for (bool eachSide : {true, false})
+            for (const std::string& stage : path)
+                if (HasLevel(mixer.Find(stage), eachSide)) return stage;
+        return mixer.Find(fixed) || jacks.empty() ? fixed : jacks.front();
     }
     const InputKind kind = KindOf(ossName);
     if (kind == InputKind::Other) return fixed;

@@ -10,8 +10,9 @@ class AlsaMixerHandle;
 std::string AlsaElementName(const std::string& ossName);
 
 // The element that plays the part of `ossName` on this card, as its mixer names it:
-// - "vol": "Master"; a card without one plays at the level of its first output jack
-//   (AlsaOutputJacks);
+// - "vol": of "Master" and the first output jack (AlsaOutputJacks, the one a cable is plugged
+//   into), the first whose playback volume sets each side apart, else the first with a playback
+//   volume at all, else "Master" (a card without one: that jack);
 // - an input ("mic", "line", "cd", "video"/"line1" = aux): one the card can record (an item of
 //   its "Input Source"/"Capture Source" of index 0; else an element with a capture switch of
 //   its own; else, with one capture path the codec switches itself, any input the mixer names

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "audio/hardware/LevelWord.h"
 #include "audio/hardware/OperatorNotice.h"
@@ -180,15 +181,20 @@ void NoteTouched(const std::string& device, const std::string& ossName, const st
 
 // The way from Master to the jacks a cable may be plugged into: each jack's own volume at full
 // and its switch on, so that "vol" alone sets the level a cable hears; the internal speaker is
-// left as it is. `except` is the jack that plays the part of "vol" itself on a card without
-// Master.
+// left as it is. `except` is the element that plays the part of "vol" itself: Master, else a
+// jack (on a card without Master, or whose Master is one value for both sides), and then
+// Master, where there is one, is opened at full like the other jacks.
 void OpenOutputJacks(const AlsaMixerHandle& mixer, const std::string& device, const std::string& except,
                      AlsaSavedElements& saved) {
-    for (const std::string& jack : AlsaOutputJacks(mixer)) {
+    std::vector<std::string> path = AlsaOutputJacks(mixer);
+    const std::string master = AlsaElementName("vol");
+    if (except != master && mixer.Find(master)) path.insert(path.begin(), master);
+    for (const std::string& jack : path) {
         if (jack == except) continue;
         snd_mixer_elem_t* elem = mixer.Find(jack);
         saved.Keep(elem);
-        NoteTouched(device, "vol", jack, " (an output jack, opened at full level)");
+        NoteTouched(device, "vol", jack,
+                    jack == master ? " (Master, opened at full level)" : " (an output jack, opened at full level)");
         if (AlsaPlayback().hasVolume(elem)) {
             long minimum = 0, maximum = 0;
             AlsaPlayback().getVolumeRange(elem, &minimum, &maximum);

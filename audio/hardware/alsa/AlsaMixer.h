@@ -24,7 +24,8 @@ public:
     // Sets the element's playback and capture volumes (whichever it has) to the percentages
     // (SetElementVolume); for the input last selected, the card's recording level too
     // (SetRecordingGain). "vol" also opens the output jacks (AlsaOutputJacks) at full level, so
-    // that Master alone sets what a cable in any of them hears.
+    // that Master alone sets what a cable in any of them hears; where a jack plays the part of
+    // "vol" (AlsaCardElementName), Master is opened at full too.
     void SetVolume(const std::string& ossName, int left, int right);
     // The element's playback volume (else its capture volume) as a level word; a level this
     // process set reads back as the word it wrote; 0 when the card or element is missing.
