@@ -2,13 +2,16 @@
 // loopback test the layout can carry passes on a healthy station, a test that asks for an input
 // the layout lacks fails naming it, and with the station's loop muted every one fails. Which
 // jack each of the station's cables reaches is the station's own rule (AlsaStationState), not
-// the component's. Layouts of one shape (the same elements, enumerated items and channel
-// counts, and a wave level the user left audible or not) route alike: the whole set runs on the
-// first of each shape, the healthy frequency response on every other.
+// the component's. Layouts of one shape (the same elements of the parts that route, enumerated
+// items, sides that can be set apart, and a wave level the user left audible or not) route
+// alike: the whole set runs on the first of each shape, the healthy frequency response on the
+// first of each shape with other names for those parts; the others are in the row of the one
+// that stands for them, not in a run of their own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -27,18 +30,24 @@ using testing::HasSubstr;
 
 namespace {
 
+std::string BaseName(const std::string& file) { return file.substr(file.find_last_of('/') + 1); }
+
+// The first layout of a shape with its names for the parts that route.
 struct LayoutRow {
     std::string file;
-    // The first layout of its routing shape: it runs every test.
+    // The first layout of its routing shape: it runs every test. Otherwise it runs the frequency
+    // response, so that the component is seen to find every name the station's cables go to.
     bool firstOfShape = false;
-    // The first of its shape with these names for its parts: it runs the frequency response, so
-    // that the component is seen to find every name the station's cables go to.
-    bool firstOfNames = false;
-    // The layout whose runs stand for this one's.
-    std::string standsFor;
+    // The first of its shape to run the tests it carries on a muted loop (see Rows).
+    bool mutedLoop = false;
+    // The layouts of the same shape and names whose runs this row's stand for.
+    std::vector<std::string> alike;
 };
 
-void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.file.substr(row.file.find_last_of('/') + 1); }
+void PrintTo(const LayoutRow& row, std::ostream* out) {
+    *out << BaseName(row.file);
+    if (!row.alike.empty()) *out << " (for " << row.alike.size() << " more)";
+}
 
 // The user's wave level as recorded is silent: the frequency response test plays at the level
 // it finds (it sets Master, never the wave), as on the real machine.
@@ -50,11 +59,72 @@ bool WaveLeftSilent(const FakeAlsaCard& card) {
     return false;
 }
 
+// What the volumes on the way to the station's line-out cable (Master, then the jack it is
+// plugged into) make of a level asked for one side alone.
+enum class OneSide {
+    // One of them sets the two sides apart: that side plays, the other is silent.
+    PlaysAlone,
+    // Each is one value for both sides: the level asked of a side reaches both or neither, and
+    // the right side's turn (the left at 0) is silent.
+    TakesBoth,
+    // There is none: both sides play at the level found; the bridged loop hears them alike.
+    NoLevel,
+};
+
+OneSide OneSideOn(const FakeAlsaCard& card) {
+    OneSide result = OneSide::NoLevel;
+    for (const std::string& stage : {std::string("Master"), AlsaStationState::CableOutputOf(card)}) {
+        const FakeAlsaElement* volume = stage.empty() ? nullptr : card.Find(stage + " Playback Volume");
+        if (volume && volume->channels > 1) return OneSide::PlaysAlone;
+        if (volume) result = OneSide::TakesBoth;
+    }
+    return result;
+}
+
+struct LoopbackRun {
+    const char* test;
+    const char* attributes;
+    // The station's cables the run records through.
+    std::vector<StationInput> inputs;
+    // It plays at the wave level it finds.
+    bool playsAtTheWaveLevelFound = false;
+    // It opens one output side at a time through the master level.
+    bool opensOneSide = false;
+};
+
+const LoopbackRun loopbackRuns[] = {
+    {"frequencyResponseTest", "", {StationInput::Mic}, true},
+    {"harmonicDistortionTest", "", {StationInput::Mic}},
+    {"volumeLoopbackToMicTest", "", {StationInput::Mic}},
+    {"internalLoopbackToLineTest", "", {StationInput::Mic}},
+    {"internalLoopbackToLineTest", "loopbackToMic=\"0\"", {StationInput::Line}},
+    {"fidelityCrosstalkTest", "", {StationInput::Line}, false, true},
+};
+
+// The run passes on a healthy station with this card: the station's cables reach the inputs it
+// records, and the card can give it the output it plays.
+bool Carries(const FakeAlsaCard& card, const LoopbackRun& run) {
+    for (StationInput input : run.inputs)
+        if (AlsaStationState::CabledJackOf(card, input).empty()) return false;
+    if (run.opensOneSide && OneSideOn(card) == OneSide::TakesBoth) return false;
+    return !(run.playsAtTheWaveLevelFound && WaveLeftSilent(card));
+}
+
+const char* const recordingRoles[] = {"MIC", "LINE", "CD", "AUX", "ADC", "SELECTOR"};
+
+bool OfTheRecording(const std::string& part) {
+    for (const char* role : recordingRoles)
+        if (part.rfind(role, 0) == 0) return true;
+    return false;
+}
+
 // What the routing of a card depends on, with the names of its parts replaced by the parts they
 // play as the station finds them (the output jack its line-out cable is in, the jacks its other
 // cables reach, Master, PCM, the ADC, the source selector and its items): the elements of those
-// parts with their channel counts, and whether the wave level was left silent.
-std::string RoutingShapeOf(const FakeAlsaCard& card) {
+// parts, of Master and the output jack whether each side has a level of its own, and whether the
+// wave level was left silent. Sorted, one a line; `recordingOnly`: the parts of the inputs, the
+// ADC and the selector.
+std::string RoutingShapeOf(const FakeAlsaCard& card, bool recordingOnly = false) {
     std::map<std::string, std::string> roles = {{"Master", "MASTER"},
                                                 {"PCM", "PCM"},
                                                 {"Capture", "ADC"},
@@ -84,67 +154,69 @@ std::string RoutingShapeOf(const FakeAlsaCard& card) {
             std::set<std::string> items;
             for (const std::string& item : element.items) items.insert(roles.count(item) ? roles[item] : "other");
             // Master, PCM, the output jack and the ADC are each a volume times a switch, either
-            // of which may be absent: whether the part is there is what routes.
+            // of which may be absent: whether the part is there is what routes; of Master and
+            // the output jack, also whether each has a volume and whether it sets each side
+            // apart (which of them sets the master level, and whether one side plays alone).
             const bool gain = role == std::string("MASTER") || role == std::string("PCM") ||
                               role == std::string("OUTPUT") || role == std::string("ADC");
             std::string part = gain ? role : role + rest;
+            const bool masterLevel = role == std::string("MASTER") || role == std::string("OUTPUT");
+            if (masterLevel && rest == " Playback Volume")
+                part += element.channels > 1 ? " level for each side" : " level";
             for (const std::string& item : items) part += "|" + item;
             parts.push_back(part);
         }
     }
     std::sort(parts.begin(), parts.end());
     std::string shape;
-    for (const std::string& part : parts) shape += part + "\n";
+    for (const std::string& part : parts)
+        if (!recordingOnly || OfTheRecording(part)) shape += part + "\n";
     return shape;
 }
 
+// One row for each shape with its names; the other layouts of those are listed in it. With
+// the loop muted no output of the card reaches any input: each recording hears an input's own
+// hiss through the recording side's gains (its capture levels, boosts and switches, which the
+// component sets), whatever the output side holds. So the muted runs go on the first layout of
+// each recording side (the parts of the inputs, the ADC and the selector) and set of tests
+// carried.
 std::vector<LayoutRow> Rows() {
     std::vector<LayoutRow> rows;
-    std::map<std::string, std::string> shapes, names;
+    std::set<std::string> shapes, mutedSides;
+    std::map<std::string, std::size_t> names;
     for (const std::string& file : MixerLayoutFiles()) {
         const FakeAlsaCard card = AmixerLayout::OfFile(file).cards.front();
         const std::string shape = RoutingShapeOf(card);
         std::string named = shape + AlsaStationState::CableOutputOf(card);
         for (StationInput input : {StationInput::Mic, StationInput::Line, StationInput::CD, StationInput::Aux})
             named += "\n" + AlsaStationState::CabledJackOf(card, input);
-        const bool firstOfShape = shapes.emplace(shape, file).second;
-        const bool firstOfNames = names.emplace(named, file).second;
-        rows.push_back({file, firstOfShape, firstOfNames, shapes[shape]});
+        const auto [row, firstOfNames] = names.emplace(named, rows.size());
+        if (!firstOfNames) {
+            rows[row->second].alike.push_back(BaseName(file));
+            continue;
+        }
+        LayoutRow next{file, shapes.insert(shape).second, false, {}};
+        if (next.firstOfShape) {
+            std::string muted = RoutingShapeOf(card, true);
+            for (const LoopbackRun& run : loopbackRuns) muted += Carries(card, run) ? "1" : "0";
+            next.mutedLoop = mutedSides.insert(muted).second;
+        }
+        rows.push_back(next);
     }
     return rows;
 }
 
 std::string RowName(const testing::TestParamInfo<LayoutRow>& info) {
-    std::string name = info.param.file.substr(info.param.file.find_last_of('/') + 1);
+    std::string name = BaseName(info.param.file);
     name = name.substr(0, name.rfind(".txt"));
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name + "_" + std::to_string(info.index);
 }
 
-struct LoopbackRun {
-    const char* test;
-    const char* attributes;
-    // The station's cables the run records through.
-    std::vector<StationInput> inputs;
-    // It plays at the wave level it finds.
-    bool playsAtTheWaveLevelFound = false;
-};
-
-const LoopbackRun loopbackRuns[] = {
-    {"frequencyResponseTest", "", {StationInput::Mic}, true},
-    {"harmonicDistortionTest", "", {StationInput::Mic}},
-    {"volumeLoopbackToMicTest", "", {StationInput::Mic}},
-    {"internalLoopbackToLineTest", "", {StationInput::Mic}},
-    {"internalLoopbackToLineTest", "loopbackToMic=\"0\"", {StationInput::Line}},
-};
-
 class LayoutLoopback : public AlsaBoundary, public testing::WithParamInterface<LayoutRow> {
 protected:
     void SetUp() override {
-        if (!GetParam().firstOfNames) {
-            GTEST_SKIP() << "routes as " << GetParam().standsFor << ", with the same names";
-        }
         machine = AlsaMachineLayout::OfAmixerLayout(GetParam().file);
         // At the recording's own rate no conversion is needed, which is most of a run's time.
         machine.rates["0"] = {22050};
@@ -156,11 +228,8 @@ protected:
     // What the station's cable into `input` is plugged into on this card; empty: nowhere.
     std::string Jack(StationInput input) const { return state->CabledJack(input); }
 
-    bool Carries(const LoopbackRun& run) const {
-        for (StationInput input : run.inputs)
-            if (Jack(input).empty()) return false;
-        return !(run.playsAtTheWaveLevelFound && WaveLeftSilent(machine.cards.front().card));
-    }
+    const FakeAlsaCard& Card() const { return machine.cards.front().card; }
+    bool Carries(const LoopbackRun& run) const { return ::Carries(Card(), run); }
 
     XmlObject Run(const LoopbackRun& run) {
         return RunOnStation(run.test, std::string(run.attributes) + " retries=\"0\"");
@@ -188,6 +257,7 @@ const char* MissingWord(StationInput input) {
 TEST_P(LayoutLoopback, CarriesTheTestsItsJacksAllowNamesWhatItLacksAndFailsOnAMutedLoop) {
     const std::vector<LoopbackRun> runs(
         std::begin(loopbackRuns), GetParam().firstOfShape ? std::end(loopbackRuns) : std::begin(loopbackRuns) + 1);
+    bool askedForAMissingInput = false;
     for (const LoopbackRun& run : runs) {
         const XmlObject result = Run(run);
         if (Carries(run)) {
@@ -197,26 +267,29 @@ TEST_P(LayoutLoopback, CarriesTheTestsItsJacksAllowNamesWhatItLacksAndFailsOnAMu
         EXPECT_EQ(StateOf(result), "failed") << run.test;
         // Without the input, the failure names it and the card; never a measurement of another.
         for (StationInput input : run.inputs) {
-            if (Jack(input).empty()) {
-                EXPECT_THAT(ErrorOf(result), AllOf(HasSubstr(MissingWord(input)), HasSubstr("hw:0")))
-                    << run.test << "\n"
-                    << Journal();
-            }
+            if (!Jack(input).empty()) continue;
+            askedForAMissingInput = true;
+            EXPECT_THAT(ErrorOf(result),
+                        AllOf(HasSubstr(MissingWord(input)), HasSubstr("hw:0"), HasSubstr(Card().mixerName)))
+                << run.test << "\n"
+                << Journal();
         }
     }
     if (!GetParam().firstOfShape) return;
-    // A test that asks for an input the card has no jack for fails, naming the input and the card.
+    // A test asked to record an input the card has no jack for fails, naming the input and the
+    // card (where none of the runs above asked for one).
     for (const auto& [input, attributes] :
          {std::pair<StationInput, const char*>{StationInput::CD, "RecSrc=\"SelectCD\""},
           {StationInput::Line, "RecSrc=\"SelectLine\""}}) {
-        if (!Jack(input).empty()) continue;
+        if (askedForAMissingInput || !Jack(input).empty()) continue;
         const XmlObject result = RunOnStation("harmonicDistortionTest", std::string(attributes) + " retries=\"0\"");
         EXPECT_EQ(StateOf(result), "failed") << attributes;
-        EXPECT_THAT(ErrorOf(result), AllOf(HasSubstr(MissingWord(input)), HasSubstr("hw:0"),
-                                           HasSubstr(machine.cards.front().card.mixerName)))
+        EXPECT_THAT(ErrorOf(result),
+                    AllOf(HasSubstr(MissingWord(input)), HasSubstr("hw:0"), HasSubstr(Card().mixerName)))
             << attributes;
         break;
     }
+    if (!GetParam().mutedLoop) return;
     // The tests it carries fail once nothing comes back (the others failed above already).
     station->SetFaults({StationFault::NoLoopback});
     for (const LoopbackRun& run : loopbackRuns) {
