@@ -1,9 +1,11 @@
 #include "simulator/alsa/AmixerLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -70,11 +72,56 @@ std::string Trimmed(const std::string& text) {
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
-// A dump lists every codec of the machine: the graphics' display audio (HDMI, DisplayPort; the
-// G45's "DEVCTG") and a modem's codec (Si3054, LSI's 1040) name no card's analog mixer.
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A dump lists every codec on the machine's HDA link, each named as the kernel names it: its
+// maker and its part ("Realtek ALC269VB"), a maker the kernel does not know by the four hex
+// digits of its vendor id ("Generic 11c1 ID 1040"), a part it does not know by "ID" and the
+// part's hex digits ("Conexant ID 2c06"). Only an audio codec with analog jacks holds the
+// card's mixer; on the same link may also be
+// - display audio, which carries sound to a monitor: a codec named for HDMI or DisplayPort, the
+//   first ones of Intel's chipsets (named by their device, "G45 DEVCTG"), and any codec of a
+//   maker of graphics (Intel 8086, Nvidia 10de, ATI/AMD 1002, Silicon Image 1095), whose HDA
+//   codecs are all display audio;
+// - a modem: Silicon Labs' line interfaces (Si3054, Si3055), whichever maker's id they carry;
+//   any codec of Agere/LSI (11c1), Motorola (1057), Smart Link (163c) or Silicon Labs (1543),
+//   which made HDA modems only; Conexant's soft modems, its parts 2000 to 2fff (its audio
+//   codecs have other numbers: 5045 and up).
 bool IsAnalogCodec(const std::string& codec) {
-    for (const char* mark : {"HDMI", "/DP", "DEVCTG", "Si3054", "LSI ID 1040"})
-        if (codec.find(mark) != std::string::npos) return false;
+    const std::string lower = Lower(codec);
+    const std::vector<std::string> words = WordsOf(lower);
+    if (words.empty()) return true;
+    for (const std::string& word : words) {
+        if (word == "hdmi" || word == "hdmi/dp" || word == "displayport" || word.rfind("si305", 0) == 0) return false;
+        if (word.size() > 3 && word.compare(word.size() - 3, 3, "/dp") == 0) return false;
+    }
+    if (lower.find("g45 dev") != std::string::npos) return false;
+    const bool generic = words[0] == "generic" && words.size() > 1;
+    const std::string maker = generic ? words[1] : words[0];
+    static const std::set<std::string> displayOrModemOnly = {"intel", "8086",     "nvidia", "10de",  "ati",
+                                                             "amd",   "1002",     "1095",   "agere", "lsi",
+                                                             "11c1",  "motorola", "1057",   "163c",  "1543"};
+    if (displayOrModemOnly.count(maker)) return false;
+    if (maker == "conexant" || maker == "14f1") {
+        // "ID 2c06": the part's number in hex.
+        auto id = std::find(words.begin(), words.end(), "id");
+        if (id != words.end() && std::next(id) != words.end()) {
+            const std::string& part = *std::next(id);
+            char* end = nullptr;
+            const unsigned long number = std::strtoul(part.c_str(), &end, 16);
+            if (end && *end == '\0' && number >= 0x2000 && number <= 0x2fff) return false;
+        }
+    }
     return true;
 }
 

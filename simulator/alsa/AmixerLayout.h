@@ -13,9 +13,10 @@
 //   "NAME Volume" / "NAME Switch"; "-joined" makes the element one channel;
 // - a block with an "Items:" line: the enumerated element "NAME" with those items;
 // - Limits give the range, the channel lines the values as recorded.
-// The file's first "# Codec: TEXT" comment of an analog codec (not a display's HDMI or a modem's)
-// names the card's mixer. A file that holds two cards (a
-// second block of 'Master',0, say) gives two; the first is the analog card a machine plays on.
+// The file's first "# Codec: TEXT" comment of an audio codec with analog jacks (not a display's
+// HDMI or DisplayPort codec, not a modem's) names the card's mixer; without one, the first
+// codec of any kind. A file that holds two cards (a second block of 'Master',0, say) gives two;
+// the first is the analog card a machine plays on.
 struct AmixerLayout {
     std::vector<FakeAlsaCard> cards;
 

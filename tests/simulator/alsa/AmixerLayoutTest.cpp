@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -92,6 +94,23 @@ TEST(AmixerLayout, TheAnalogCodecNamesTheCard) {
         {"# Codec: Realtek ALC269VB\n# Codec: Intel CougarPoint HDMI\n", "Realtek ALC269VB"},
         {"# Codec: Motorola Si3054\n# Codec: Nvidia GPU 14 HDMI/DP\n# Codec: Conexant CX20585\n", "Conexant CX20585"},
         {"# Codec: Intel Haswell HDMI\n", "Intel Haswell HDMI"},
+        // Modems: Conexant's soft modems by their part's number, the makers of modems only,
+        // Silicon Labs' line interface under another maker's id.
+        {"# Codec: Conexant ID 2c06\n# Codec: IDT 92HD90BXX\n# Codec: Intel Cantiga HDMI\n", "IDT 92HD90BXX"},
+        {"# Codec: Conexant ID 2bfa\n# Codec: SigmaTel STAC9200\n", "SigmaTel STAC9200"},
+        {"# Codec: Conexant CX20561 (Hermosa)\n# Codec: Conexant ID 2c06\n", "Conexant CX20561 (Hermosa)"},
+        {"# Codec: Motorola ID 3055\n# Codec: Realtek ALC660\n", "Realtek ALC660"},
+        {"# Codec: Generic 11c1 ID 1040\n# Codec: Realtek ALC889\n", "Realtek ALC889"},
+        {"# Codec: Generic 163c Si3054\n# Codec: Realtek ALC880\n", "Realtek ALC880"},
+        // Display audio of a graphics maker, by an unknown part's number or an old name.
+        {"# Codec: Generic 8086 ID 2802\n# Codec: IDT 92HD71B7X\n", "IDT 92HD71B7X"},
+        {"# Codec: Generic 8086 INTEL G45 DEVELK\n# Codec: IDT 92HD73E1X5\n", "IDT 92HD73E1X5"},
+        {"# Codec: Intel ID 2882\n# Codec: Realtek ALC662 rev3\n", "Realtek ALC662 rev3"},
+        {"# Codec: Nvidia ID d\n# Codec: Realtek ALC680\n", "Realtek ALC680"},
+        {"# Codec: ATI ID aa01\n# Codec: Realtek ALC665\n", "Realtek ALC665"},
+        // An audio codec the kernel knows by number only is still the card's.
+        {"# Codec: ATI R6xx HDMI\n# Codec: Conexant ID 50a1\n", "Conexant ID 50a1"},
+        {"# Codec: Conexant CX20583 (Pebble HSF)\n# Codec: Intel Cantiga HDMI\n", "Conexant CX20583 (Pebble HSF)"},
     };
     for (const auto& [codecs, name] : cases) {
         std::string text = std::string(codecs) + "Simple mixer control 'PCM',0\n  Capabilities: pvolume\n";
@@ -116,6 +135,45 @@ TEST(AmixerLayout, RefusesWhatItCannotReadNamingTheLine) {
             EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
         }
     }
+}
+
+// Letters and digits only, lower case: "IDT 92HD87B1/3" is "idt92hd87b13".
+std::string Squeezed(const std::string& text) {
+    std::string squeezed;
+    for (unsigned char c : text)
+        if (std::isalnum(c)) squeezed += static_cast<char>(std::tolower(c));
+    return squeezed;
+}
+
+// Most real machines' files are named for the machine's analog codec ("92hd90bxx-dell-...",
+// "alc262-...", "cx20585-..."), whatever other codecs their dumps list first: where that name
+// is the part of just one of the file's codec lines, that line names the card.
+TEST(AmixerLayout, TheRealMachinesAreNamedByTheCodecTheirFilesAreNamedFor) {
+    std::vector<std::string> files = MixerLayoutFiles();
+    if (files.empty()) GTEST_SKIP() << "no mixer layouts on this machine (RODADEV_MIXER_LAYOUTS names them)";
+    int named = 0, afterAnother = 0;
+    for (const std::string& file : files) {
+        const std::string base = file.substr(file.find_last_of('/') + 1);
+        // A part has a number ("alc262"); "id-2c06-..." names no part.
+        const std::string part = Squeezed(base.substr(0, base.find('-')));
+        if (part.find_first_of("0123456789") == std::string::npos) continue;
+        std::vector<std::string> codecs, matching;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("# Codec: ", 0) == 0) codecs.push_back(line.substr(9));
+        for (const std::string& codec : codecs) {
+            const std::string squeezed = Squeezed(codec);
+            const bool idt = part.rfind("idt", 0) == 0 && squeezed.find(part.substr(3)) != std::string::npos;
+            if (squeezed.find(part) != std::string::npos || idt) matching.push_back(codec);
+        }
+        if (matching.size() != 1) continue;
+        ++named;
+        if (codecs.front() != matching.front()) ++afterAnother;
+        EXPECT_EQ(AmixerLayout::OfFile(file).cards.at(0).mixerName, matching.front()) << file;
+    }
+    // Nearly every file is named so, and most list the graphics' or a modem's codec first.
+    EXPECT_GE(named, 650);
+    EXPECT_GE(afterAnother, 400);
 }
 
 // Every real machine's layout reads into cards whose elements are distinct and within their
