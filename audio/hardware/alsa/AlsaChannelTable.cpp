@@ -108,7 +108,8 @@ std::string Best(const std::vector<std::string>& inputs, InputKind kind) {
 
 // A playback volume; with `eachSide`, one that sets the left and the right side apart.
 bool HasLevel(snd_mixer_elem_t* elem, bool eachSide) {
-    return elem && AlsaPlayback().hasVolume(elem) && !(eachSide && AlsaPlayback().isMono(elem));
+    if (!elem || !AlsaPlayback().hasVolume(elem)) return false;
+    return !eachSide || (!AlsaPlayback().isMono(elem) && !snd_mixer_selem_has_playback_volume_joined(elem));
 }
 
 // What the ADC of PCM device 0 can be set to record, in the card's order (see AlsaCardElementName).

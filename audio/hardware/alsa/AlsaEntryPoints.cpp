@@ -201,8 +201,18 @@ int snd_mixer_selem_has_playback_switch(snd_mixer_elem_t * a0) {
     return entry ? entry(a0) : -ENOSYS;
 }
 
+int snd_mixer_selem_has_playback_switch_joined(snd_mixer_elem_t * a0) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_has_playback_switch_joined)>("snd_mixer_selem_has_playback_switch_joined");
+    return entry ? entry(a0) : -ENOSYS;
+}
+
 int snd_mixer_selem_has_playback_volume(snd_mixer_elem_t * a0) {
     static const auto entry = Entry<decltype(&snd_mixer_selem_has_playback_volume)>("snd_mixer_selem_has_playback_volume");
+    return entry ? entry(a0) : -ENOSYS;
+}
+
+int snd_mixer_selem_has_playback_volume_joined(snd_mixer_elem_t * a0) {
+    static const auto entry = Entry<decltype(&snd_mixer_selem_has_playback_volume_joined)>("snd_mixer_selem_has_playback_volume_joined");
     return entry ? entry(a0) : -ENOSYS;
 }
 

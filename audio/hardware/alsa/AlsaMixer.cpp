@@ -204,6 +204,23 @@ void OpenOutputJacks(const AlsaMixerHandle& mixer, const std::string& device, co
     }
 }
 
+// The output jacks whose playback switch is a switch for each side.
+std::vector<snd_mixer_elem_t*> JacksSwitchedBySide(const AlsaMixerHandle& mixer) {
+    std::vector<snd_mixer_elem_t*> jacks;
+    for (const std::string& jack : AlsaOutputJacks(mixer)) {
+        snd_mixer_elem_t* elem = mixer.Find(jack);
+        if (AlsaPlayback().hasSwitch(elem) && !snd_mixer_selem_has_playback_switch_joined(elem) &&
+            AlsaPlayback().hasChannel(elem, SND_MIXER_SCHN_FRONT_RIGHT))
+            jacks.push_back(elem);
+    }
+    return jacks;
+}
+
+bool SetsEachSide(snd_mixer_elem_t* elem) {
+    return elem && AlsaPlayback().hasVolume(elem) && !AlsaPlayback().isMono(elem) &&
+           !snd_mixer_selem_has_playback_volume_joined(elem);
+}
+
 // A microphone boost (+10 to +30 dB a step on HDA codecs) would overdrive a line-level
 // loopback; every measurement assumes the input's level alone.
 void BoostOff(const AlsaMixerHandle& mixer, const std::string& elementName, AlsaSavedElements& saved) {
@@ -272,8 +289,24 @@ void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     NoteWhenWithoutMixer(mixer);
     const std::string name = LevelElementFor(mixer, ossName);
     if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, name, left, right);
-    SetElementVolume(mixer, ossName, name, left, right);
-    if (ossName == "vol" && mixer.IsOpen()) OpenOutputJacks(mixer, device, name, saved);
+    if (ossName != "vol" || !mixer.IsOpen()) return SetElementVolume(mixer, ossName, name, left, right);
+    // A level asked for one side alone where the master level is one value for both sides (or
+    // no volume): the value is the louder side's, and each output jack with a switch for each
+    // side plays only the sides asked above 0, as a codec's headphone amplifier mutes each side
+    // of its own. Without such a switch the value is the left side's, as the card's own one.
+    const std::vector<snd_mixer_elem_t*> sideSwitches =
+        left == right || SetsEachSide(mixer.Find(name)) ? std::vector<snd_mixer_elem_t*>() : JacksSwitchedBySide(mixer);
+    if (sideSwitches.empty())
+        SetElementVolume(mixer, ossName, name, left, right);
+    else
+        SetElementVolume(mixer, ossName, name, std::max(left, right), std::max(left, right));
+    OpenOutputJacks(mixer, device, name, saved);
+    for (snd_mixer_elem_t* jack : sideSwitches) {
+        saved.Keep(jack);
+        NoteTouched(device, "vol", snd_mixer_selem_get_name(jack), " (its switch for each side)");
+        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_LEFT, left > 0 ? 1 : 0);
+        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_RIGHT, right > 0 ? 1 : 0);
+    }
 }
 
 bool AlsaMixer::NoteInputLevel(const std::string& ossName, int word) {
