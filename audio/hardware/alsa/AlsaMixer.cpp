@@ -204,12 +204,14 @@ void OpenOutputJacks(const AlsaMixerHandle& mixer, const std::string& device, co
     }
 }
 
-// The output jacks whose playback switch is a switch for each side.
+// Master and the output jacks, where each has a playback switch that is a switch for each side.
 std::vector<snd_mixer_elem_t*> JacksSwitchedBySide(const AlsaMixerHandle& mixer) {
     std::vector<snd_mixer_elem_t*> jacks;
-    for (const std::string& jack : AlsaOutputJacks(mixer)) {
+    std::vector<std::string> path = AlsaOutputJacks(mixer);
+    path.insert(path.begin(), AlsaElementName("vol"));
+    for (const std::string& jack : path) {
         snd_mixer_elem_t* elem = mixer.Find(jack);
-        if (AlsaPlayback().hasSwitch(elem) && !snd_mixer_selem_has_playback_switch_joined(elem) &&
+        if (elem && AlsaPlayback().hasSwitch(elem) && !snd_mixer_selem_has_playback_switch_joined(elem) &&
             AlsaPlayback().hasChannel(elem, SND_MIXER_SCHN_FRONT_RIGHT))
             jacks.push_back(elem);
     }
@@ -291,21 +293,31 @@ void AlsaMixer::SetVolume(const std::string& ossName, int left, int right) {
     if (NoteInputLevel(ossName, levelword::Of(left, right))) SetRecordingGain(mixer, name, left, right);
     if (ossName != "vol" || !mixer.IsOpen()) return SetElementVolume(mixer, ossName, name, left, right);
     // A level asked for one side alone where the master level is one value for both sides (or
-    // no volume): the value is the louder side's, and each output jack with a switch for each
-    // side plays only the sides asked above 0, as a codec's headphone amplifier mutes each side
-    // of its own. Without such a switch the value is the left side's, as the card's own one.
+    // no volume): the value is the louder side's, and Master and each output jack with a switch
+    // for each side play only the sides asked above 0, as a codec's headphone amplifier mutes
+    // each side of its own. Without such a switch the value is the left side's.
     const std::vector<snd_mixer_elem_t*> sideSwitches =
-        left == right || SetsEachSide(mixer.Find(name)) ? std::vector<snd_mixer_elem_t*>() : JacksSwitchedBySide(mixer);
-    if (sideSwitches.empty())
+        SetsEachSide(mixer.Find(name)) ? std::vector<snd_mixer_elem_t*>() : JacksSwitchedBySide(mixer);
+    if (sideSwitches.empty() || left == right)
         SetElementVolume(mixer, ossName, name, left, right);
     else
         SetElementVolume(mixer, ossName, name, std::max(left, right), std::max(left, right));
     OpenOutputJacks(mixer, device, name, saved);
     for (snd_mixer_elem_t* jack : sideSwitches) {
+        int on[2] = {left > 0 ? 1 : 0, right > 0 ? 1 : 0};
+        if (left == right) {
+            // One level for both again: a side a one-sided level switched off plays again; a
+            // switch whose sides agree is the mute's, left as it is.
+            int was[2] = {0, 0};
+            AlsaPlayback().getSwitch(jack, SND_MIXER_SCHN_FRONT_LEFT, &was[0]);
+            AlsaPlayback().getSwitch(jack, SND_MIXER_SCHN_FRONT_RIGHT, &was[1]);
+            if (was[0] == was[1]) continue;
+            on[0] = on[1] = 1;
+        }
         saved.Keep(jack);
         NoteTouched(device, "vol", snd_mixer_selem_get_name(jack), " (its switch for each side)");
-        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_LEFT, left > 0 ? 1 : 0);
-        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_RIGHT, right > 0 ? 1 : 0);
+        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_LEFT, on[0]);
+        AlsaPlayback().setSwitch(jack, SND_MIXER_SCHN_FRONT_RIGHT, on[1]);
     }
 }
 

@@ -26,9 +26,9 @@ public:
     // (SetRecordingGain). "vol" also opens the output jacks (AlsaOutputJacks) at full level, so
     // that Master alone sets what a cable in any of them hears; where a jack plays the part of
     // "vol" (AlsaCardElementName), Master is opened at full too. Where that element is one value
-    // for both sides (or has no volume) and an output jack has a switch for each side, "vol" at
-    // two levels sets it to the louder one and switches each side of such jacks off where it is
-    // asked at 0.
+    // for both sides (or has no volume) and Master or an output jack has a switch for each side,
+    // "vol" at two levels sets it to the louder one and switches each side of such switches off
+    // where it is asked at 0.
     void SetVolume(const std::string& ossName, int left, int right);
     // The element's playback volume (else its capture volume) as a level word; a level this
     // process set reads back as the word it wrote; 0 when the card or element is missing.

@@ -248,3 +248,68 @@ TEST_P(AlsaMixerOnALayout, SelectsTheInputOfItsKindOrRefusesToRecordWithoutOne) 
 }
 
 INSTANTIATE_TEST_SUITE_P(RealMachines, AlsaMixerOnALayout, testing::ValuesIn(layoutSelections));
+
+namespace {
+
+// Blocks of a layout as amixer prints them, each level of 0 - 100.
+std::string Block(const char* name, const char* capabilities, bool stereo) {
+    return std::string("Simple mixer control '") + name + "',0\n  Capabilities: " + capabilities +
+           "\n  Playback channels: " + (stereo ? "Front Left - Front Right" : "Mono") +
+           "\n  Limits: Playback 0 - 100\n" +
+           (stereo ? "  Front Left: Playback 80 [80%] [on]\n  Front Right: Playback 80 [80%] [on]\n"
+                   : "  Mono: Playback 80 [80%] [on]\n");
+}
+
+const std::string joinedMaster = Block("Master", "pvolume pvolume-joined pswitch pswitch-joined", false);
+const std::string pcm = Block("PCM", "pvolume", true);
+
+struct OneSideRow {
+    const char* what;
+    std::string layout;
+    int left;
+    int right;
+    std::vector<std::pair<std::string, Values>> expected;
+};
+
+void PrintTo(const OneSideRow& row, std::ostream* out) { *out << row.what; }
+
+const OneSideRow oneSideRows[] = {
+    {"a one-value Master, the jack's volume for each side",
+     joinedMaster + Block("Headphone", "pvolume pswitch", true) + pcm,
+     47,
+     0,
+     {{"Headphone Playback Volume", {47, 0}}, {"Master Playback Volume", {100}}}},
+    {"a one-value Master, the jack's switch for each side",
+     joinedMaster + Block("Headphone", "pswitch", true) + pcm,
+     0,
+     47,
+     {{"Master Playback Volume", {47}}, {"Headphone Playback Switch", {0, 1}}}},
+    {"a one-value Master and nothing of each side", joinedMaster + pcm, 0, 47, {{"Master Playback Volume", {0}}}},
+    {"a Master of switches for each side only",
+     Block("Master", "pswitch", true) + pcm,
+     47,
+     0,
+     {{"Master Playback Switch", {1, 0}}}},
+    {"neither Master nor a jack", pcm, 47, 0, {{"PCM Playback Volume", {80, 80}}}},
+};
+
+class AlsaMixerOneSide : public BenchFixture, public testing::WithParamInterface<OneSideRow> {};
+
+}  // namespace
+
+// The master level of one side alone (the fidelity crosstalk test's) goes where the card can
+// set a side apart; both sides at one level again open every side.
+TEST_P(AlsaMixerOneSide, PlaysTheSideAskedWhereTheCardCanSetItApart) {
+    const OneSideRow& row = GetParam();
+    FakeAlsaControl& control = AddAlsaCard(AmixerLayout::OfText(row.layout, row.what).cards.front());
+    AlsaMixer mixer(0);
+    mixer.SetVolume("vol", row.left, row.right);
+    for (const auto& [element, values] : row.expected) EXPECT_EQ(control.Values(element), values) << element;
+    mixer.SetVolume("vol", 50, 50);
+    for (const char* element : {"Headphone Playback Switch", "Master Playback Switch"}) {
+        const Values values = control.Values(element);
+        for (long value : values) EXPECT_EQ(value, 1) << element;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, AlsaMixerOneSide, testing::ValuesIn(oneSideRows));
