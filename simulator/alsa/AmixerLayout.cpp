@@ -77,10 +77,15 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The text's words, split at blanks.
 std::vector<std::string> WordsOf(const std::string& text) {
     std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
+    std::string::size_type at = text.find_first_not_of(" \t\r");
+    while (at != std::string::npos) {
+        const std::string::size_type end = text.find_first_of(" \t\r", at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : text.find_first_not_of(" \t\r", end);
+    }
     return words;
 }
 
@@ -166,10 +171,8 @@ std::string DirectionPart(const std::string& text, const char* direction) {
 }
 
 bool ReadLevel(const std::string& part, long* level) {
-    std::istringstream words(part);
-    std::string word;
-    while (words >> word) {
-        if (word.empty() || word[0] == '[') continue;
+    for (const std::string& word : WordsOf(part)) {
+        if (word[0] == '[') continue;
         try {
             std::size_t used = 0;
             *level = std::stol(word, &used);
@@ -329,9 +332,7 @@ void LayoutReader::TakeDetail(const std::string& line) {
     std::string key = line.substr(0, colon);
     std::string value = Trimmed(line.substr(colon + 1));
     if (key == "Capabilities") {
-        std::istringstream words(value);
-        std::string word;
-        while (words >> word) block.capabilities.insert(word);
+        for (const std::string& word : WordsOf(value)) block.capabilities.insert(word);
     } else if (key == "Playback channels") {
         block.playbackChannels = ChannelNames(value);
     } else if (key == "Capture channels") {
@@ -397,7 +398,11 @@ void LayoutReader::FinishCard() {
 AmixerLayout AmixerLayout::OfFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read the mixer layout " + path);
-    return LayoutReader(path).Read(in);
+    // Read whole, then line by line from memory: the corpus is read at every test program's start.
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::istringstream lines(text.str());
+    return LayoutReader(path).Read(lines);
 }
 
 AmixerLayout AmixerLayout::OfText(const std::string& text, const std::string& source) {

@@ -59,24 +59,45 @@ bool WaveLeftSilent(const FakeAlsaCard& card) {
     return false;
 }
 
-// What the volumes on the way to the station's line-out cable (Master, then the jack it is
-// plugged into) make of a level asked for one side alone.
+// Where the station's cables go on a card (AlsaStationState's rule): the output jack the
+// line-out cable is in (empty: the jack of Master) and the jack of each other cable (empty:
+// none).
+struct Cables {
+    std::string output;
+    std::map<StationInput, std::string> jacks;
+};
+
+Cables CablesOf(const FakeAlsaCard& card) {
+    Cables cables{AlsaStationState::CableOutputOf(card), {}};
+    for (StationInput input : {StationInput::Mic, StationInput::Line, StationInput::CD, StationInput::Aux})
+        cables.jacks[input] = AlsaStationState::CabledJackOf(card, input);
+    return cables;
+}
+
+// What the way to the station's line-out cable (Master, then the jack it is plugged into)
+// makes of a level asked for one side alone.
 enum class OneSide {
-    // One of them sets the two sides apart: that side plays, the other is silent.
+    // One of them has a volume that sets the two sides apart, or a switch for each side: that
+    // side plays, the other is silent.
     PlaysAlone,
-    // Each is one value for both sides: the level asked of a side reaches both or neither, and
-    // the right side's turn (the left at 0) is silent.
+    // Each volume is one value for both sides and neither has a switch for each: the level
+    // asked of a side reaches both or neither, and one of the turns is silent.
     TakesBoth,
-    // There is none: both sides play at the level found; the bridged loop hears them alike.
+    // No volume and no such switch: both sides play at the level found; the bridged loop hears
+    // them alike.
     NoLevel,
 };
 
-OneSide OneSideOn(const FakeAlsaCard& card) {
+OneSide OneSideOn(const FakeAlsaCard& card, const Cables& cables) {
     OneSide result = OneSide::NoLevel;
-    for (const std::string& stage : {std::string("Master"), AlsaStationState::CableOutputOf(card)}) {
+    for (const std::string& stage : {std::string("Master"), cables.output}) {
         const FakeAlsaElement* volume = stage.empty() ? nullptr : card.Find(stage + " Playback Volume");
         if (volume && volume->channels > 1) return OneSide::PlaysAlone;
         if (volume) result = OneSide::TakesBoth;
+    }
+    for (const std::string& stage : {std::string("Master"), cables.output}) {
+        const FakeAlsaElement* sides = stage.empty() ? nullptr : card.Find(stage + " Playback Switch");
+        if (sides && sides->channels > 1) return OneSide::PlaysAlone;
     }
     return result;
 }
@@ -103,16 +124,19 @@ const LoopbackRun loopbackRuns[] = {
 
 // The run passes on a healthy station with this card: the station's cables reach the inputs it
 // records, and the card can give it the output it plays.
-bool Carries(const FakeAlsaCard& card, const LoopbackRun& run) {
+bool Carries(const FakeAlsaCard& card, const Cables& cables, const LoopbackRun& run) {
     for (StationInput input : run.inputs)
-        if (AlsaStationState::CabledJackOf(card, input).empty()) return false;
-    if (run.opensOneSide && OneSideOn(card) == OneSide::TakesBoth) return false;
+        if (cables.jacks.at(input).empty()) return false;
+    if (run.opensOneSide && OneSideOn(card, cables) == OneSide::TakesBoth) return false;
     return !(run.playsAtTheWaveLevelFound && WaveLeftSilent(card));
 }
 
 const char* const recordingRoles[] = {"MIC", "LINE", "CD", "AUX", "ADC", "SELECTOR"};
 
+// A part of the recording side; an input's playback controls (its monitor) mix it into the
+// outputs instead, which only a loop brings back.
 bool OfTheRecording(const std::string& part) {
+    if (part.find(" Playback ") != std::string::npos) return false;
     for (const char* role : recordingRoles)
         if (part.rfind(role, 0) == 0) return true;
     return false;
@@ -123,20 +147,19 @@ bool OfTheRecording(const std::string& part) {
 // cables reach, Master, PCM, the ADC, the source selector and its items): the elements of those
 // parts, of Master and the output jack whether each side has a level of its own, and whether the
 // wave level was left silent. Sorted, one a line; `recordingOnly`: the parts of the inputs, the
-// ADC and the selector.
-std::string RoutingShapeOf(const FakeAlsaCard& card, bool recordingOnly = false) {
+// ADC and the selector that set what the recording hears (OfTheRecording).
+std::string RoutingShapeOf(const FakeAlsaCard& card, const Cables& cables, bool recordingOnly = false) {
     std::map<std::string, std::string> roles = {{"Master", "MASTER"},
                                                 {"PCM", "PCM"},
                                                 {"Capture", "ADC"},
                                                 {"Input Source", "SELECTOR"},
                                                 {"Capture Source", "SELECTOR"}};
-    const std::string output = AlsaStationState::CableOutputOf(card);
-    if (!output.empty()) roles[output] = "OUTPUT";
+    if (!cables.output.empty()) roles[cables.output] = "OUTPUT";
     for (const auto& [input, role] : {std::pair<StationInput, const char*>{StationInput::Mic, "MIC"},
                                       {StationInput::Line, "LINE"},
                                       {StationInput::CD, "CD"},
                                       {StationInput::Aux, "AUX"}}) {
-        const std::string jack = AlsaStationState::CabledJackOf(card, input);
+        const std::string& jack = cables.jacks.at(input);
         if (!jack.empty()) roles[jack] = role;
     }
     std::vector<std::string> parts = {WaveLeftSilent(card) ? "silent wave" : "wave"};
@@ -154,16 +177,21 @@ std::string RoutingShapeOf(const FakeAlsaCard& card, bool recordingOnly = false)
             std::set<std::string> items;
             for (const std::string& item : element.items) items.insert(roles.count(item) ? roles[item] : "other");
             // Master, PCM, the output jack and the ADC are each a volume times a switch, either
-            // of which may be absent: whether the part is there is what routes; of Master and
-            // the output jack, also whether each has a volume and whether it sets each side
+            // of which may be absent (an absent switch is on; the component turns a present one
+            // on): whether the part is there is what routes, once; of Master and the output
+            // jack, also whether each has a volume or a switch and whether it sets each side
             // apart (which of them sets the master level, and whether one side plays alone).
             const bool gain = role == std::string("MASTER") || role == std::string("PCM") ||
                               role == std::string("OUTPUT") || role == std::string("ADC");
             std::string part = gain ? role : role + rest;
             const bool masterLevel = role == std::string("MASTER") || role == std::string("OUTPUT");
-            if (masterLevel && rest == " Playback Volume")
-                part += element.channels > 1 ? " level for each side" : " level";
+            if (masterLevel && (rest == " Playback Volume" || rest == " Playback Switch")) {
+                if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+                part += rest == " Playback Switch" ? " switch" : " level";
+                if (element.channels > 1) part += " for each side";
+            }
             for (const std::string& item : items) part += "|" + item;
+            if (gain && std::find(parts.begin(), parts.end(), part) != parts.end()) continue;
             parts.push_back(part);
         }
     }
@@ -178,18 +206,17 @@ std::string RoutingShapeOf(const FakeAlsaCard& card, bool recordingOnly = false)
 // the loop muted no output of the card reaches any input: each recording hears an input's own
 // hiss through the recording side's gains (its capture levels, boosts and switches, which the
 // component sets), whatever the output side holds. So the muted runs go on the first layout of
-// each recording side (the parts of the inputs, the ADC and the selector) and set of tests
-// carried.
+// each recording side (OfTheRecording) and set of tests carried.
 std::vector<LayoutRow> Rows() {
     std::vector<LayoutRow> rows;
     std::set<std::string> shapes, mutedSides;
     std::map<std::string, std::size_t> names;
     for (const std::string& file : MixerLayoutFiles()) {
         const FakeAlsaCard card = AmixerLayout::OfFile(file).cards.front();
-        const std::string shape = RoutingShapeOf(card);
-        std::string named = shape + AlsaStationState::CableOutputOf(card);
-        for (StationInput input : {StationInput::Mic, StationInput::Line, StationInput::CD, StationInput::Aux})
-            named += "\n" + AlsaStationState::CabledJackOf(card, input);
+        const Cables cables = CablesOf(card);
+        const std::string shape = RoutingShapeOf(card, cables);
+        std::string named = shape + cables.output;
+        for (const auto& [input, jack] : cables.jacks) named += "\n" + jack;
         const auto [row, firstOfNames] = names.emplace(named, rows.size());
         if (!firstOfNames) {
             rows[row->second].alike.push_back(BaseName(file));
@@ -197,8 +224,8 @@ std::vector<LayoutRow> Rows() {
         }
         LayoutRow next{file, shapes.insert(shape).second, false, {}};
         if (next.firstOfShape) {
-            std::string muted = RoutingShapeOf(card, true);
-            for (const LoopbackRun& run : loopbackRuns) muted += Carries(card, run) ? "1" : "0";
+            std::string muted = RoutingShapeOf(card, cables, true);
+            for (const LoopbackRun& run : loopbackRuns) muted += Carries(card, cables, run) ? "1" : "0";
             next.mutedLoop = mutedSides.insert(muted).second;
         }
         rows.push_back(next);
@@ -229,7 +256,7 @@ protected:
     std::string Jack(StationInput input) const { return state->CabledJack(input); }
 
     const FakeAlsaCard& Card() const { return machine.cards.front().card; }
-    bool Carries(const LoopbackRun& run) const { return ::Carries(Card(), run); }
+    bool Carries(const LoopbackRun& run) const { return ::Carries(Card(), CablesOf(Card()), run); }
 
     XmlObject Run(const LoopbackRun& run) {
         return RunOnStation(run.test, std::string(run.attributes) + " retries=\"0\"");
