@@ -39,7 +39,7 @@ struct StartCase {
     const char* name;
     ServerStack stack;
     // Without the station's hiss nothing holds the cable's latency: on PulseAudio the run's
-    // first stream then waits for what the server rendered before the run began (up to 2 s),
+    // first recording then waits for what the server rendered before the run began (up to 2 s),
     // which no client can shorten; the run's own level changes and streams must not add to it.
     bool hiss;
     std::vector<std::string> run;
@@ -98,11 +98,20 @@ TEST_P(StationStreamStart, EveryStreamStartsPromptlyAndTheRunTakesWhatItsRecordi
     ASSERT_FALSE(run.host.timedOut) << run.host.out << run.host.err;
     ASSERT_EQ(run.state, "passed") << run.host.out << run.host.err;
 
+    // Only a PulseAudio server's device gets the stream held through the run.
+    const bool held = run.host.err.find("a recording stream is held open through each run") != std::string::npos;
+    EXPECT_EQ(held, row.stack == ServerStack::PulseAudio) << run.host.err;
     const std::vector<std::chrono::milliseconds> starts = StreamStarts(run.host.err + run.host.out);
     // A tone's playback, then its recording; a test that only records has one stream each.
     ASSERT_GE(starts.size(), static_cast<std::size_t>(row.recordings)) << run.host.err;
-    const std::chrono::milliseconds firstWait = row.hiss ? std::chrono::milliseconds(0) : starts.front();
-    for (std::size_t stream = row.hiss ? 0 : 1; stream < starts.size(); ++stream)
+    ASSERT_EQ(starts.size() % static_cast<std::size_t>(row.recordings), 0u) << run.host.err;
+    // On the silent station the wait for what the server rendered before the run falls on the
+    // first recording's playback or on the recording itself (which, depends on when the server
+    // last rendered): those are let wait, and the run's time may grow by what they waited.
+    const std::size_t exempt = row.hiss ? 0 : starts.size() / static_cast<std::size_t>(row.recordings);
+    std::chrono::milliseconds firstWait{0};
+    for (std::size_t stream = 0; stream < exempt; ++stream) firstWait += starts[stream];
+    for (std::size_t stream = exempt; stream < starts.size(); ++stream)
         EXPECT_LT(starts[stream].count(), startBound.count())
             << "ms before stream " << stream << " of the run started\n"
             << run.host.err;
