@@ -1,5 +1,6 @@
 #include "audio/hardware/alsa/AlsaLatencyHold.h"
 
+#include <atomic>
 #include <functional>
 
 #include "audio/hardware/alsa/AlsaCards.h"
@@ -57,11 +58,31 @@ void AlsaLatencyHold::BeginRun() {
 }
 
 void AlsaLatencyHold::EndRun() {
-    std::shared_ptr<AlsaPcm> closing;
+    // The close drops the stream, and alsa-lib's pulse plugin waits for the server to answer
+    // that: 30 s from a server that was stopped. So it is bounded as the open; whichever of the
+    // helper and this thread takes the stream first decides who lets it go.
+    struct Closing {
+        std::shared_ptr<AlsaPcm> pcm;
+        std::atomic<bool> taken{false};
+    };
+    auto closing = std::make_shared<Closing>();
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (runs == 0 || --runs > 0) return;
-        closing.swap(held);
+        closing->pcm.swap(held);
+    }
+    if (!closing->pcm) return;
+    try {
+        AlsaWatchdog::Do<int>(device.pcm, [closing] {
+            if (!closing->taken.exchange(true)) closing->pcm.reset();
+            return 0;
+        });
+    } catch (const VokError& error) {
+        if (closing->taken.exchange(true)) return;  // the helper closes it when the server answers
+        // Refused at once, while an earlier call waits for the same server: closing it here would
+        // wait as long, so the stream is let go unclosed; the process's end reclaims it.
+        dbgprintf("[alsa] %s: the held recording stream is left open: %s\n", device.pcm.c_str(), error.what());
+        new std::shared_ptr<AlsaPcm>(std::move(closing->pcm));
     }
 }
 

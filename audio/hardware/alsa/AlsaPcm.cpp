@@ -79,8 +79,17 @@ void AlsaPcm::Open(const std::string& pcmName, snd_pcm_stream_t stream, int& err
     error = AlsaWatchdog::Open(pcmName, pcm, open, snd_pcm_close);
 }
 
+// A close drops the stream first, and alsa-lib's pulse plugin waits for the server to answer the
+// drop: 30 s from a server that was stopped. So it is bounded as the open; a close that is refused
+// at once, while an earlier call waits for the same server, leaves the stream to the process's end.
 AlsaPcm::~AlsaPcm() {
-    if (pcm) snd_pcm_close(pcm);
+    if (!pcm) return;
+    snd_pcm_t* closing = pcm;
+    try {
+        AlsaWatchdog::Do<int>(name, [closing] { return snd_pcm_close(closing); });
+    } catch (...) {
+        dbgprintf("[alsa] %s: the stream is not closed: the sound server does not answer\n", name.c_str());
+    }
 }
 
 unsigned int AlsaPcm::ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate) {
