@@ -13,7 +13,8 @@
 // bounded time, so a device or server that stops answering is an error, not a hang: 2 s and
 // four of the buffers the device granted since the last frames moved (2.4 s for the buffer of
 // about 100 ms it asks for), and 2 s more, a sound server's own latency, until the device first
-// gave frames (a recording) or took them beyond the buffer's first fill (a playback).
+// gave frames (a recording) or took them beyond the buffer's first fill (a playback). Its open
+// and its close wait for a server a bounded time too (AlsaWatchdog).
 class AlsaPcm {
 public:
     // Raises VokError naming the device and the reason (for a busy card, the programs that
