@@ -85,8 +85,3 @@ void AlsaLatencyHold::EndRun() {
         new std::shared_ptr<AlsaPcm>(std::move(closing->pcm));
     }
 }
-
-bool AlsaLatencyHold::Holding() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return held != nullptr;
-}

@@ -27,15 +27,13 @@ public:
 
     void BeginRun();
     void EndRun();
-    // Whether the stream is open now.
-    bool Holding() const;
 
 private:
     // Whether the device is a PulseAudio server's, asked once.
     bool Wanted();
 
     AlsaDevice device;
-    mutable std::mutex mutex;
+    std::mutex mutex;
     int runs = 0;
     std::optional<bool> wanted;
     std::shared_ptr<AlsaPcm> held;
