@@ -44,6 +44,12 @@ readonly stop_seconds=2
 readonly hiss_volume=0.076
 # A hum leak: 50 Hz at -20 dBFS peak, mixed into the loop throughout.
 readonly hum_volume=0.1
+# The latency PulseAudio's station streams (the hiss, the hum) ask of the cable. A null sink that
+# no stream asks for less runs at the server's longest latency, 2 s, and renders that far ahead,
+# so its monitor, the far end, delivered in 2 s bursts and a new recording waited up to 2 s for
+# its first frames; a card's input delivers its periods as they come, and so does the cable
+# while a stream asks it for a card's latency.
+readonly pulseaudio_cable_latency_ms=20
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly scripts
 # Where PulseAudio's unpacked package lives; the tests give the build's own.
@@ -184,9 +190,33 @@ endless_stream() {
         sox -q -n -r 48000 -c 2 -b 16 -e signed -t raw - synth 86400 "$@" |
             aplay -q -D station_feed -t raw -f S16_LE -r 48000 -c 2 &
     else
+        local latency=()
+        [[ $stack != pulseaudio ]] || latency=(--latency-msec="$pulseaudio_cable_latency_ms")
         sox -q -n -r 48000 -c 2 -b 16 -e signed -t raw - synth 86400 "$@" |
-            pacat --raw --format=s16le --rate=48000 --channels=2 --device=station --client-name=station-"$1" &
+            pacat --raw --format=s16le --rate=48000 --channels=2 --device=station --client-name=station-"$1" \
+                "${latency[@]}" &
     fi
+}
+
+# The latency, in microseconds, PulseAudio's cable is configured at now.
+pulseaudio_cable_latency() {
+    pactl list sinks | awk '/^\tName: / { cable = $2 == "station" } cable && /configured/ { print $(NF - 1); exit }'
+}
+
+# Once the station's streams (the hiss, the hum; a silent station without hum has none) ask
+# PulseAudio's cable for their latency, the cable is suspended and resumed: it renders at that
+# latency from then on, instead of first using up the 2 s it rendered ahead before they came,
+# which a recording opened meanwhile would wait for.
+settle_pulseaudio_cable() {
+    local deadline=$((SECONDS + start_seconds)) latency
+    while :; do
+        latency=$(pulseaudio_cable_latency)
+        [[ $latency =~ ^[0-9]+$ ]] && ((latency < 1000000)) && break
+        ((SECONDS < deadline)) || fail "the cable did not take its streams' latency within $start_seconds s"
+        sleep 0.02
+    done
+    pactl suspend-sink station 1
+    pactl suspend-sink station 0
 }
 
 # A LADSPA plugin as the output the clients play into, in place of the plain one.
@@ -378,6 +408,7 @@ run_station() {
     if [[ $stack == jack ]]; then make_jack_loop "$fault"; else make_loop "$stack"; fi
     [[ " $* " == *" silent "* ]] || endless_stream "$stack" whitenoise vol "$hiss_volume"
     for each in "$@"; do apply_fault "$stack" "$each"; done
+    if [[ $stack == pulseaudio && (" $* " != *" silent "* || " $* " == *" hum "*) ]]; then settle_pulseaudio_cable; fi
     touch "$dir/ready"
     wait
 }

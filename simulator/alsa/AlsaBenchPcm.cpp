@@ -193,6 +193,16 @@ bool AlsaBenchPcm::KeepsTime() {
     return keepsTime;
 }
 
+void AlsaBenchPcm::SetCaptureStartDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex);
+    captureStartDelay = delay;
+}
+
+std::chrono::milliseconds AlsaBenchPcm::CaptureStartDelay() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return captureStartDelay;
+}
+
 std::string AlsaBenchPcm::Sizes(const AlsaPcmStreamSetup& setup) {
     return strprintf(", buffer %zu period %zu", setup.bufferFrames, setup.periodFrames);
 }

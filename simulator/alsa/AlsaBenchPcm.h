@@ -87,6 +87,9 @@ public:
     void SetBusyWait(std::chrono::milliseconds wait);
     // Streams opened from now on keep time by the wall clock (off by default).
     void SetKeepsTime(bool keepsTime);
+    // Recordings that keep time give their first frame this long after their start (none by
+    // default), as a sound server's monitor may.
+    void SetCaptureStartDelay(std::chrono::milliseconds delay);
     // Only this card's streams (and "default"'s) reach the recordings: what other cards play
     // is heard by no recording and what they record is silence. Empty (the default): every card.
     void SetStationCard(const std::string& card);
@@ -107,6 +110,7 @@ public:
     std::vector<unsigned int> Rates(const std::string& card) override;
     std::size_t FixedPeriodFrames(const std::string& card) override;
     bool KeepsTime() override;
+    std::chrono::milliseconds CaptureStartDelay() override;
     void PlaybackStarted(const AlsaPcmStreamSetup& setup) override;
     void Played(const std::int16_t* samples, std::size_t frames) override;
     void PlaybackEnded() override;
@@ -146,6 +150,7 @@ private:
     std::set<std::string> busyCards;
     std::chrono::milliseconds busyWait = defaultBusyWait;
     bool keepsTime = false;
+    std::chrono::milliseconds captureStartDelay{0};
     std::string stationCard;
     CaptureFactory factory;
     std::vector<std::string> log;

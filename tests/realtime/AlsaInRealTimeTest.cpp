@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 
 #include "tests/boundary/AlsaBoundary.h"
 #include "tests/boundary/LoadScale.h"
@@ -49,3 +51,47 @@ TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));
+
+namespace {
+
+// A recording whose first frame comes late, as a sound server's monitor gives a new stream's
+// when its sink next renders (PulseAudio's up to 2 s ahead): the component waits 2 s and four
+// of the stream's 100 ms buffers for frames to move, and 2 s more for its first.
+struct LateStartRow {
+    const char* name;
+    std::chrono::milliseconds delay;
+    bool passes;
+};
+
+void PrintTo(const LateStartRow& row, std::ostream* out) { *out << row.name; }
+
+const LateStartRow lateStartRows[] = {
+    // Past the 2.4 s that frames may take to move once they do.
+    {"ThreeSecondsLate", std::chrono::milliseconds(3000), true},
+    // Past the 4.4 s of a first frame: the device has stopped.
+    {"SixSecondsLate", std::chrono::milliseconds(6000), false},
+};
+
+class AlsaRecordingStartingLate : public AlsaBoundary, public testing::WithParamInterface<LateStartRow> {};
+
+}  // namespace
+
+TEST_P(AlsaRecordingStartingLate, IsWaitedForUpToTheServersLatencyBeforeItsFirstFrame) {
+    AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
+    machine.keepsTime = true;
+    Start(machine);
+    Pcm().SetCaptureStartDelay(GetParam().delay);
+    component->Execute("<id/>");
+    XmlObject result = RunOnStation("micNoiseTest", "");
+    if (GetParam().passes) {
+        EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result);
+    } else {
+        EXPECT_EQ(StateOf(result), "failed");
+        EXPECT_NE(ErrorOf(result).find("Recording failed"), std::string::npos) << result.GetXmlString();
+        EXPECT_NE(result.GetXmlString().find("the device delivered nothing for 4400 ms (0 of "), std::string::npos)
+            << result.GetXmlString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, AlsaRecordingStartingLate, testing::ValuesIn(lateStartRows),
+                         [](const testing::TestParamInfo<LateStartRow>& info) { return std::string(info.param.name); });

@@ -1,6 +1,8 @@
 // The desktop's own sound after rodadev-host's run through the station's server: the test sets
 // the output's level and mutes it in its clean-up, and afterwards the default sink and source
-// are at the volumes and mute states they had before, whatever the verdict.
+// are at the volumes and mute states they had before, whatever the verdict. On PulseAudio the
+// run holds a recording stream of its own open until after the levels are put back; on a silent
+// station nothing else holds the cable's latency.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +27,8 @@ struct MixerRow {
     const char* name;
     ServerFault fault;
     const char* state;
+    ServerStack stack = ServerStack::PipeWire;
+    bool hiss = true;
 };
 
 void PrintTo(const MixerRow& row, std::ostream* out) { *out << row.name; }
@@ -32,6 +36,9 @@ void PrintTo(const MixerRow& row, std::ostream* out) { *out << row.name; }
 const MixerRow mixerRows[] = {
     {"Passed", ServerFault::None, "passed"},
     {"FailedOnAMutedLoop", ServerFault::MutedLoop, "failed"},
+    {"PulseAudioPassed", ServerFault::None, "passed", ServerStack::PulseAudio},
+    {"PulseAudioFailedOnAMutedLoop", ServerFault::MutedLoop, "failed", ServerStack::PulseAudio},
+    {"SilentPulseAudioPassed", ServerFault::None, "passed", ServerStack::PulseAudio, false},
 };
 
 class StationMixer : public ::testing::TestWithParam<MixerRow> {};
@@ -39,7 +46,11 @@ class StationMixer : public ::testing::TestWithParam<MixerRow> {};
 }  // namespace
 
 TEST_P(StationMixer, IsAsTheFrequencyResponseRunFoundIt) {
-    SoundServerStation station(GetParam().fault);
+    SoundServerStation::Options options;
+    options.fault = GetParam().fault;
+    options.stack = GetParam().stack;
+    options.hiss = GetParam().hiss;
+    SoundServerStation station(options);
     std::string output;
     // A user's own levels, none of which the test sets.
     ASSERT_EQ(station.RunClient("pactl set-sink-volume @DEFAULT_SINK@ 73% 61% && "

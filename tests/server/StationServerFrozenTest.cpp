@@ -28,6 +28,7 @@ struct FreezeCase {
     std::vector<std::string> run;
     // When the station is stopped after the host started: inside the test's work.
     std::chrono::milliseconds freezeAfter;
+    ServerStack stack = ServerStack::PipeWire;
 };
 
 std::ostream& operator<<(std::ostream& out, const FreezeCase& row) { return out << row.name; }
@@ -37,6 +38,11 @@ const FreezeCase freezeCases[] = {
     {"DuringTheMicNoiseRecording", {"micNoiseTest"}, std::chrono::milliseconds(1500)},
     // Tones and their recordings one after another, each opening the device again.
     {"BetweenTonesAndTheirRecordings", {"frequencyResponseTest"}, std::chrono::milliseconds(1000)},
+    // alsa-lib's pulse plugin waits 30 s for the server to answer a stream's drop, in each close.
+    {"PulseAudioDuringTheMicNoiseRecording",
+     {"micNoiseTest"},
+     std::chrono::milliseconds(1500),
+     ServerStack::PulseAudio},
 };
 
 StationRun RunTest(const SoundServerStation& station, const std::vector<std::string>& test,
@@ -52,7 +58,7 @@ class StationServerFrozen : public ::testing::TestWithParam<FreezeCase> {};
 }  // namespace
 
 TEST_P(StationServerFrozen, FailsWithinTenSecondsOfTheFreeze) {
-    SoundServerStation station;
+    SoundServerStation station(ServerFault::None, GetParam().stack);
     station.FreezeServerAfter(GetParam().freezeAfter);
     const StationRun run = RunTest(station, GetParam().run);
     ASSERT_FALSE(run.host.timedOut) << "the host hung\n" << run.host.out << run.host.err;

@@ -42,15 +42,13 @@ const KillCase killCases[] = {
     {"DuringTheWaveRecording", waveRecord, std::chrono::milliseconds(2000)},
     // A tone playing while its half second is recorded.
     {"DuringAToneAndItsRecording", {"frequencyResponseTest"}, std::chrono::milliseconds(1000)},
-    // PulseAudio's first frame comes about 2 s after the test sets its levels: the kill falls
-    // well inside the recording's 4 s.
     {"PulseAudioDuringTheMicNoiseRecording",
      {"micNoiseTest"},
-     std::chrono::milliseconds(3500),
+     std::chrono::milliseconds(1500),
      ServerStack::PulseAudio},
     {"PulseAudioDuringAToneAndItsRecording",
      {"frequencyResponseTest"},
-     std::chrono::milliseconds(3000),
+     std::chrono::milliseconds(1000),
      ServerStack::PulseAudio},
 };
 

@@ -94,30 +94,35 @@ struct StackTable {
 };
 
 constexpr ServerFault healthy = ServerFault::None;
+const std::vector<ServerFault> allFaults(std::begin(faults), std::end(faults));
 
 const StackTable stackTables[] = {
     {"PipeWire", ServerStack::PipeWire, 1024, {}, {}},
-    // Every row healthy and muted, and each fault on the rows it fails or should not fail: each
-    // recording after a volume change waits about 1.9 s for its first frame, so the whole table
-    // would take four times PipeWire's. Left out: the cells within a dB of their limit here
-    // (PulseAudio's loop is 3 dB under PipeWire's, docs/stations.md).
+    // Every row on every fault but the cells within a dB of their limit here (PulseAudio's loop
+    // is 3 dB under PipeWire's, docs/stations.md: the noise test and the two mute tests with a
+    // dead channel) and the Master's steps through a LADSPA sink, which read nothing here.
     {"PulseAudio",
      ServerStack::PulseAudio,
      1024,
-     {{"frequencyResponseMono", {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss}},
-      {"frequencyResponseStereo", {healthy, ServerFault::DeadLeft, ServerFault::DeadRight}},
-      {"harmonicDistortion", {healthy, ServerFault::MutedLoop, ServerFault::Distortion, ServerFault::Hum}},
-      {"volumeLoopbackToMic", {healthy}},
-      {"volumeLoopbackToMicByMaster", {healthy, ServerFault::DeadLeft, ServerFault::MutedLoop}},
-      {"internalLoopbackToLine", {healthy, ServerFault::MutedLoop, ServerFault::DeadRight}},
-      {"micNoise", {healthy, ServerFault::MutedLoop, ServerFault::Hum}},
-      {"waveRecord", {healthy, ServerFault::MutedLoop}},
-      {"headphoneMuteLine", {healthy, ServerFault::MutedLoop}},
-      {"fidelityCrosstalk", {healthy}},
-      {"lineMuteSpeaker", {healthy, ServerFault::MutedLoop}}},
+     {{"frequencyResponseMono", allFaults},
+      {"frequencyResponseStereo", allFaults},
+      {"harmonicDistortion", allFaults},
+      {"volumeLoopbackToMic", allFaults},
+      {"volumeLoopbackToMicByMaster",
+       {healthy, ServerFault::DeadLeft, ServerFault::DeadRight, ServerFault::MutedLoop, ServerFault::Hum}},
+      {"internalLoopbackToLine", allFaults},
+      {"micNoise",
+       {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss, ServerFault::Distortion, ServerFault::Hum}},
+      {"waveRecord", allFaults},
+      {"headphoneMuteLine",
+       {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss, ServerFault::Distortion, ServerFault::Hum}},
+      {"fidelityCrosstalk", allFaults},
+      {"lineMuteSpeaker",
+       {healthy, ServerFault::MutedLoop, ServerFault::TrebleLoss, ServerFault::Distortion, ServerFault::Hum}}},
      // A mono recording of one live channel is 6 dB under the stereo level on both servers; on
-     // PulseAudio's 3 dB lower loop the first step of the Master then reads 41 dB, under 50.
-     {{"volumeLoopbackToMicByMaster", ServerFault::DeadLeft, noSignal}}},
+     // PulseAudio's 3 dB lower loop the first step of the Master then reads 41 to 43 dB, under 50.
+     {{"volumeLoopbackToMicByMaster", ServerFault::DeadLeft, noSignal},
+      {"volumeLoopbackToMicByMaster", ServerFault::DeadRight, noSignal}}},
     // JACK has no mixer: the levels a test sets move nothing, so everything plays and records
     // at full scale. Every row healthy at 1024 frames, with the wiring's and the chain's faults
     // on the rows they fail; at 2048 frames the rows of one recording and of many.

@@ -14,7 +14,8 @@ AlsaBackend::AlsaBackend(const AlsaDevice& device)
     : device(device),
       mixer(device.control, device.named, device.onKernelCard || !device.named),
       player(device),
-      recorder(device) {}
+      recorder(device),
+      latencyHold(device) {}
 
 namespace {
 
@@ -72,6 +73,7 @@ void AlsaBackend::SetInputMute(const std::string& channel, bool mute) {
 }
 
 void AlsaBackend::BeginRun() {
+    latencyHold.BeginRun();
     Mixing(device.control, [this] {
         mixer.BeginRun();
         return 0;
@@ -83,6 +85,7 @@ void AlsaBackend::EndRun() {
         mixer.EndRun();
         return 0;
     });
+    latencyHold.EndRun();
 }
 
 void AlsaBackend::PlayWave(const std::string& file, bool wait) { player.Play(file, wait); }

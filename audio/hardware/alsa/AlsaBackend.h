@@ -1,6 +1,7 @@
 #pragma once
 #include "audio/hardware/SoundCardBackend.h"
 #include "audio/hardware/alsa/AlsaDevice.h"
+#include "audio/hardware/alsa/AlsaLatencyHold.h"
 #include "audio/hardware/alsa/AlsaMixer.h"
 #include "audio/hardware/alsa/AlsaPlayer.h"
 #include "audio/hardware/alsa/AlsaRecorder.h"
@@ -20,7 +21,9 @@ public:
     void SelectLine(const std::string& channel) override;
     void SetMute(const std::string& channel, bool mute) override;
     void SetInputMute(const std::string& channel, bool mute) override;
-    // The user's mixer as the run found it afterwards (AlsaMixer::EndRun).
+    // The user's mixer as the run found it afterwards (AlsaMixer::EndRun); on a PulseAudio
+    // server, a recording stream held open from before the run's first change to after its mixer
+    // is put back (AlsaLatencyHold).
     void BeginRun() override;
     void EndRun() override;
     void PlayWave(const std::string& file, bool wait) override;
@@ -52,5 +55,6 @@ private:
     AlsaMixer mixer;
     AlsaPlayer player;
     AlsaRecorder recorder;
+    AlsaLatencyHold latencyHold;
     InputCheckedRecorder checkedRecorder{mixer, recorder};
 };

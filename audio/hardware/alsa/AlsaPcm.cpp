@@ -25,9 +25,16 @@ constexpr int openMode = SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NONBLOCK;
 constexpr unsigned int wantedPeriodMicroseconds = 20000;
 constexpr unsigned int wantedBufferMicroseconds = 100000;
 
-// Far longer than a period: a device that gives or takes nothing this long has stopped (a
-// sound server that was ended, a card that was pulled).
-constexpr int transferTimeoutMilliseconds = 2000;
+// A device that gives or takes nothing for this long, and for a few of its buffers more, has
+// stopped (a sound server that was ended, a card that was pulled): far longer than a period of
+// a card, and a device that was granted a long buffer may take that long between transfers.
+constexpr int transferFloorMilliseconds = 2000;
+constexpr int buffersOfSlack = 4;
+// A stream before the device first gave frames (a recording) or took them beyond the buffer's
+// first fill (a playback): a sound server moves a new stream's first frames when its sink next
+// renders, which PulseAudio does as far ahead as the sink's latency; with nothing asking for
+// less that is 2 s, its longest.
+constexpr int firstFramesAllowanceMilliseconds = 2000;
 
 const char* StreamWord(snd_pcm_stream_t stream) { return stream == SND_PCM_STREAM_CAPTURE ? "recording" : "playback"; }
 
@@ -48,7 +55,7 @@ std::string SamplerateMissing(unsigned int soundRate) {
 
 }  // namespace
 
-AlsaPcm::AlsaPcm(const AlsaDevice& device, snd_pcm_stream_t stream) : name(device.pcm) {
+AlsaPcm::AlsaPcm(const AlsaDevice& device, snd_pcm_stream_t stream) : name(device.pcm), stream(stream) {
     RouteAlsaMessagesToDebug();
     int error = 0;
     Open(name, stream, error);
@@ -72,8 +79,17 @@ void AlsaPcm::Open(const std::string& pcmName, snd_pcm_stream_t stream, int& err
     error = AlsaWatchdog::Open(pcmName, pcm, open, snd_pcm_close);
 }
 
+// A close drops the stream first, and alsa-lib's pulse plugin waits for the server to answer the
+// drop: 30 s from a server that was stopped. So it is bounded as the open; a close that is refused
+// at once, while an earlier call waits for the same server, leaves the stream to the process's end.
 AlsaPcm::~AlsaPcm() {
-    if (pcm) snd_pcm_close(pcm);
+    if (!pcm) return;
+    snd_pcm_t* closing = pcm;
+    try {
+        AlsaWatchdog::Do<int>(name, [closing] { return snd_pcm_close(closing); });
+    } catch (...) {
+        dbgprintf("[alsa] %s: the stream is not closed: the sound server does not answer\n", name.c_str());
+    }
 }
 
 unsigned int AlsaPcm::ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate) {
@@ -150,6 +166,9 @@ unsigned int AlsaPcm::Configure(snd_pcm_format_t format, int channels, unsigned 
             snd_strerror(error));
     snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr);
     snd_pcm_hw_params_get_buffer_size(params, &bufferFrames);
+    const long long bufferMilliseconds = rate > 0 ? static_cast<long long>(bufferFrames) * 1000 / rate : 0;
+    stallMilliseconds = static_cast<int>(
+        std::min<long long>(transferFloorMilliseconds + buffersOfSlack * bufferMilliseconds, maximumStallMilliseconds));
     return rate;
 }
 
@@ -165,16 +184,19 @@ constexpr auto readyButIdlePause = std::chrono::milliseconds(1);
 // however its calls answer (a server gone may report ready, or recover, for ever).
 class TransferDeadline {
 public:
+    explicit TransferDeadline(int milliseconds) : bound(milliseconds) {}
     void Progressed() { last = Clock::now(); }
-    bool Passed() const { return Clock::now() - last > std::chrono::milliseconds(transferTimeoutMilliseconds); }
+    // The bound from now on, once the first frames have come.
+    void Shorten(int milliseconds) { bound = std::chrono::milliseconds(milliseconds); }
+    bool Passed() const { return Clock::now() - last > bound; }
     // What a wait may take of the time left; at least a millisecond, so it never polls.
     int WaitMilliseconds() const {
-        const auto left = std::chrono::milliseconds(transferTimeoutMilliseconds) -
-                          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last);
+        const auto left = bound - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last);
         return std::max(1, static_cast<int>(left.count()) + 1);
     }
 
 private:
+    std::chrono::milliseconds bound;
     Clock::time_point last = Clock::now();
 };
 
@@ -224,7 +246,7 @@ private:
 // what is left.
 template <class Byte, class Transfer>
 int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer) {
-    TransferDeadline deadline;
+    TransferDeadline deadline(StallMilliseconds(AwaitingFirstFrames()));
     StreamRecovery recovery;
     bool saidReady = false;
     while (frames > 0) {
@@ -241,6 +263,9 @@ int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame,
         saidReady = false;
         if (moved < 0 && recovery.Recover(pcm, name, static_cast<int>(moved))) continue;
         if (moved < 0) return static_cast<int>(moved);
+        const bool awaited = AwaitingFirstFrames();
+        movedFrames += static_cast<snd_pcm_uframes_t>(moved);
+        if (awaited && !AwaitingFirstFrames()) deadline.Shorten(stallMilliseconds);
         deadline.Progressed();
         recovery.Progressed();
         at += moved * bytesPerFrame;
@@ -253,7 +278,7 @@ bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFram
     int error = TransferAll(static_cast<const char*>(data), frames, bytesPerFrame,
                             [this](const char* at, snd_pcm_uframes_t count) { return snd_pcm_writei(pcm, at, count); });
     if (error == timedOut)
-        failure = strprintf("%s took no sound for %d ms", name.c_str(), transferTimeoutMilliseconds);
+        failure = strprintf("%s took no sound for %d ms", name.c_str(), StallMilliseconds(AwaitingFirstFrames()));
     else if (error < 0)
         failure = name + ": " + snd_strerror(error);
     return error == 0;
@@ -261,16 +286,31 @@ bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFram
 
 void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
     const snd_pcm_uframes_t asked = frames;
-    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) {
+        snd_pcm_start(pcm);
+        started = Clock::now();
+    }
+    const bool first = AwaitingFirstFrames();
     int error = TransferAll(static_cast<char*>(data), frames, bytesPerFrame,
                             [this](char* at, snd_pcm_uframes_t count) { return snd_pcm_readi(pcm, at, count); });
+    if (first && !AwaitingFirstFrames())
+        firstFramesMilliseconds =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
     if (error == timedOut)
         throw VokError("Recording failed", name,
                        strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
-                                 transferTimeoutMilliseconds, asked - frames, asked));
+                                 StallMilliseconds(AwaitingFirstFrames()), asked - frames, asked));
     if (error < 0)
         throw VokError("Recording failed", name,
                        strprintf("%s (%lu of %lu frames read)", snd_strerror(error), asked - frames, asked));
+}
+
+bool AlsaPcm::AwaitingFirstFrames() const {
+    return movedFrames <= (stream == SND_PCM_STREAM_PLAYBACK ? bufferFrames : 0);
+}
+
+int AlsaPcm::StallMilliseconds(bool beforeFirstFrames) const {
+    return stallMilliseconds + (beforeFirstFrames ? firstFramesAllowanceMilliseconds : 0);
 }
 
 snd_pcm_uframes_t AlsaPcm::Queued() const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <alsa/asoundlib.h>
+
+#include <chrono>
 #include <string>
 
 #include "audio/hardware/alsa/AlsaDevice.h"
@@ -8,7 +10,11 @@
 // waiting: a kernel device another program holds would otherwise put the opener to sleep
 // until it is let go. A card found by discovery that is busy is tried again through its shared
 // device ("default", which a sound server mixes), with a debug line. Every transfer waits a
-// bounded time, so a device or server that stops answering is an error, not a hang.
+// bounded time, so a device or server that stops answering is an error, not a hang: 2 s and
+// four of the buffers the device granted since the last frames moved (2.4 s for the buffer of
+// about 100 ms it asks for), and 2 s more, a sound server's own latency, until the device first
+// gave frames (a recording) or took them beyond the buffer's first fill (a playback). Its open
+// and its close wait for a server a bounded time too (AlsaWatchdog).
 class AlsaPcm {
 public:
     // Raises VokError naming the device and the reason (for a busy card, the programs that
@@ -27,6 +33,11 @@ public:
     const std::string& Name() const { return name; }
     snd_pcm_uframes_t PeriodFrames() const { return periodFrames; }
     snd_pcm_uframes_t BufferFrames() const { return bufferFrames; }
+    // How long a transfer waits for frames to move before it fails (`beforeFirstFrames`: the
+    // stream's first, see the class); valid after Configure.
+    int StallMilliseconds(bool beforeFirstFrames = false) const;
+    // How long the recording waited from its start for its first frames; -1 before they came.
+    int FirstFramesMilliseconds() const { return firstFramesMilliseconds; }
 
     // Writes all `frames`, recovering from an underrun; false when the stream fails or takes
     // nothing for the wait's bound, with the reason in `failure`.
@@ -50,9 +61,18 @@ private:
     // A buffer of about 100 ms in periods of about 20 ms, or the nearest the device takes; each
     // size it refuses leaves `params` as they were.
     void ChooseSizes(snd_pcm_hw_params_t* params);
+    // Whether the device has yet to move the stream's first frames (see the class).
+    bool AwaitingFirstFrames() const;
 
     snd_pcm_t* pcm = nullptr;
     std::string name;
+    snd_pcm_stream_t stream;
     snd_pcm_uframes_t periodFrames = 0;
     snd_pcm_uframes_t bufferFrames = 0;
+    // No device gets more than a minute, whatever buffer it granted.
+    static constexpr long long maximumStallMilliseconds = 60000;
+    int stallMilliseconds = 2000;
+    snd_pcm_uframes_t movedFrames = 0;  // since the open
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    int firstFramesMilliseconds = -1;
 };

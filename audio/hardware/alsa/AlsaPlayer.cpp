@@ -131,6 +131,8 @@ bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& con
     std::vector<std::int16_t> frames;  // the piece being written, converted
     std::size_t at = 0;                // its frames written
     bool ended = false;
+    bool sounding = false;
+    const auto opened = std::chrono::steady_clock::now();
     std::string failure;
     while (!stopping) {
         if (at * channels >= frames.size()) {
@@ -148,7 +150,14 @@ bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& con
         }
         at += count;
         written += count;
-        if (Played(pcm, written) >= period) start.Sounding();
+        if (!sounding && Played(pcm, written) >= period) {
+            sounding = true;
+            dbgprintf("[alsa] %s: the playback sounded %lld ms after its start\n", pcm.Name().c_str(),
+                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - opened)
+                                                 .count()));
+            start.Sounding();
+        }
     }
     return true;
 }

@@ -46,5 +46,7 @@ std::vector<unsigned char> AlsaRecorder::Capture(int milliseconds, int channels)
                  channels * static_cast<int>(sizeof(std::int16_t)));
         done += samples;
     }
+    dbgprintf("[alsa] %s: the recording's first frames came %d ms after its start\n", pcm.Name().c_str(),
+              pcm.FirstFramesMilliseconds());
     return ToRecording(captured, channels, rate, FramesFor(milliseconds));
 }

@@ -40,6 +40,10 @@ public:
     // Whether streams opened now keep time by the wall clock (else they take and give frames
     // as fast as they are asked).
     virtual bool KeepsTime() = 0;
+    // How long after its start a recording that keeps time gives its first frame, as a sound
+    // server's monitor gives a new stream's when its sink next renders; its clock runs from
+    // then on. None by default.
+    virtual std::chrono::milliseconds CaptureStartDelay() { return std::chrono::milliseconds(0); }
     // Playback: a stream is set up, carries frames, and ends (drained, dropped or closed).
     virtual void PlaybackStarted(const AlsaPcmStreamSetup& setup) = 0;
     virtual void Played(const std::int16_t* samples, std::size_t frames) = 0;

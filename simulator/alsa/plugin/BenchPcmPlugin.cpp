@@ -70,7 +70,7 @@ Clock::duration TimeOf(snd_pcm_uframes_t frames, unsigned int rate) {
 
 // Frames the stream's clock has run through since its start; 0 before it starts.
 snd_pcm_uframes_t ClockFrames(const BenchPcm* pcm) {
-    if (!pcm->running || pcm->io.rate == 0) return 0;
+    if (!pcm->running || pcm->io.rate == 0 || Clock::now() < pcm->started) return 0;
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - pcm->started);
     return static_cast<snd_pcm_uframes_t>(elapsed.count() / 1000 * pcm->io.rate / 1000000);
 }
@@ -135,6 +135,7 @@ int Start(snd_pcm_ioplug_t* io) {
     if (pcm->running) return 0;
     pcm->running = true;
     pcm->started = Clock::now();
+    if (IsCapture(io) && pcm->keepsTime) pcm->started += endpoint->CaptureStartDelay();
     if (IsCapture(io)) {
         endpoint->CaptureStarted(SetupOf(pcm));
     } else {
