@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                 }
                 std::cerr << StackTitle(stack) << " aplay and arecord\n";
                 const PeerProcessorTime peers = MeasurePeersOnStation(station, options.peerSeconds);
-                for (auto [figure, cell] : {std::pair{peers.aplay, &aplay[column]}, {peers.arecord, &arecord[column]}}) {
+                for (auto [figure, cell] :
+                     {std::pair{peers.aplay, &aplay[column]}, {peers.arecord, &arecord[column]}}) {
                     if (figure > 0) {
                         cell->perSecond.push_back(figure);
                         cell->cpu.push_back(figure * options.peerSeconds);
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
                 }
             } catch (const std::exception& error) {
                 std::cerr << StackTitle(stack) << ": " << error.what() << "\n";
-                for (const LoopbackRun& test : runs) cells[{column, test.name}].failure = "no station";
+                for (const LoopbackRun& test : runs) cells[{column, test.name}].failure = Shortened(error.what());
             }
         }
 
@@ -151,14 +152,17 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     for (const LoopbackRun& test : runs) {
         std::cout << "| " << test.name << " |";
-        for (ServerStack stack : options.stacks) std::cout << " " << cells[{static_cast<int>(stack), test.name}].Text() << " |";
+        for (ServerStack stack : options.stacks)
+            std::cout << " " << cells[{static_cast<int>(stack), test.name}].Text() << " |";
         std::cout << "\n";
     }
-    for (auto [label, figures] : {std::pair{"aplay (48000 Hz, S16_LE, stereo)", &aplay},
-                                  {"arecord (48000 Hz, S16_LE, stereo)", &arecord}}) {
+    for (auto [label, figures] :
+         {std::pair{"aplay (48000 Hz, S16_LE, stereo)", &aplay}, {"arecord (48000 Hz, S16_LE, stereo)", &arecord}}) {
         std::cout << "| " << label << " |";
         for (ServerStack stack : options.stacks) std::cout << " " << (*figures)[static_cast<int>(stack)].Text() << " |";
         std::cout << "\n";
     }
-    return 0;
+    bool complete = true;
+    for (const auto& [key, cell] : cells) complete = complete && !cell.perSecond.empty();
+    return complete ? 0 : 1;
 }

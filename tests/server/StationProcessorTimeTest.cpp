@@ -5,6 +5,7 @@
 // recording would show as well.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -13,11 +14,17 @@
 
 namespace {
 
-// At most a tenth of a core per second of recorded sound, on every stack (docs/performance.md
-// has the measured figures: 0.5 to 4 % here). The bound is on processor time, which load does
-// not stretch as it stretches wall time: a busy machine makes a run slower, not costlier, so
-// the test cannot fail for want of an idle machine.
+// At most a tenth of a core per second of recorded sound, beyond a fixed allowance for what
+// every run costs once whatever it records: the host's start, the identification, the
+// connections to the server for the mixer and the streams. Measured (docs/performance.md, under
+// a load average of 15): 0.011 to 0.02 per second for the runs of 4 and 5 s, 0.05 to 0.095 for
+// those of 1 to 2 s, and 0.10 to 0.17 for the half-second ones, where the 46 to 84 ms a run
+// costs in any case is most of it; a tenth per second alone would fail those on a busy machine.
+// The bound is on processor time, which load does not stretch as it stretches wall time: a busy
+// machine makes a run slower, not costlier, so the test does not need an idle machine. A
+// transfer that polled instead of sleeping would cost about one second per second.
 constexpr double mostPerAudioSecond = 0.10;
+constexpr double startAllowanceSeconds = 0.15;
 
 struct Stack {
     const char* name;
@@ -30,13 +37,17 @@ const Stack stacks[] = {
     {"Jack", ServerStack::Jack},
 };
 
+void PrintTo(const Stack& stack, std::ostream* out) { *out << stack.name; }
+
 using Row = std::tuple<Stack, LoopbackRun>;
 
 class StationProcessorTime : public ::testing::TestWithParam<Row> {};
 
 }  // namespace
 
-TEST_P(StationProcessorTime, StaysUnderATenthOfACorePerSecondOfSoundRecorded) {
+void PrintTo(const LoopbackRun& test, std::ostream* out) { *out << test.name; }
+
+TEST_P(StationProcessorTime, TakesATenthOfACorePerSecondOfSoundAtMostBeyondItsStart) {
     const auto& [stack, test] = GetParam();
     SoundServerStation::Options options;
     options.stack = stack.stack;
@@ -49,7 +60,7 @@ TEST_P(StationProcessorTime, StaysUnderATenthOfACorePerSecondOfSoundRecorded) {
     ::testing::Test::RecordProperty("audio_ms", static_cast<int>(run.audioSeconds * 1000));
     ::testing::Test::RecordProperty("wall_ms", static_cast<int>(run.wallSeconds * 1000));
     EXPECT_GT(run.cpuSeconds, 0) << "no processor time reported for the host";
-    EXPECT_LT(run.PerAudioSecond(), mostPerAudioSecond)
+    EXPECT_LT(run.cpuSeconds, startAllowanceSeconds + mostPerAudioSecond * run.audioSeconds)
         << run.cpuSeconds << " s of processor time for " << run.audioSeconds << " s of sound in " << run.recordings
         << " recordings (" << run.wallSeconds << " s of wall time), " << run.state;
 }

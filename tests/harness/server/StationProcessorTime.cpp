@@ -73,8 +73,8 @@ const std::vector<LoopbackRun>& LoopbackRuns() {
 ProcessorTimeRun MeasureHostOnStation(const SoundServerStation& station, const LoopbackRun& test) {
     PrivateMedia media;
     HostInvocation invocation;
-    invocation.arguments = {"--backend", "alsa", "--device", "default", "--media", media.Path(), "--debug",
-                            "run",       "Audio0"};
+    invocation.arguments = {"--backend",  "alsa",    "--device", "default", "--media",
+                            media.Path(), "--debug", "run",      "Audio0"};
     invocation.arguments.insert(invocation.arguments.end(), test.run.begin(), test.run.end());
     invocation.arguments.insert(invocation.arguments.end(), {"--retries", "0"});
     invocation.unset = {"LD_PRELOAD", "ALSA_CONFIG_PATH"};
