@@ -10,9 +10,10 @@
 // process, as alsa-lib itself does: the next open finds it mapped.
 namespace AlsaPluginLibraries {
 
-// Runs `call` and keeps loaded every shared object that it loaded and that is still loaded when
-// it returns (an open's, not a closed device's). Objects loaded before it, the component among
-// them, are left as they are, so the host can still unload the component.
+// Runs `call` and keeps loaded every shared object that came in while it ran and is still
+// loaded when it returns (an open's, not a closed device's; another thread's load at that
+// moment would be kept too). Objects loaded before it, the component among them, are left as
+// they are, so the host can still unload the component.
 void KeepWhatLoads(const std::function<void()>& call);
 
 // How many objects are kept so far, in this process.
