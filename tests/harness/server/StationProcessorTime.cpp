@@ -7,6 +7,7 @@
 #include <future>
 
 #include "simulator/machine/TempDirectory.h"
+#include "tests/harness/PcmWaveText.h"
 #include "tests/harness/PrivateMedia.h"
 #include "tests/harness/server/SoundServerStation.h"
 
@@ -21,33 +22,16 @@ double Seconds(std::chrono::microseconds time) { return static_cast<double>(time
 // A tone at half of full scale, 48000 Hz 16-bit stereo, written as a WAV file.
 bool WriteTone(const std::string& path, double seconds) {
     const int rate = 48000, channels = 2;
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    std::string data;
-    data.reserve(frames * 4u);
-    for (std::uint32_t n = 0; n < frames; ++n) {
-        const auto sample = static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * M_PI * 1000.0 * n / rate)));
-        for (int c = 0; c < channels; ++c) {
-            data.push_back(static_cast<char>(sample & 0xFF));
-            data.push_back(static_cast<char>((sample >> 8) & 0xFF));
-        }
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    std::vector<std::int16_t> samples;
+    samples.reserve(frames * channels);
+    for (std::size_t n = 0; n < frames; ++n) {
+        const auto sample =
+            static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(n) / rate)));
+        samples.insert(samples.end(), {sample, sample});
     }
-    auto word = [](std::string& out, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    std::string header = "RIFF";
-    word(header, static_cast<std::uint32_t>(36 + data.size()), 4);
-    header += "WAVEfmt ";
-    word(header, 16, 4);
-    word(header, 1, 2);
-    word(header, channels, 2);
-    word(header, rate, 4);
-    word(header, rate * channels * 2, 4);
-    word(header, channels * 2, 2);
-    word(header, 16, 2);
-    header += "data";
-    word(header, static_cast<std::uint32_t>(data.size()), 4);
     std::ofstream out(path, std::ios::binary);
-    out << header << data;
+    out << PcmWaveText(channels, rate, 16, samples);
     return static_cast<bool>(out);
 }
 
