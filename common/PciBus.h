@@ -9,6 +9,9 @@
 class PciBus {
 public:
     static constexpr int configSize = 256;
+    // The standard header: identification, class, subsystem, resources. All an unprivileged
+    // reader gets from sysfs, and all the component reads.
+    static constexpr int headerSize = 64;
     using Config = std::array<std::uint8_t, configSize>;
 
     // Keeps the function's configuration; ignored when the address is taken or out of range.

@@ -64,23 +64,23 @@ bool Guarded(Body& body) {
 
 // sysfs gives all 256 bytes to root only, and a dump holds what lspci printed (64 bytes for
 // "lspci -x"), so after the whole block is refused take what there is, 16 bytes at a time.
-void ReadConfig(pci_dev* function, PciBus::Config& config) {
+void ReadConfig(pci_dev* function, PciBus::Config& config, int bytes) {
     config.fill(0xFF);
-    if (pci_read_block(function, 0, config.data(), PciBus::configSize)) return;
-    for (int offset = 0; offset < PciBus::configSize; offset += 16) {
+    if (pci_read_block(function, 0, config.data(), bytes)) return;
+    for (int offset = 0; offset < bytes; offset += 16) {
         if (pci_read_block(function, offset, config.data() + offset, 16)) continue;
-        for (int rest = offset; rest < PciBus::configSize; ++rest) config[rest] = 0xFF;
+        for (int rest = offset; rest < bytes; ++rest) config[rest] = 0xFF;
         return;
     }
 }
 
 // Functions of domain 0 win an address: the caller's addresses carry no domain.
-void AddFunctions(pci_access* access, PciBus& bus) {
+void AddFunctions(pci_access* access, PciBus& bus, int bytes) {
     PciBus::Config config;
     for (int pass = 0; pass < 2; ++pass) {
         for (pci_dev* function = access->devices; function; function = function->next) {
             if ((function->domain == 0) != (pass == 0)) continue;
-            ReadConfig(function, config);
+            ReadConfig(function, config, bytes);
             bus.Add(function->bus, function->dev, function->func, config);
         }
     }
@@ -118,13 +118,14 @@ bool PciLibrary::Open(const std::string& dumpPath) {
     return opened;
 }
 
-PciBus PciLibrary::ReadBus() {
+PciBus PciLibrary::ReadBus(int bytes) {
     PciBus bus;
     if (!opened) return bus;
+    bytes = bytes < 16 ? 16 : bytes > PciBus::configSize ? PciBus::configSize : bytes - bytes % 16;
     pci_access* const scanning = access;
-    auto scan = [scanning, &bus] {
+    auto scan = [scanning, &bus, bytes] {
         pci_scan_bus(scanning);
-        AddFunctions(scanning, bus);
+        AddFunctions(scanning, bus, bytes);
     };
     if (!Guarded(scan)) return PciBus();
     return bus;

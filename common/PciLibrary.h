@@ -18,8 +18,9 @@ public:
     // Opens the "lspci -x" dump at `dumpPath`, or the machine's bus through sysfs when it is
     // empty; false when libpci could not (a missing or garbled dump among others).
     bool Open(const std::string& dumpPath);
-    // Every function of the opened bus; an empty bus when none is open or the scan failed.
-    PciBus ReadBus();
+    // Every function of the opened bus, the first `bytes` of each configuration read (the rest
+    // all ones); an empty bus when none is open or the scan failed.
+    PciBus ReadBus(int bytes = PciBus::configSize);
     // "Vendor Device" from the PCI ID database; false (name untouched) for unknown IDs.
     bool LookupDeviceName(std::string& name, std::uint16_t vendor, std::uint16_t device);
 

@@ -19,7 +19,7 @@ const char alsaNodes[] = "/dev/snd";
 const char alsaControlPrefix[] = "controlC";
 // The libraries the component's ALSA path opens when it is first used, by their sonames.
 const std::pair<const char*, const char*> alsaLibraries[] = {{"alsa-lib", "libasound.so.2"},
-                                                             {"libsamplerate", "libsamplerate.so.0"}};
+                                                             {"libsoxr", "libsoxr.so.0"}};
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes audio/hardware/alsa/AlsaEntryPoints.cpp: one entry point for each alsa-lib and
-libsamplerate function the component calls, with the header's own signature, forwarding to the
+libsoxr function the component calls, with the header's own signature, forwarding to the
 function AlsaLibrary looks up when it is first called.
 
     scripts/alsa-entry-points.py BUILD_DIR > audio/hardware/alsa/AlsaEntryPoints.cpp
 
 BUILD_DIR is a build that still has the component's objects (build/, say); the functions are the
-snd_* and src_* symbols they leave undefined, so run it again after adding an ALSA call (the link
+snd_* and soxr_* symbols they leave undefined, so run it again after adding an ALSA call (the link
 of vudozeraze.so names the missing one). The signatures come from clang-14's syntax tree of the
 installed headers.
 """
@@ -15,7 +15,7 @@ import json
 import subprocess
 import sys
 
-HEADERS = "#include <alsa/asoundlib.h>\n#include <samplerate.h>\n"
+HEADERS = "#include <alsa/asoundlib.h>\n#include <soxr.h>\n"
 
 
 def used_functions(build_dir):
@@ -25,7 +25,7 @@ def used_functions(build_dir):
         sys.exit(f"no component objects under {build_dir}")
     listing = subprocess.run(["nm", "-u", *objects], check=True, capture_output=True, text=True).stdout
     names = {line.split()[-1] for line in listing.splitlines() if line.strip() and not line.endswith(":")}
-    return sorted(n for n in names if n.startswith(("snd_", "src_")))
+    return sorted(n for n in names if n.startswith(("snd_", "soxr_")))
 
 
 def declarations(names):
@@ -50,6 +50,12 @@ def declarations(names):
 def unavailable(result):
     if result == "void":
         return None
+    if result == "soxr_error_t":
+        return "unavailableConverterText"
+    if result == "soxr_t":
+        return "nullptr"
+    if result.startswith("soxr_") and result.endswith("_spec_t"):
+        return result + "{}"
     if result == "const char *":
         return "unavailableText"
     if result.endswith("*"):
@@ -82,7 +88,7 @@ def main():
     names = used_functions(sys.argv[1])
     found = declarations(names)
     print("// Written by scripts/alsa-entry-points.py; run it again after adding a call to alsa-lib or")
-    print("// libsamplerate.")
+    print("// libsoxr.")
     print("//")
     print("// The component links neither library: these definitions take the place of the functions it")
     print("// calls and forward to the real ones, found when each is first called. Without the libraries")
@@ -92,13 +98,14 @@ def main():
     print("// clang-format off")
     print("#include <alsa/asoundlib.h>")
     print("#include <cerrno>")
-    print("#include <samplerate.h>")
+    print("#include <soxr.h>")
     print("")
     print('#include "audio/hardware/alsa/AlsaLibrary.h"')
     print("")
     print("namespace {")
     print("")
     print('constexpr const char* unavailableText = "alsa-lib is not available";')
+    print('constexpr const char* unavailableConverterText = "libsoxr is not available";')
     print("")
     print("template <typename Function>")
     print("Function Entry(const char* name) {")

@@ -7,14 +7,44 @@
 # Environment: BUILD_DIR (default build-bench/), REPETITIONS (default 9), MIN_TIME (seconds each
 # repetition runs for at least, default 0.2), JOBS (build jobs, default 2). Further arguments go
 # to rodadev_benchmarks (a --benchmark_filter leaves rows without figures: "n/a").
+#
+# --stations [STACKS] measures instead, on the sound-server stations (scripts/sound-server-station.sh),
+# the host's processor time per second of the sound each loopback test records, beside aplay's
+# and arecord's on the same loop: STACKS is a comma list (default pipewire,pulseaudio,jack),
+# REPETITIONS defaults to 3 there, and the table holds the medians. It runs real servers in real
+# time, a minute or two a stack and repetition, with no umockdev preload.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-bench}
-repetitions=${REPETITIONS:-9}
 min_time=${MIN_TIME:-0.2}
 
 [[ -f $build/build.ninja ]] ||
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >&2
+
+machine() {
+  local model
+  model=$(lscpu | sed -n 's/^Model name: *//p' | head -n1)
+  printf '%s, %s CPUs online (%s for this process), %s' "$model" "$(lscpu | sed -n 's/^CPU(s): *//p' | head -n1)" \
+    "$(nproc)" "$(uname -sr)"
+}
+
+if [[ ${1:-} == --stations ]]; then
+  stacks=pipewire,pulseaudio,jack
+  [[ $# -ge 2 ]] && stacks=$2
+  repetitions=${REPETITIONS:-3}
+  cmake --build "$build" --target rodadev_station_cpu --parallel "${JOBS:-2}" >&2
+  echo
+  echo "Processor seconds (user + system, from wait4) per second of recorded sound, median of $repetitions"
+  echo "runs (the run's processor time / the seconds it recorded):"
+  echo
+  status=0
+  "$build/rodadev_station_cpu" --stacks "$stacks" --repetitions "$repetitions" || status=$?
+  echo
+  printf 'Machine: %s. Load average %s at the end.\n' "$(machine)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+  exit "$status"
+fi
+
+repetitions=${REPETITIONS:-9}
 cmake --build "$build" --target rodadev_benchmarks --parallel "${JOBS:-2}" >&2
 
 results=$build/benchmark-results.json
@@ -101,7 +131,5 @@ END {
 echo
 awk "$table" "$results"
 echo
-model=$(lscpu | sed -n 's/^Model name: *//p' | head -n1)
-printf 'Machine: %s, %s CPUs online (%s for this process), %s. Medians of %s repetitions of at least %s s each; load average %s at the end.\n' \
-  "$model" "$(lscpu | sed -n 's/^CPU(s): *//p' | head -n1)" "$(nproc)" "$(uname -sr)" "$repetitions" "$min_time" \
-  "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'Machine: %s. Medians of %s repetitions of at least %s s each; load average %s at the end.\n' \
+  "$(machine)" "$repetitions" "$min_time" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -9,7 +9,7 @@ packages=(
   umockdev libumockdev-dev
   gettext locales sox espeak-ng
   clang-14 clang-format-14 libclang-rt-14-dev libfuzzer-14-dev valgrind
-  libasound2-dev libsamplerate0-dev libfftw3-dev chromium libxml2-utils
+  libasound2-dev libsoxr-dev libsamplerate0-dev libfftw3-dev chromium libxml2-utils
   # The sound-server station (scripts/sound-server-station.sh); pipewire-pulse replaces pulseaudio.
   pipewire pipewire-pulse wireplumber pipewire-alsa pulseaudio-utils dbus alsa-utils
   swh-plugins ladspa-sdk

@@ -92,10 +92,10 @@ TEST_F(AlsaDiscovery, TakesTheOssMixerWhenItExistsUnlessToldOtherwise) {
     }
 }
 
-// alsa-lib comes into the process with the ALSA path, not with the component; libsamplerate
+// alsa-lib comes into the process with the ALSA path, not with the component; libsoxr
 // with the first sound that changes rate.
 TEST_F(AlsaDiscovery, OpensAlsaLibOnlyWhenTheAlsaPathIsTaken) {
-    const char* const libraries[] = {"libasound.so.2", "libsamplerate.so.0"};
+    const char* const libraries[] = {"libasound.so.2", "libsoxr.so.0"};
     for (const char* library : libraries)
         if (Loaded(library)) GTEST_SKIP() << library << " was loaded by an earlier test of this process";
     FakeMixer mixer(bed);
@@ -110,7 +110,7 @@ TEST_F(AlsaDiscovery, OpensAlsaLibOnlyWhenTheAlsaPathIsTaken) {
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_THAT(PropertyValues(devices[0]), Contains("audioBackend=alsa"));
     EXPECT_TRUE(Loaded("libasound.so.2")) << "on the ALSA path";
-    EXPECT_FALSE(Loaded("libsamplerate.so.0")) << "before anything was converted";
+    EXPECT_FALSE(Loaded("libsoxr.so.0")) << "before anything was converted";
 }
 
 // The card index is not written: a saved card comes back in the file format of the OSS path

@@ -106,6 +106,19 @@ const ConfigRead configReads[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reads, PciConfigRead, ::testing::ValuesIn(configReads));
 
+// The bus is read header first; a byte beyond the header, asked for after the header was read,
+// is the function's own all the same, and the header still reads as before.
+TEST(PciConfig, ReadsBeyondTheHeaderAfterTheHeaderWasRead) {
+    PciDump dump({AudioFunction(), NetworkFunction()});
+    EXPECT_EQ(dvmGetPciConfigBYTE(2, 0, 0, 11), 0x02);
+    EXPECT_EQ(dvmGetPciConfigWORD(0, 0x1f, 3, 0), 0x8086);
+    EXPECT_EQ(dvmGetPciConfigBYTE(2, 0, 0, 0xc8), 0x5a);
+    EXPECT_EQ(dvmGetPciConfigWORD(2, 0, 0, 127), 0xa500);
+    EXPECT_EQ(dvmGetPciConfigBYTE(2, 0, 0, 0x40), 0x01);
+    EXPECT_EQ(dvmGetPciConfigBYTE(0, 0x1f, 3, 11), 0x04);
+    EXPECT_EQ(CountMultimediaFunctions(), 1);
+}
+
 TEST(PciConfig, ReadsAnLspciDumpFile) {
     PciDump dump = PciDump::OfFile(PciDump::DataFile("audio-desktop.dump"));
     EXPECT_EQ(dvmGetPciConfigWORD(0, 0x1f, 3, 0), 0x8086);

@@ -81,9 +81,9 @@ TEST(HostBackend, WithoutAlsaLibTheAlsaPathFindsNoCardAndSaysWhy) {
     EXPECT_TRUE(HasLineWith(run.err, {"[audio] sound card path: alsa, no card"})) << run.err;
 }
 
-// libsamplerate is needed only where the card lacks a sound's rate: without it the card is
-// still there and plays what needs no conversion; a card that needs one says libsamplerate.
-TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
+// The converter (libsoxr) is needed only where the card lacks a sound's rate: without it the
+// card is still there and plays what needs no conversion; a card that needs one says libsoxr.
+TEST(HostBackend, WithoutTheConverterTheCardStaysAndOnlyAConversionNeedsIt) {
     const std::string preload =
         "LD_PRELOAD=libumockdev-preload.so.0 " + BinaryDirectory() + "/librodadev_refused_alsa_libraries.so";
     const std::vector<std::string> run = {"--simulate",
@@ -101,10 +101,10 @@ TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
                                           "frequencyResponseTest"};
     HostInvocation native;
     native.arguments = run;
-    native.set = {preload, "RODADEV_REFUSED_LIBRARIES=libsamplerate.so.0"};
+    native.set = {preload, "RODADEV_REFUSED_LIBRARIES=libsoxr.so.0"};
     HostRun atTheRecordingsRate = RunHost(native);
     EXPECT_EQ(atTheRecordingsRate.status, 0) << atTheRecordingsRate.out << atTheRecordingsRate.err;
-    EXPECT_TRUE(HasLineWith(atTheRecordingsRate.err, {"libsamplerate, which converts, cannot be opened"}))
+    EXPECT_TRUE(HasLineWith(atTheRecordingsRate.err, {"libsoxr, which converts, cannot be opened"}))
         << atTheRecordingsRate.err;
 
     HostInvocation converting = native;
@@ -112,6 +112,5 @@ TEST(HostBackend, WithoutLibsamplerateTheCardStaysAndOnlyAConversionNeedsIt) {
     HostRun needsConversion = RunHost(converting);
     EXPECT_EQ(needsConversion.status, 1) << needsConversion.out << needsConversion.err;
     EXPECT_TRUE(HasLineWith(needsConversion.out, {"error: Sound conversion not available"})) << needsConversion.out;
-    EXPECT_TRUE(HasLineWith(needsConversion.out, {"libsamplerate", "No such file or directory"}))
-        << needsConversion.out;
+    EXPECT_TRUE(HasLineWith(needsConversion.out, {"libsoxr", "No such file or directory"})) << needsConversion.out;
 }

@@ -8,8 +8,8 @@ namespace tonemeter {
 
 // A stereo sine (the same on both sides), interleaved, with 5 ms raised-cosine ramps.
 std::vector<float> StereoTone(double frequency, double amplitude, double seconds, int rate);
-// libsamplerate's SRC_SINC_BEST_QUALITY, as the component's ALSA path converts; empty when it
-// refuses the ratio.
+// libsamplerate's SRC_SINC_BEST_QUALITY, the converter the component's ALSA path had when the
+// simulated station's roll-off was measured with this tool; empty when it refuses the ratio.
 std::vector<float> Convert(const std::vector<float>& samples, int channels, int fromRate, int toRate);
 // The amplitude of the sine at `frequency` in `frames` frames of channel `channel` from frame
 // `first`, through a Hann window (so neither the ramps nor a neighbouring bin leak in).

@@ -1,5 +1,5 @@
 // Written by scripts/alsa-entry-points.py; run it again after adding a call to alsa-lib or
-// libsamplerate.
+// libsoxr.
 //
 // The component links neither library: these definitions take the place of the functions it
 // calls and forward to the real ones, found when each is first called. Without the libraries
@@ -9,13 +9,14 @@
 // clang-format off
 #include <alsa/asoundlib.h>
 #include <cerrno>
-#include <samplerate.h>
+#include <soxr.h>
 
 #include "audio/hardware/alsa/AlsaLibrary.h"
 
 namespace {
 
 constexpr const char* unavailableText = "alsa-lib is not available";
+constexpr const char* unavailableConverterText = "libsoxr is not available";
 
 template <typename Function>
 Function Entry(const char* name) {
@@ -586,29 +587,24 @@ const char * snd_strerror(int a0) {
     return entry ? entry(a0) : unavailableText;
 }
 
-SRC_STATE * src_delete(SRC_STATE * a0) {
-    static const auto entry = Entry<decltype(&src_delete)>("src_delete");
-    return entry ? entry(a0) : nullptr;
+soxr_t soxr_create(double a0, double a1, unsigned int a2, soxr_error_t * a3, const soxr_io_spec_t * a4, const soxr_quality_spec_t * a5, const soxr_runtime_spec_t * a6) {
+    static const auto entry = Entry<decltype(&soxr_create)>("soxr_create");
+    return entry ? entry(a0, a1, a2, a3, a4, a5, a6) : nullptr;
 }
 
-SRC_STATE * src_new(int a0, int a1, int * a2) {
-    static const auto entry = Entry<decltype(&src_new)>("src_new");
-    return entry ? entry(a0, a1, a2) : nullptr;
+void soxr_delete(soxr_t a0) {
+    static const auto entry = Entry<decltype(&soxr_delete)>("soxr_delete");
+    if (entry) entry(a0);
 }
 
-int src_process(SRC_STATE * a0, SRC_DATA * a1) {
-    static const auto entry = Entry<decltype(&src_process)>("src_process");
-    return entry ? entry(a0, a1) : -ENOSYS;
+soxr_error_t soxr_process(soxr_t a0, soxr_in_t a1, size_t a2, size_t * a3, soxr_out_t a4, size_t a5, size_t * a6) {
+    static const auto entry = Entry<decltype(&soxr_process)>("soxr_process");
+    return entry ? entry(a0, a1, a2, a3, a4, a5, a6) : unavailableConverterText;
 }
 
-int src_simple(SRC_DATA * a0, int a1, int a2) {
-    static const auto entry = Entry<decltype(&src_simple)>("src_simple");
-    return entry ? entry(a0, a1, a2) : -ENOSYS;
-}
-
-const char * src_strerror(int a0) {
-    static const auto entry = Entry<decltype(&src_strerror)>("src_strerror");
-    return entry ? entry(a0) : unavailableText;
+soxr_quality_spec_t soxr_quality_spec(unsigned long a0, unsigned long a1) {
+    static const auto entry = Entry<decltype(&soxr_quality_spec)>("soxr_quality_spec");
+    return entry ? entry(a0, a1) : soxr_quality_spec_t{};
 }
 
 }  // extern "C"

@@ -8,8 +8,8 @@ namespace {
 
 // The sonames of the versions the component is built against.
 constexpr const char* alsaLibraryName = "libasound.so.2";
-constexpr const char* samplerateLibraryName = "libsamplerate.so.0";
-constexpr const char* samplerateFunctionPrefix = "src_";
+constexpr const char* converterLibraryName = "libsoxr.so.0";
+constexpr const char* converterFunctionPrefix = "soxr_";
 
 // One library, opened at its first use.
 class LazyLibrary {
@@ -42,8 +42,8 @@ LazyLibrary& Alsa() {
     return library;
 }
 
-LazyLibrary& Samplerate() {
-    static LazyLibrary library(samplerateLibraryName);
+LazyLibrary& Converter() {
+    static LazyLibrary library(converterLibraryName);
     return library;
 }
 
@@ -57,10 +57,10 @@ bool Report(LazyLibrary& library, std::string* reason) {
 
 bool AlsaLibrary::Available(std::string* reason) { return Report(Alsa(), reason); }
 
-bool AlsaLibrary::SamplerateAvailable(std::string* reason) { return Report(Samplerate(), reason); }
+bool AlsaLibrary::ConverterAvailable(std::string* reason) { return Report(Converter(), reason); }
 
 void* AlsaLibrary::EntryPoint(const char* name) {
-    const bool samplerate = std::strncmp(name, samplerateFunctionPrefix, std::strlen(samplerateFunctionPrefix)) == 0;
-    void* handle = (samplerate ? Samplerate() : Alsa()).Handle();
+    const bool converter = std::strncmp(name, converterFunctionPrefix, std::strlen(converterFunctionPrefix)) == 0;
+    void* handle = (converter ? Converter() : Alsa()).Handle();
     return handle ? ::dlsym(handle, name) : nullptr;
 }

@@ -46,11 +46,11 @@ std::string BusyReason(const AlsaDevice& device, snd_pcm_stream_t stream, int er
     return reason + "; end that program, or name the sound server's device (\"default\") as the sound device";
 }
 
-std::string SamplerateMissing(unsigned int soundRate) {
+std::string ConverterMissing(unsigned int soundRate) {
     std::string why;
-    AlsaLibrary::SamplerateAvailable(&why);
-    return strprintf("the device does not run at %u Hz and libsamplerate, which converts, cannot be opened: %s",
-                     soundRate, why.c_str());
+    AlsaLibrary::ConverterAvailable(&why);
+    return strprintf("the device does not run at %u Hz and libsoxr, which converts, cannot be opened: %s", soundRate,
+                     why.c_str());
 }
 
 }  // namespace
@@ -95,10 +95,10 @@ AlsaPcm::~AlsaPcm() {
 unsigned int AlsaPcm::ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate) {
     auto offered = [&](unsigned int rate) { return snd_pcm_hw_params_test_rate(pcm, params, rate, 0) == 0; };
     unsigned int rate = ChooseDeviceRate(offered, soundRate, true);
-    if (rate != 0 && rate != soundRate && !AlsaLibrary::SamplerateAvailable()) {
-        dbgprintf("[alsa] %s: %s\n", name.c_str(), SamplerateMissing(soundRate).c_str());
+    if (rate != 0 && rate != soundRate && !AlsaLibrary::ConverterAvailable()) {
+        dbgprintf("[alsa] %s: %s\n", name.c_str(), ConverterMissing(soundRate).c_str());
         rate = ChooseDeviceRate(offered, soundRate, false);
-        if (rate == 0) throw VokError("Sound conversion not available", name, SamplerateMissing(soundRate));
+        if (rate == 0) throw VokError("Sound conversion not available", name, ConverterMissing(soundRate));
     }
     if (rate == 0)
         throw VokError("Sound card format not supported", name,

@@ -27,7 +27,7 @@ public:
     // Sets interleaved `format` with `channels` at the device's own rate (AlsaRateChoice, for a
     // sound of `soundRate`), a buffer of about 100 ms in periods of about 20 ms, and returns the
     // rate; raises VokError when the device refuses, or offers only rates that need a
-    // converter and libsamplerate cannot be opened (the error names it).
+    // converter and libsoxr cannot be opened (the error names it).
     unsigned int Configure(snd_pcm_format_t format, int channels, unsigned int soundRate);
     snd_pcm_t* Get() const { return pcm; }
     const std::string& Name() const { return name; }

@@ -35,8 +35,8 @@ AlsaRecorder::AlsaRecorder(const AlsaDevice& device) : device(device) {}
 std::vector<unsigned char> AlsaRecorder::Capture(int milliseconds, int channels) const {
     AlsaPcm pcm(device, SND_PCM_STREAM_CAPTURE);
     const unsigned int rate = pcm.Configure(SND_PCM_FORMAT_S16_LE, channels, sampleRate);
-    dbgprintf("[alsa] recording from %s: U8, %d channel(s), %d Hz, card rate %u Hz\n", pcm.Name().c_str(), channels,
-              sampleRate, rate);
+    dbgprintf("[alsa] recording %d ms from %s: U8, %d channel(s), %d Hz, card rate %u Hz\n", milliseconds,
+              pcm.Name().c_str(), channels, sampleRate, rate);
     std::vector<std::int16_t> captured(FramesFor(milliseconds, rate) * static_cast<std::size_t>(channels));
     const std::size_t piece = std::max<std::size_t>(pcm.PeriodFrames(), 1) * static_cast<std::size_t>(channels);
     for (std::size_t done = 0; done < captured.size();) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "audio/hardware/alsa/AlsaPluginLibraries.h"
 #include "common/Debug.h"
 #include "common/StringUtils.h"
 #include "common/VokError.h"
@@ -86,7 +87,8 @@ AlsaWatchdog::Outcome AlsaWatchdog::Run(const std::string& device, std::function
         throw NotAnswering(device, strprintf("an earlier call to it has not returned in %d s", int(bound.count())));
     auto pending = std::make_shared<PendingCall<Outcome>>();
     std::thread helper([pending, call = std::move(call), discard = std::move(discard)] {
-        Outcome outcome = call();
+        Outcome outcome{};
+        AlsaPluginLibraries::KeepWhatLoads([&outcome, &call] { outcome = call(); });
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->abandoned) {
             discard(outcome);

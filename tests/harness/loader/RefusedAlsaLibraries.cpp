@@ -1,6 +1,6 @@
-// A machine without alsa-lib and libsamplerate, as far as a process preloading this sees:
+// A machine without alsa-lib and libsoxr, as far as a process preloading this sees:
 // dlopen of either library fails as the loader fails for a library that is not installed.
-// RODADEV_REFUSED_LIBRARIES names the ones to refuse instead ("libsamplerate.so.0": a machine
+// RODADEV_REFUSED_LIBRARIES names the ones to refuse instead ("libsoxr.so.0": a machine
 // with alsa-lib alone). Everything else is opened as usual.
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +12,7 @@ namespace {
 bool Refused(const char* file) {
     if (!file) return false;
     const char* named = std::getenv("RODADEV_REFUSED_LIBRARIES");
-    if (!named || !*named)
-        return std::strcmp(file, "libasound.so.2") == 0 || std::strcmp(file, "libsamplerate.so.0") == 0;
+    if (!named || !*named) return std::strcmp(file, "libasound.so.2") == 0 || std::strcmp(file, "libsoxr.so.0") == 0;
     const std::string list = std::string(",") + named + ",";
     return list.find(std::string(",") + file + ",") != std::string::npos;
 }

@@ -42,6 +42,44 @@ TEST(Resampler, KeepsTonesUpTo10kHzWithinOneDecibelOverTheRoundTrip) {
         }
 }
 
+// The frequency response test's highest tone on a card at 48000 Hz: played from its 22050 Hz file
+// and recorded back to 22050 Hz, each conversion keeps it within half a dB of its level, on both
+// channels, as it keeps 1 kHz.
+TEST(Resampler, Keeps10kHzWithinHalfADecibelEachWayAt48kHz) {
+    struct Way {
+        int from;
+        int to;
+    };
+    for (const Way way : {Way{22050, 48000}, Way{48000, 22050}})
+        for (double frequency : {1000.0, 10000.0}) {
+            std::vector<float> stereo;
+            for (float sample : Tone(frequency, way.from, way.from)) stereo.insert(stereo.end(), {sample, sample});
+            const std::vector<float> converted = Resample(stereo, 2, way.from, way.to);
+            ASSERT_NEAR(static_cast<double>(converted.size()), 2.0 * way.to, 4.0);
+            for (int channel : {0, 1}) {
+                std::vector<float> side;
+                for (std::size_t i = static_cast<std::size_t>(channel); i < converted.size(); i += 2)
+                    side.push_back(converted[i]);
+                const double lossDb = 20 * std::log10(Amplitude(side, frequency, way.to) / 0.5);
+                EXPECT_NEAR(lossDb, 0.0, 0.5)
+                    << frequency << " Hz, " << way.from << " to " << way.to << " Hz, channel " << channel;
+            }
+        }
+}
+
+// A 48000 Hz recording holds what lies between 11025 and 24000 Hz too (the second and third
+// harmonics of a loud tone, the hiss): brought down to 22050 Hz it must not fold back onto the
+// tones the tests measure. Each tone above the new Nyquist frequency would land at 22050 Hz
+// less itself.
+TEST(Resampler, FoldsNothingAboveTheRecordingsNyquistFrequencyBackIntoIt) {
+    for (double frequency : {12050.0, 15000.0, 20000.0}) {
+        const std::vector<float> converted = Resample(Tone(frequency, 48000, 48000), 1, 48000, 22050);
+        const double image = 22050.0 - frequency;
+        const double levelDb = 20 * std::log10(Amplitude(converted, image, 22050) / 0.5 + 1e-12);
+        EXPECT_LT(levelDb, -100.0) << frequency << " Hz folded back to " << image << " Hz";
+    }
+}
+
 TEST(Resampler, KeepsTheChannelsApart) {
     std::vector<float> stereo;
     for (int n = 0; n < 4410; ++n) {

@@ -1,0 +1,54 @@
+#include "audio/hardware/alsa/AlsaPluginLibraries.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "common/Debug.h"
+
+namespace {
+
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+std::mutex keptMutex;
+// Leaked on purpose: an abandoned call's thread may still come here while the process exits.
+std::set<std::string>& KeptObjects() {
+    static auto* kept = new std::set<std::string>;
+    return *kept;
+}
+
+}  // namespace
+
+void AlsaPluginLibraries::KeepWhatLoads(const std::function<void()>& call) {
+    const std::set<std::string> before = LoadedObjects();
+    call();
+    const std::set<std::string> after = LoadedObjects();
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (const std::string& name : after) {
+        if (before.count(name) || KeptObjects().count(name)) continue;
+        // RTLD_NODELETE on an object already loaded marks it never to be unloaded; the reference
+        // taken here is given back at once, the mark stays.
+        void* handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        if (!handle) continue;  // closed meanwhile by another thread's device
+        ::dlclose(handle);
+        KeptObjects().insert(name);
+        dbgprintf("[alsa] kept loaded: %s\n", name.c_str());
+    }
+}
+
+int AlsaPluginLibraries::Kept() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    return static_cast<int>(KeptObjects().size());
+}
