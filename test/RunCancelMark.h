@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 
 // The cancel mark of the run on the calling thread, for work deep below a test body (a
 // recording) that has no test at hand but must stop soon after the host cancels the run.
@@ -14,6 +15,10 @@ public:
 
     // True when the run on the calling thread has been cancelled; false outside a run.
     static bool Raised();
+    // Waits `length`, or less once the run on the calling thread is cancelled: a test that sounds
+    // or pauses for seconds must still end soon after the host asks. True when it waited the
+    // whole length.
+    static bool Sleep(std::chrono::milliseconds length);
 
 private:
     const std::atomic<bool>* previous;

@@ -109,6 +109,17 @@ void PlayerProcess::Wait() {
     child = -1;
 }
 
+bool PlayerProcess::WaitUnless(const std::function<bool()>& stop) {
+    for (;;) {
+        if (child <= 0 || Reaped(child)) {
+            child = -1;
+            return true;
+        }
+        if (stop()) return false;
+        std::this_thread::sleep_for(exitPoll);
+    }
+}
+
 void PlayerProcess::Stop() {
     if (child <= 0) return;
     auto age = std::chrono::steady_clock::now() - started;

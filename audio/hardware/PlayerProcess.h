@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -20,6 +21,9 @@ public:
     bool Start(const std::string& file);
     // Waits until the player has ended; returns at once when none runs.
     void Wait();
+    // Waits until the player has ended or `stop` says to give up (asked every few milliseconds);
+    // true when it has ended (or none runs), false when it still plays.
+    bool WaitUnless(const std::function<bool()>& stop);
     // Stops a player that still runs (SIGTERM, SIGKILL when it has not ended after a grace)
     // and reaps it; nothing when none runs.
     void Stop();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "audio/hardware/PlayerProcess.h"
+#include "test/RunCancelMark.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ BackgroundPlayer& Background() {
 
 void RunWavePlayer(const std::string& file) {
     PlayerProcess player;
-    if (player.Start(file)) player.Wait();
+    // A cancelled run stops its player rather than listen to the file to its end.
+    if (player.Start(file) && !player.WaitUnless([] { return RunCancelMark::Raised(); })) player.Stop();
 }
 
 void StartWavePlayer(const std::string& file) {

@@ -5,7 +5,8 @@
 // argument, never through a shell. A player that is missing or fails is not reported: the
 // operator's answer decides whether the sound was heard.
 
-// Plays `file` and returns when the player has ended.
+// Plays `file` and returns when the player has ended, or soon after the calling thread's run
+// is cancelled, the player stopped.
 void RunWavePlayer(const std::string& file);
 // Starts playing `file` and returns once the player runs, leaving it to play on (the process's
 // one background player; one started earlier is stopped first). Nothing when it cannot start.

@@ -10,6 +10,7 @@
 #include "audio/hardware/alsa/MidiFile.h"
 #include "common/Debug.h"
 #include "common/VokError.h"
+#include "test/RunCancelMark.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ void WaitForTick(snd_seq_t* seq, int queue, unsigned int lastTick) {
     snd_seq_queue_status_t* status = nullptr;
     snd_seq_queue_status_alloca(&status);
     for (;;) {
+        // A cancelled run stops the song where it is; closing the sequencer drops the rest.
+        if (RunCancelMark::Raised()) return;
         if (snd_seq_get_queue_status(seq, queue, status) < 0) return;
         if (snd_seq_queue_status_get_tick_time(status) >= lastTick) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

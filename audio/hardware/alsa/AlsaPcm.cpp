@@ -36,6 +36,10 @@ constexpr int buffersOfSlack = 4;
 // less that is 2 s, its longest.
 constexpr int firstFramesAllowanceMilliseconds = 2000;
 
+// The longest one wait for the device lasts before the transfer looks again whether to stop:
+// the wait as a whole stays bounded by the deadline, and a cancel is seen within this.
+constexpr int waitSliceMilliseconds = 50;
+
 const char* StreamWord(snd_pcm_stream_t stream) { return stream == SND_PCM_STREAM_CAPTURE ? "recording" : "playback"; }
 
 std::string BusyReason(const AlsaDevice& device, snd_pcm_stream_t stream, int error) {
@@ -241,21 +245,24 @@ private:
 // that cannot move a period now answers EAGAIN (it is opened non-blocking): the loop then sleeps
 // in snd_pcm_wait until the device has room or frames, bounded by the deadline, and never asks
 // again at once. Under- and overruns are recovered (StreamRecovery); any other error, or a
-// recovery given up, ends the transfer at once. Returns 0 when all went through, else
-// alsa-lib's error, or timedOut when the stream moved nothing for the deadline; `frames` is then
-// what is left.
+// recovery given up, ends the transfer at once. `stop` is asked before each try, so a wait of
+// the deadline's length is cut into slices. Returns 0 when all went through, else alsa-lib's
+// error, timedOut when the stream moved nothing for the deadline, or stopped when `stop` said
+// so; `frames` is then what is left.
 template <class Byte, class Transfer>
-int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer) {
+int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer,
+                         const StopCheck& stop) {
     TransferDeadline deadline(StallMilliseconds(AwaitingFirstFrames()));
     StreamRecovery recovery;
     bool saidReady = false;
     while (frames > 0) {
+        if (stop && stop()) return stopped;
         if (deadline.Passed()) return timedOut;
         snd_pcm_sframes_t moved = transfer(at, frames);
         if (moved == -EINTR) continue;
         if (moved == -EAGAIN || moved == 0) {
             if (saidReady) std::this_thread::sleep_for(readyButIdlePause);
-            const int ready = snd_pcm_wait(pcm, deadline.WaitMilliseconds());
+            const int ready = snd_pcm_wait(pcm, std::min(deadline.WaitMilliseconds(), waitSliceMilliseconds));
             saidReady = ready > 0;
             if (ready >= 0 || ready == -EINTR) continue;
             moved = ready;
@@ -274,28 +281,32 @@ int AlsaPcm::TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame,
     return 0;
 }
 
-bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure) {
-    int error = TransferAll(static_cast<const char*>(data), frames, bytesPerFrame,
-                            [this](const char* at, snd_pcm_uframes_t count) { return snd_pcm_writei(pcm, at, count); });
+bool AlsaPcm::Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure,
+                    const StopCheck& stop) {
+    int error = TransferAll(
+        static_cast<const char*>(data), frames, bytesPerFrame,
+        [this](const char* at, snd_pcm_uframes_t count) { return snd_pcm_writei(pcm, at, count); }, stop);
     if (error == timedOut)
         failure = strprintf("%s took no sound for %d ms", name.c_str(), StallMilliseconds(AwaitingFirstFrames()));
     else if (error < 0)
         failure = name + ": " + snd_strerror(error);
-    return error == 0;
+    return error == 0 || error == stopped;
 }
 
-void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
+bool AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame, const StopCheck& stop) {
     const snd_pcm_uframes_t asked = frames;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) {
         snd_pcm_start(pcm);
         started = Clock::now();
     }
     const bool first = AwaitingFirstFrames();
-    int error = TransferAll(static_cast<char*>(data), frames, bytesPerFrame,
-                            [this](char* at, snd_pcm_uframes_t count) { return snd_pcm_readi(pcm, at, count); });
+    int error = TransferAll(
+        static_cast<char*>(data), frames, bytesPerFrame,
+        [this](char* at, snd_pcm_uframes_t count) { return snd_pcm_readi(pcm, at, count); }, stop);
     if (first && !AwaitingFirstFrames())
         firstFramesMilliseconds =
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+    if (error == stopped) return false;
     if (error == timedOut)
         throw VokError("Recording failed", name,
                        strprintf("the device delivered nothing for %d ms (%lu of %lu frames read)",
@@ -303,6 +314,7 @@ void AlsaPcm::Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame) {
     if (error < 0)
         throw VokError("Recording failed", name,
                        strprintf("%s (%lu of %lu frames read)", snd_strerror(error), asked - frames, asked));
+    return true;
 }
 
 bool AlsaPcm::AwaitingFirstFrames() const {

@@ -2,6 +2,7 @@
 #include <alsa/asoundlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "audio/hardware/alsa/AlsaDevice.h"
@@ -39,24 +40,32 @@ public:
     // How long the recording waited from its start for its first frames; -1 before they came.
     int FirstFramesMilliseconds() const { return firstFramesMilliseconds; }
 
-    // Writes all `frames`, recovering from an underrun; false when the stream fails or takes
-    // nothing for the wait's bound, with the reason in `failure`.
-    bool Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure);
-    // Reads exactly `frames`, recovering from an overrun; raises VokError naming the device when
-    // it fails or delivers nothing for the wait's bound.
-    void Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame);
+    // Says when a transfer is to end early (a stop, a cancel); it is asked before every try and
+    // between the slices of every wait, so a transfer never outlasts it by more than a slice.
+    using StopCheck = std::function<bool()>;
+
+    // Writes all `frames`, recovering from an underrun, unless `stop` says to end first; false
+    // when the stream fails or takes nothing for the wait's bound, with the reason in `failure`.
+    bool Write(const void* data, snd_pcm_uframes_t frames, int bytesPerFrame, std::string& failure,
+               const StopCheck& stop);
+    // Reads exactly `frames`, recovering from an overrun; false when `stop` said to end first.
+    // Raises VokError naming the device when it fails or delivers nothing for the wait's bound.
+    bool Read(void* data, snd_pcm_uframes_t frames, int bytesPerFrame, const StopCheck& stop);
     // Frames written and not yet played; 0 when the stream cannot tell.
     snd_pcm_uframes_t Queued() const;
     // Drops what is queued.
     void Drop();
 
 private:
-    // Not an alsa-lib error: what TransferAll returns when the stream stopped moving.
+    // Not alsa-lib errors: what TransferAll returns when the stream stopped moving, and when it
+    // was told to stop.
     static constexpr int timedOut = 1;
+    static constexpr int stopped = 2;
 
     void Open(const std::string& pcmName, snd_pcm_stream_t stream, int& error);
     template <class Byte, class Transfer>
-    int TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer);
+    int TransferAll(Byte* at, snd_pcm_uframes_t& frames, int bytesPerFrame, const Transfer& transfer,
+                    const StopCheck& stop);
     unsigned int ChooseRate(snd_pcm_hw_params_t* params, unsigned int soundRate);
     // A buffer of about 100 ms in periods of about 20 ms, or the nearest the device takes; each
     // size it refuses leaves `params` as they were.

@@ -13,6 +13,7 @@
 #include "audio/hardware/alsa/WaveStream.h"
 #include "common/Debug.h"
 #include "common/VokError.h"
+#include "test/RunCancelMark.h"
 
 // The moment a playback sounds, or the reason it never will; shared by the caller waiting for
 // it and the thread that plays.
@@ -20,10 +21,14 @@ class PlaybackStart {
 public:
     void Sounding() { Settle(""); }
     void Failed(const std::string& reason) { Settle(reason.empty() ? "playback failed" : reason); }
-    // Waits until the playback sounds or fails; the failure's reason, empty when it sounds.
-    std::string Wait() {
+    // Waits until the playback sounds or fails, at most `limit`; false when neither came in time.
+    bool WaitFor(std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return settled; });
+        return changed.wait_for(lock, limit, [this] { return settled; });
+    }
+    // The failure's reason once settled, empty when it sounds.
+    std::string Failure() {
+        std::lock_guard<std::mutex> lock(mutex);
         return failure;
     }
 
@@ -51,6 +56,8 @@ constexpr std::size_t pieceFrames = 16384;
 // A playback whose queue stops shrinking this long after the last write has stalled.
 constexpr auto drainStall = std::chrono::seconds(2);
 constexpr auto drainPoll = std::chrono::milliseconds(2);
+// How often a caller waiting for a playback to sound looks whether its run was cancelled.
+constexpr auto startPoll = std::chrono::milliseconds(20);
 
 std::vector<std::int16_t> ToSixteenBit(const std::vector<float>& samples) {
     std::vector<std::int16_t> out(samples.size());
@@ -93,13 +100,23 @@ void AlsaPlayer::Play(const std::string& file, bool wait) {
     if (wait) {
         Run(*sound, *start);
     } else {
-        playing = std::thread([this, sound = std::move(*sound), start]() mutable { Run(sound, *start); });
+        playing = std::thread([this, sound = std::move(*sound), start]() mutable {
+            // The player's own thread has no run: a stop is its cancel, so that a device open
+            // that waits for a server gives up on it as the run's own calls do.
+            RunCancelMark stopIsCancel(stopping);
+            Run(sound, *start);
+        });
     }
-    std::string failure = start->Wait();
+    // A run cancelled while the tone is still to sound stops the player instead of waiting.
+    while (!start->WaitFor(startPoll))
+        if (RunCancelMark::Raised()) stopping = true;
+    std::string failure = start->Failure();
     if (failure.empty()) return;
     dbgprintf("[alsa] playback failed: %s\n", failure.c_str());
     NoteForOperator(device.pcm, failure);
 }
+
+bool AlsaPlayer::Stopped() const { return stopping || RunCancelMark::Raised(); }
 
 void AlsaPlayer::Stop() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -134,7 +151,8 @@ bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& con
     bool sounding = false;
     const auto opened = std::chrono::steady_clock::now();
     std::string failure;
-    while (!stopping) {
+    const AlsaPcm::StopCheck stopped = [this] { return Stopped(); };
+    while (!Stopped()) {
         if (at * channels >= frames.size()) {
             if (ended) break;
             const std::vector<float> piece = sound.Next(pieceFrames);
@@ -144,7 +162,7 @@ bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& con
             continue;
         }
         const std::size_t count = std::min(period, frames.size() / channels - at);
-        if (!pcm.Write(frames.data() + at * channels, count, static_cast<int>(channels) * 2, failure)) {
+        if (!pcm.Write(frames.data() + at * channels, count, static_cast<int>(channels) * 2, failure, stopped)) {
             start.Failed(failure);
             return false;
         }
@@ -165,7 +183,7 @@ bool AlsaPlayer::WriteLoop(AlsaPcm& pcm, WaveStream& sound, StreamResampler& con
 // The queue sounds out unless stopped; a stop drops it, and never waits for the tone.
 void AlsaPlayer::DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audible, PlaybackStart& start) {
     auto lastProgress = std::chrono::steady_clock::now();
-    for (std::size_t queued = pcm.Queued(); !stopping && queued > 0;) {
+    for (std::size_t queued = pcm.Queued(); !Stopped() && queued > 0;) {
         std::this_thread::sleep_for(drainPoll);
         if (Played(pcm, written) >= audible) start.Sounding();
         std::size_t now = pcm.Queued();

@@ -29,7 +29,7 @@ public:
     // Stops what still plays, then plays `file`: with `wait` until it has been played out;
     // without, returns once the tone sounds (the stream runs and its first period has been
     // played), leaving it to play on, so that a recording started next hears it from its first
-    // frame.
+    // frame. A cancel of the calling thread's run ends either wait soon, the playback stopped.
     void Play(const std::string& file, bool wait);
     // Stops the playback that still plays, dropping what is queued; nothing when none plays.
     void Stop();
@@ -51,6 +51,9 @@ private:
     // Waits while the queue plays out, until it is empty, stops shrinking or a stop comes.
     void DrainLoop(AlsaPcm& pcm, std::size_t written, std::size_t audible, PlaybackStart& start);
     void StopLocked();
+    // A stop, or the cancel of the run on the calling thread (a playback waited for plays on
+    // the run's own thread): either ends the playback, what is queued dropped.
+    bool Stopped() const;
 
     AlsaDevice device;
     std::mutex mutex;  // tests may come from more than one host thread

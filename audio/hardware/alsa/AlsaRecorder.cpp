@@ -8,6 +8,7 @@
 #include "audio/hardware/alsa/Resampler.h"
 #include "common/Debug.h"
 #include "common/PcmWave.h"
+#include "test/RunCancelMark.h"
 
 namespace {
 
@@ -39,12 +40,15 @@ std::vector<unsigned char> AlsaRecorder::Capture(int milliseconds, int channels)
               pcm.Name().c_str(), channels, sampleRate, rate);
     std::vector<std::int16_t> captured(FramesFor(milliseconds, rate) * static_cast<std::size_t>(channels));
     const std::size_t piece = std::max<std::size_t>(pcm.PeriodFrames(), 1) * static_cast<std::size_t>(channels);
+    // A read that waits for the device ends as soon as the run is cancelled, and the next turn
+    // raises the cancel.
+    const AlsaPcm::StopCheck canceled = [] { return RunCancelMark::Raised(); };
     for (std::size_t done = 0; done < captured.size();) {
         StopWhenCanceled();
         std::size_t samples = std::min(piece, captured.size() - done);
-        pcm.Read(captured.data() + done, samples / static_cast<std::size_t>(channels),
-                 channels * static_cast<int>(sizeof(std::int16_t)));
-        done += samples;
+        if (pcm.Read(captured.data() + done, samples / static_cast<std::size_t>(channels),
+                     channels * static_cast<int>(sizeof(std::int16_t)), canceled))
+            done += samples;
     }
     dbgprintf("[alsa] %s: the recording's first frames came %d ms after its start\n", pcm.Name().c_str(),
               pcm.FirstFramesMilliseconds());

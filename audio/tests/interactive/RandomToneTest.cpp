@@ -1,16 +1,17 @@
 #include "audio/tests/interactive/RandomToneTest.h"
 
+#include <chrono>
 #include <vector>
 
 #include "audio/component/SystemSpeaker.h"
 #include "audio/component/audioxml.h"
 #include "audio/tests/TestDevice.h"
 #include "common/Persist.h"
-#include "common/TimeUtils.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "common/cRandomNumber.h"
 #include "core/ClassRegistrar.h"
+#include "test/RunCancelMark.h"
 
 ClassRegistrar<RandomToneTest> RandomToneTestClassRegistrar;
 
@@ -44,13 +45,16 @@ void RandomToneTest::ReadAndWrite(ptstream& stream, direction dir, unsigned int)
 void RandomToneTest::CopyFromPointer(const Persistent* other) { CopyFromPointerAs(this, other); }
 
 void RandomToneTest::SoundBeeps(SystemSpeaker& speaker, int count) {
+    using std::chrono::milliseconds;
+    // A cancel ends the beeps where they are, the speaker switched off; nobody counts them then.
     for (int beep = 0; beep < count; ++beep) {
         speaker.pctone(frequency);
-        SleepMS(beepMilliseconds);
+        const bool sounded = RunCancelMark::Sleep(milliseconds(beepMilliseconds));
         speaker.pctone(0);
-        SleepMS(beepMilliseconds);
+        if (!sounded || !RunCancelMark::Sleep(milliseconds(beepMilliseconds))) return;
     }
-    for (int silent = count; silent < maxBeeps; ++silent) SleepMS(beepSlotMilliseconds);
+    for (int silent = count; silent < maxBeeps; ++silent)
+        if (!RunCancelMark::Sleep(milliseconds(beepSlotMilliseconds))) return;
 }
 
 bool RandomToneTest::DoRun(const XmlObject& command) {

@@ -1,5 +1,6 @@
 #include "audio/tests/interactive/ToneTest.h"
 
+#include <chrono>
 #include <climits>
 #include <utility>
 #include <cstdlib>
@@ -9,11 +10,11 @@
 #include "audio/tests/interactive/PromptButtons.h"
 #include "audio/tests/TestDevice.h"
 #include "common/Persist.h"
-#include "common/TimeUtils.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "common/xmldef.h"
 #include "core/ClassRegistrar.h"
+#include "test/RunCancelMark.h"
 
 ClassRegistrar<ToneTest> ToneTestClassRegistrar;
 
@@ -85,7 +86,8 @@ bool ToneTest::DoRun(const XmlObject& command) {
     SetFrequency(command);
     PromptUser(Translate("Are you ready to test the speaker?"), "OK");
     speaker.pctone(frequency);
-    SleepMS(toneMilliseconds);
+    // A cancel cuts the tone short: the operator who pressed Ctrl-C is not kept listening.
+    RunCancelMark::Sleep(std::chrono::milliseconds(toneMilliseconds));
     speaker.pctone(0);
 
     bool passed = false;

@@ -1,6 +1,7 @@
 #include "audio/tests/interactive/WaveChannelTest.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
@@ -9,11 +10,11 @@
 #include "audio/tests/TestDevice.h"
 #include "audio/tests/interactive/WaveChannelPrompt.h"
 #include "common/StringUtils.h"
-#include "common/TimeUtils.h"
 #include "common/Translator.h"
 #include "common/VokError.h"
 #include "common/cRandomNumber.h"
 #include "core/ClassRegistrar.h"
+#include "test/RunCancelMark.h"
 
 ClassRegistrar<WaveChannelTest> WaveChannelTestClassRegistrar;
 
@@ -129,6 +130,8 @@ bool WaveChannelTest::DoRun(const XmlObject&) {
 void WaveChannelTest::TestChannels(SoundCard& card, int percent) {
     const BooleanParameter* enabled[] = {&leftChannel, &rightChannel, &multiChannel};
     for (int i = 0; i < 3; ++i) {
+        // A cancelled run asks about no further channel.
+        if (IsCanceled()) return;
         if (!enabled[i]->GetValue()) continue;
         const ChannelSequence& sequence = channelSequences[i];
         SetProgress(sequence.progress, 100);
@@ -150,11 +153,16 @@ bool WaveChannelTest::TestWaveChannel(char channel) {
     prompt.SetCaption(strprintf("[%c] ", channel) + Translate("Enter number you are hearing"));
     // Without a thread of its own the prompt is answered here, and the file plays once.
     if (!prompt.start()) prompt.go();
-    SleepMS(delaySeconds * 1000);
-    do {
+    using std::chrono::milliseconds;
+    RunCancelMark::Sleep(milliseconds(delaySeconds * 1000));
+    while (!IsCanceled()) {
         card.WavePlay(soundFiles[index], true);
-        SleepMS(replayPauseMilliseconds);
-    } while (!prompt.isFinished());
+        RunCancelMark::Sleep(milliseconds(replayPauseMilliseconds));
+        if (prompt.isFinished()) break;
+    }
+    // A cancel gives the question up; the prompt's thread ends with the prompt, and the run
+    // ends as cancelled whatever the channel's verdict.
+    if (!prompt.isFinished()) return false;
     prompt.RethrowFailure();
     return prompt.GetResult() != index;
 }
