@@ -19,7 +19,7 @@
 #include "simulator/machine/FakeConsole.h"
 #include "simulator/machine/FakePlayer.h"
 #include "simulator/oss/FakeMixer.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 
 namespace {
 

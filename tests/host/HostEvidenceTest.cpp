@@ -13,7 +13,7 @@
 #include "tests/host/HeadlessBrowser.h"
 #include "tests/harness/HostProcess.h"
 #include "tests/harness/PrivateMedia.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

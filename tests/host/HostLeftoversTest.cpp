@@ -13,7 +13,7 @@
 #include "tests/harness/PrivateMedia.h"
 #include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
 #include "tests/harness/InstalledHost.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 
 namespace {
 

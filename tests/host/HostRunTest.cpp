@@ -15,7 +15,7 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/boundary/LoadScale.h"
 #include "tests/harness/HostProcess.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "simulator/machine/TempDirectory.h"
 #include "tests/harness/HostProcess.h"
 #include "tests/harness/PrivateMedia.h"
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 #include "tests/host/report/ReportSamples.h"
 
 namespace {

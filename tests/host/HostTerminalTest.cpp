@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 
 namespace {
 

@@ -26,11 +26,15 @@ public:
     // True once the output holds `text` after what earlier waits consumed; false when the
     // limit passed or the host ended first.
     bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    // Collects what the host writes for `length`, so that a host writing to its terminal meanwhile
+    // is never held up by a full one; false when the host closed the terminal first.
+    bool ReadFor(std::chrono::milliseconds length);
     void Type(const std::string& keys);
     // Sends `number` to the host alone, as another program (a CI runner, `kill`) would.
     void Signal(int number);
     // The exit status once the host ended, 128 + the signal's number when a signal ended it
-    // (as shells tell it), -1 when it did not end within the limit.
+    // (as shells tell it), -1 when it did not end within the limit (it may be asked again).
+    // Returns within a few milliseconds of the host's end, with all it wrote.
     int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     const std::string& Output() const { return output; }
     pid_t Pid() const { return child; }

@@ -1,4 +1,4 @@
-#include "tests/host/HostTerminal.h"
+#include "tests/harness/HostTerminal.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -77,18 +78,29 @@ void HostTerminal::Signal(int number) {
     if (child > 0 && !ended) kill(child, number);
 }
 
+bool HostTerminal::ReadFor(std::chrono::milliseconds length) {
+    Clock::time_point deadline = Clock::now() + length;
+    while (Left(deadline).count() > 0)
+        if (!ReadSome(Left(deadline))) return Left(deadline).count() <= 0;
+    return true;
+}
+
+// Reads in short slices while looking for the end, rather than until the terminal closes: a
+// process the host left behind may hold it open.
 int HostTerminal::Finish(std::chrono::milliseconds limit) {
+    constexpr std::chrono::milliseconds slice{5};
     Clock::time_point deadline = Clock::now() + limit;
-    while (Left(deadline).count() > 0 && ReadSome(Left(deadline))) {}
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             ended = true;
+            // What it wrote before it ended is still in the terminal.
+            while (ReadSome(std::chrono::milliseconds(0))) {}
             if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (Left(deadline).count() <= 0) return -1;
-        usleep(10000);
+        if (!ReadSome(std::min(slice, Left(deadline)))) usleep(2000);
     }
 }
 
