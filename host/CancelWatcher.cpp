@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,7 @@ CancelWatcher::~CancelWatcher() {
     ssize_t ignored = write(writeEnd.Get(), &stopByte, 1);
     (void)ignored;
     watcher.join();
+    if (canceller.joinable()) canceller.join();
 }
 
 int CancelWatcher::OpenPipe(int (&ends)[2]) {
@@ -88,8 +90,17 @@ void CancelWatcher::Watch() {
         while (read(readEnd.Get(), &byte, 1) == 1) {
             if (byte == stopByte) return;
             if (byte == quitByte) Quit();
-            if (byte == cancelByte) SendCancel(true);
+            if (byte == cancelByte) StartCancel();
         }
+    }
+}
+
+void CancelWatcher::StartCancel() {
+    if (canceller.joinable()) return;
+    try {
+        canceller = std::thread(&CancelWatcher::SendCancel, this, true);
+    } catch (const std::system_error&) {
+        SendCancel(true);
     }
 }
 

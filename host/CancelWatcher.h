@@ -13,13 +13,15 @@
 // The cancel command is sent once, whoever asks first.
 // A second Ctrl-C, SIGTERM or SIGHUP ends the program: the watcher runs `beforeQuit` (which
 // silences what the test may have left sounding) and the signal then ends the process as it
-// would have without a handler. Should the watcher not get there, the next such signal ends
-// it at once. SIGINT, SIGTERM and SIGHUP are handled so from construction to destruction; one
-// watcher exists at a time.
+// would have without a handler. The cancel a Ctrl-C asks for is sent from a thread of its own,
+// so that a cancel held up (a terminal that takes no output) never keeps the watcher from
+// quitting. Should the watcher not get there, the next such signal ends it at once. SIGINT,
+// SIGTERM and SIGHUP are handled so from construction to destruction; one watcher exists at a
+// time.
 class CancelWatcher {
 public:
     // `cancel` sends the cancel command, told whether Ctrl-C asked for it (else RequestCancel);
-    // it runs once, on the watcher thread for Ctrl-C. `beforeQuit` runs
+    // it runs once, on the canceller thread for Ctrl-C. `beforeQuit` runs
     // on the watcher thread before a quitting signal ends the process; it must not throw. Throws
     // when the pipe or the thread cannot be made, and then leaves the signals and the
     // descriptors as they were.
@@ -53,6 +55,8 @@ private:
     static void OnSignal(int signalNumber);
     static void Wake(char byte);
     void Watch();
+    // Sends the Ctrl-C's cancel on the canceller thread, or here when no thread can be had.
+    void StartCancel();
     void SendCancel(bool byInterrupt);
     [[noreturn]] void Quit();
 
@@ -69,5 +73,6 @@ private:
     FileDescriptor readEnd{OpenPipe(pipeEnds)};
     FileDescriptor writeEnd{pipeEnds[1]};
     InterruptHandler handler{writeEnd.Get()};
+    std::thread canceller;  // started by the watcher, joined once it has ended
     std::thread watcher;
 };

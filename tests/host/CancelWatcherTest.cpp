@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -98,6 +99,29 @@ TEST_F(CancelWatcherLifetime, CtrlCSendsTheCancelFromTheWatcherSayingSo) {
     EXPECT_EQ(sent, 1);
     EXPECT_TRUE(byInterrupt);
     EXPECT_TRUE(watcher.Requested());
+}
+
+// The cancel a Ctrl-C asks for can be held up (its line to a terminal that takes no output): a
+// second Ctrl-C quits all the same, after beforeQuit, as the signal would have without a handler.
+TEST(CancelWatcherQuitting, ASecondCtrlCQuitsWhileTheFirstOnesCancelIsHeldUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> canceling{false};
+            CancelWatcher watcher(
+                [&](bool) {
+                    canceling = true;
+                    for (;;) pause();
+                },
+                [] { std::fputs("quitting\n", stderr); });
+            raise(SIGINT);
+            for (int wait = 0; wait < 500 && !canceling; ++wait) usleep(10000);
+            raise(SIGINT);
+            for (int wait = 0; wait < 1000; ++wait) usleep(10000);
+            std::fputs("the second Ctrl-C did not quit\n", stderr);
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "quitting");
 }
 
 }  // namespace
