@@ -1,9 +1,13 @@
 #include "simulator/oss/StationDspSource.h"
 
+#include <dirent.h>
 #include <linux/soundcard.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <thread>
 
 #include "simulator/station/WavReader.h"
 
@@ -23,6 +27,46 @@ RecordingFormat RecordingFormatOf(const DspFormat& format) {
     recording.channels = format.channels;
     recording.rate = format.rate;
     return recording;
+}
+
+// Whether a child of this process runs (a zombie does not). Unknown counts as running.
+bool AChildRuns() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return true;
+    bool runs = false, known = true;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream children(std::string("/proc/self/task/") + task->d_name + "/children");
+        if (!children) {
+            known = false;
+            continue;
+        }
+        for (pid_t child = 0; children >> child;) {
+            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::string::size_type name = line.rfind(')');
+            // Gone meanwhile, or not yet readable: running counts until it is seen ended.
+            runs = runs || name == std::string::npos || line.compare(name + 1, 3, " Z ") != 0;
+        }
+    }
+    ::closedir(tasks);
+    return runs || !known;
+}
+
+// The component's first read may come before its player has noted its start; the player can
+// still note it only while a child of this process runs. One that a Ctrl-C killed with the
+// host's process group (or that never started) leaves nothing to wait for, as a real input
+// does not wait: it records on, and the reader sees the run's cancel.
+bool WaitForThePlayer(const FakePlayer& player, std::size_t count, std::chrono::milliseconds bound) {
+    constexpr std::chrono::milliseconds poll{2};
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (player.StartedRuns().size() >= count) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!AChildRuns()) return player.StartedRuns().size() >= count;
+        std::this_thread::sleep_for(poll);
+    }
 }
 
 std::string PathOf(const FakePlayer::StartedRun& run) {
@@ -56,7 +100,7 @@ std::shared_ptr<const ReferenceSignal> StationDspSource::ReferenceOfThisRecordin
         bound = !plays ? unknownBound : *plays ? playerBound : noPlayerBound;
     }
     name = "<nothing plays>";
-    if (!player.WaitForStarts(seen + 1, bound)) return nullptr;
+    if (!WaitForThePlayer(player, seen + 1, bound)) return nullptr;
     std::vector<FakePlayer::StartedRun> runs = player.StartedRuns();
     {
         std::lock_guard<std::mutex> lock(mutex);
