@@ -43,6 +43,10 @@ HostTerminal::HostTerminal(const HostInvocation& invocation) {
     size.ws_col = 80;
     child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
+        // As a shell starts a job at a terminal: a test run in the background (a shell without
+        // job control ignores SIGINT and SIGQUIT there) must not hand its host a Ctrl-C ignored.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
         if (!invocation.directory.empty() && chdir(invocation.directory.c_str()) != 0) _exit(127);
         execve(pointers[0], pointers.data(), variables.data());
         _exit(127);

@@ -9,9 +9,13 @@
 // clock, whatever the machine is doing; still it is a real-time bound on a shared machine, so
 // these run in the plain suite only (label "server"), never under the sanitizers or valgrind,
 // which make the host many times slower.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -42,8 +46,8 @@ constexpr milliseconds freezeSpan{2500};
 constexpr milliseconds frozenSpan{1500};
 constexpr int trials = 20;
 constexpr int frozenTrials = 10;
-constexpr int canceledStatus = 2;
-constexpr int quitStatus = 128 + SIGINT;
+// Passed, failed, canceled, or ended by SIGINT.
+const std::vector<int> endings = {0, 1, 2, 128 + SIGINT};
 // Loops no run gets through in the time of a trial, even one whose tries all fail at once.
 const std::string loops = "10000";
 
@@ -122,6 +126,24 @@ milliseconds Between(std::mt19937& generator, milliseconds low, milliseconds hig
 
 std::string Tail(const std::string& text) { return text.size() <= 1500 ? text : text.substr(text.size() - 1500); }
 
+// Typed before the terminal's child has become the host, a Ctrl-C would reach nobody (the
+// terminal has no process to signal yet): the moments count from the host's start, once the
+// child runs its program. False when it does not within the hang limit.
+bool WaitUntilTheHostRuns(HostTerminal& terminal) {
+    char resolved[PATH_MAX];
+    if (!realpath(HostProgramPath().c_str(), resolved)) return false;
+    const std::string host = resolved;
+    const std::string link = "/proc/" + std::to_string(terminal.Pid()) + "/exe";
+    const Clock::time_point limit = Clock::now() + hangLimit;
+    while (Clock::now() < limit) {
+        char running[PATH_MAX];
+        const ssize_t length = readlink(link.c_str(), running, sizeof running);
+        if (length > 0 && host == std::string(running, static_cast<std::size_t>(length))) return true;
+        if (!terminal.ReadFor(milliseconds(1))) return false;
+    }
+    return false;
+}
+
 struct Ending {
     milliseconds took{0};
     int status = -1;
@@ -135,6 +157,7 @@ struct Ending {
 std::optional<Ending> CtrlCAt(const HostInvocation& invocation, milliseconds moment, bool secondCtrlC,
                               SoundServerStation* freezing = nullptr, milliseconds freezeAt = milliseconds(0)) {
     HostTerminal terminal(invocation);
+    if (!WaitUntilTheHostRuns(terminal)) return std::nullopt;
     const Clock::time_point started = Clock::now();
     if (freezing) {
         if (!terminal.ReadFor(freezeAt)) return std::nullopt;
@@ -185,6 +208,7 @@ TEST_P(CtrlCDuringALoopingRun, EndsItWithinASecond) {
     const std::vector<std::string> common = invocation.arguments;
 
     int seconds = 0;
+    milliseconds longest{0};
     for (int trial = 0; trial < count; ++trial) {
         const LoopingRun& run = runs[static_cast<std::size_t>(trial) % runs.size()];
         invocation.arguments = common;
@@ -204,18 +228,21 @@ TEST_P(CtrlCDuringALoopingRun, EndsItWithinASecond) {
         }
         const std::string what =
             "trial " + std::to_string(trial) + " (seed " + std::to_string(seed) + "), " + run.name + ", " + when;
-        ASSERT_TRUE(ending) << what << ": the host ended before the Ctrl-C";
+        ASSERT_TRUE(ending) << what << ": the host did not start, or ended before the Ctrl-C";
         seconds += ending->secondSent;
+        longest = std::max(longest, ending->took);
         EXPECT_LT(ending->took.count(), exitBound.count())
             << what << (ending->secondSent ? ", and a second one" : "") << ": took " << ending->took.count() << " ms\n"
             << Tail(ending->output);
-        // Canceled; or ended by the Ctrl-C's signal, the second one's or a first one that came
-        // before the run began or after it ended.
-        EXPECT_TRUE(ending->status == canceledStatus || ending->status == quitStatus)
-            << what << ": exit status " << ending->status << "\n"
+        // Ended as a host ends: canceled, or by the signal (the second Ctrl-C's, or a first one
+        // that came before the runs began); passed or failed when it came after the try's last
+        // look at the cancel, the loops ended all the same. Never killed otherwise, or hung.
+        EXPECT_THAT(endings, ::testing::Contains(ending->status))
+            << what << ": exit status " << ending->status << ", " << ending->output.size() << " bytes written\n"
             << Tail(ending->output);
     }
-    std::cout << count << " trials, " << seconds << " of them with a second Ctrl-C" << std::endl;
+    std::cout << count << " trials, " << seconds << " of them with a second Ctrl-C; the longest ended "
+              << longest.count() << " ms after the first" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, CtrlCDuringALoopingRun,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "common/xmldef.h"
@@ -34,6 +35,35 @@ TEST(RunCancelMark, BelongsToTheThreadThatInstalledIt) {
     std::thread([&] { seenElsewhere = RunCancelMark::Raised(); }).join();
     EXPECT_TRUE(RunCancelMark::Raised());
     EXPECT_FALSE(seenElsewhere);
+}
+
+TEST(RunCancelMark, SleepWaitsItsLengthOutsideARunAndOnAMarkThatStaysDown) {
+    using Clock = std::chrono::steady_clock;
+    const auto length = std::chrono::milliseconds(60);
+    Clock::time_point start = Clock::now();
+    EXPECT_TRUE(RunCancelMark::Sleep(length));
+    EXPECT_GE(Clock::now() - start, length) << "slept too short";
+    std::atomic<bool> mark{false};
+    RunCancelMark run(mark);
+    start = Clock::now();
+    EXPECT_TRUE(RunCancelMark::Sleep(length));
+    EXPECT_GE(Clock::now() - start, length) << "slept too short";
+}
+
+TEST(RunCancelMark, SleepEndsWhenTheRunIsCancelledMeanwhile) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> mark{false};
+    RunCancelMark run(mark);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        mark = true;
+    });
+    const Clock::time_point start = Clock::now();
+    // A minute asked; far less taken, however busy the machine.
+    EXPECT_FALSE(RunCancelMark::Sleep(std::chrono::seconds(60)));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30.0);
+    canceller.join();
+    EXPECT_FALSE(RunCancelMark::Sleep(std::chrono::seconds(60))) << "a cancelled run sleeps no more";
 }
 
 class RunCancelMarkOfARun : public ComponentFixture {

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/hardware/SoundCard.h"
@@ -163,6 +165,36 @@ TEST_F(AlsaSoundCardTest, ACancelledRecordingLeavesNoFileAndNoSamples) {
     }
     EXPECT_FALSE(WaveFile::Read("tempfile.wav"));
     EXPECT_TRUE(Recorded(card).empty());
+}
+
+// A sound card that keeps time plays and records in real time: a cancel of the run stops a
+// playback waited for, or a recording, soon after it comes, not at the end of the sound.
+TEST_F(AlsaSoundCardTest, ACancelStopsAWaitedPlaybackAndARecordingSoon) {
+    using Clock = std::chrono::steady_clock;
+    constexpr double seconds = 20;
+    pcm->SetKeepsTime(true);
+    const std::string tone = WriteTone("long.wav", 1000, 2, seconds);
+    const std::function<void()> waits[] = {
+        [&] { card.WavePlay(tone, true); },
+        [&] { card.WaveRecord("tempfile.wav", static_cast<int>(seconds * 1000), true); },
+    };
+    for (const std::function<void()>& wait : waits) {
+        std::atomic<bool> cancelled{false};
+        RunCancelMark mark(cancelled);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancelled = true;
+        });
+        const Clock::time_point start = Clock::now();
+        try {
+            wait();
+        } catch (const VokError& error) {
+            EXPECT_STREQ(error.what(), "Cancel");
+        }
+        canceller.join();
+        // Half the sound at most, however busy the machine: without the cancel it takes all of it.
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), seconds / 2);
+    }
 }
 
 // A format-0 file of one track, 96 ticks a quarter: program 5, middle C for a quarter, then E.
