@@ -29,11 +29,12 @@ RecordingFormat RecordingFormatOf(const DspFormat& format) {
     return recording;
 }
 
-// Whether a child of this process runs (a zombie does not). Unknown counts as running.
-bool AChildRuns() {
+// True when this process has a child that has ended and is not yet reaped, and none that runs:
+// the component's player died (a zombie until the component stops it). Unknown counts as not.
+bool OnlyEndedChildren() {
     DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks) return true;
-    bool runs = false, known = true;
+    if (!tasks) return false;
+    bool running = false, ended = false, known = true;
     while (const dirent* task = ::readdir(tasks)) {
         if (task->d_name[0] == '.') continue;
         std::ifstream children(std::string("/proc/self/task/") + task->d_name + "/children");
@@ -46,25 +47,25 @@ bool AChildRuns() {
             std::string line;
             std::getline(stat, line);
             const std::string::size_type name = line.rfind(')');
-            // Gone meanwhile, or not yet readable: running counts until it is seen ended.
-            runs = runs || name == std::string::npos || line.compare(name + 1, 3, " Z ") != 0;
+            const bool zombie = name != std::string::npos && line.compare(name + 1, 3, " Z ") == 0;
+            (zombie ? ended : running) = true;
         }
     }
     ::closedir(tasks);
-    return runs || !known;
+    return known && ended && !running;
 }
 
-// The component's first read may come before its player has noted its start; the player can
-// still note it only while a child of this process runs. One that a Ctrl-C killed with the
-// host's process group (or that never started) leaves nothing to wait for, as a real input
-// does not wait: it records on, and the reader sees the run's cancel.
+// The component's first read may come before its player has noted its start, and a player may
+// start late. One that a Ctrl-C killed with the host's process group before it noted its start
+// will never note it: the component has not reaped it yet, and nothing else of it runs. A real
+// input does not wait for it but records on, and the reader sees the run's cancel.
 bool WaitForThePlayer(const FakePlayer& player, std::size_t count, std::chrono::milliseconds bound) {
     constexpr std::chrono::milliseconds poll{2};
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
         if (player.StartedRuns().size() >= count) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (!AChildRuns()) return player.StartedRuns().size() >= count;
+        if (OnlyEndedChildren()) return player.StartedRuns().size() >= count;
         std::this_thread::sleep_for(poll);
     }
 }

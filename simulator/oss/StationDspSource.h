@@ -18,8 +18,8 @@
 // The component's first read may come before the player has noted its start, so a recording
 // waits for that start: up to `playerBound` when the run plays while it records, up to
 // `noPlayerBound` (0) when it does not (the microphone noise and wave record tests), and up
-// to `unknownBound` (200 ms) when no run was announced; never once no child of this process
-// runs that could still start (a player killed by a terminal's Ctrl-C, or none started).
+// to `unknownBound` (200 ms) when no run was announced; no longer once the process's only
+// children have ended unreaped (a player a terminal's Ctrl-C killed before it noted its start).
 class StationDspSource : public DspCaptureSource {
 public:
     static constexpr std::chrono::milliseconds playerBound{5000};
