@@ -113,7 +113,8 @@ void AlsaPlayer::Play(const std::string& file, bool wait) {
     std::string failure = start->Failure();
     if (failure.empty()) return;
     dbgprintf("[alsa] playback failed: %s\n", failure.c_str());
-    NoteForOperator(device.pcm, failure);
+    // What a cancel cut short (an open given up on) is no news for an operator who canceled.
+    if (!RunCancelMark::Raised()) NoteForOperator(device.pcm, failure);
 }
 
 bool AlsaPlayer::Stopped() const { return stopping || RunCancelMark::Raised(); }
