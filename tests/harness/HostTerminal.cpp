@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -76,6 +78,28 @@ bool HostTerminal::WaitFor(const std::string& text, std::chrono::milliseconds li
 void HostTerminal::Type(const std::string& keys) {
     ssize_t written = write(master, keys.data(), keys.size());
     (void)written;
+}
+
+namespace {
+// Whether SIGINT waits in the process's shared pending set (where a terminal's signal goes).
+bool InterruptPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+}  // namespace
+
+bool HostTerminal::CtrlCTaken(std::chrono::milliseconds limit) {
+    Clock::time_point deadline = Clock::now() + limit;
+    Type("\x03");
+    // The terminal echoes the key once it has sent the signal.
+    if (!WaitFor("^C", limit)) return false;
+    while (InterruptPending(child)) {
+        if (Left(deadline).count() <= 0) return false;
+        usleep(100);
+    }
+    return true;
 }
 
 void HostTerminal::Signal(int number) {

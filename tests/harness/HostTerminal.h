@@ -30,6 +30,10 @@ public:
     // is never held up by a full one; false when the host closed the terminal first.
     bool ReadFor(std::chrono::milliseconds length);
     void Type(const std::string& keys);
+    // Types Ctrl-C and waits until the host has taken its SIGINT (echoed by the terminal, then
+    // no longer pending), so that a Ctrl-C typed next is a signal of its own rather than one
+    // merged into it; false when that did not happen within `limit`.
+    bool CtrlCTaken(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     // Sends `number` to the host alone, as another program (a CI runner, `kill`) would.
     void Signal(int number);
     // The exit status once the host ended, 128 + the signal's number when a signal ended it

@@ -57,8 +57,9 @@ protected:
     void End(HostTerminal& terminal, const Ending& ending) {
         switch (ending.way) {
             case Way::secondCtrlC:
-                terminal.Type(ctrlC);
-                ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
+                // The second as soon as the first is taken: its cancel ends the test within
+                // milliseconds.
+                ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
                 terminal.Type(ctrlC);
                 return;
             case Way::terminate: return terminal.Signal(SIGTERM);

@@ -82,8 +82,8 @@ TEST(HostStoppedRunFiles, ASecondCtrlCKeepsTheEarlierLoopsAndIsAnError) {
                            "--answer", "1", "--answer", "1", "--junit", junit, "--json", json});
     ASSERT_TRUE(terminal.WaitFor("loop 2 of 2")) << terminal.Output();
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
-    terminal.Type("\x03");
-    ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
+    // The second as soon as the first is taken: its cancel ends the test within milliseconds.
+    ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
     terminal.Type("\x03");
     EXPECT_EQ(terminal.Finish(), 128 + SIGINT) << terminal.Output();
     std::vector<XmlObject> cases = TestCases(junit);

@@ -125,7 +125,9 @@ TEST(HostTerminal, CtrlCCancelsTheTestWhileTheToneSounds) {
     // The typed line comes back through the terminal; the two-second tone has begun.
     ASSERT_TRUE(terminal.WaitFor("1\r\n")) << terminal.Output();
     terminal.Type(ctrlC);
-    ASSERT_TRUE(terminal.WaitFor("canceling continuousToneTest on intspk0", milliseconds(2000))) << terminal.Output();
+    ASSERT_TRUE(
+        terminal.WaitFor("canceling continuousToneTest on intspk0 (Ctrl-C again quits at once)", milliseconds(2000)))
+        << terminal.Output();
     EXPECT_EQ(terminal.Finish(), canceledStatus) << terminal.Output();
     EXPECT_NE(terminal.Output().find("result: canceled"), std::string::npos) << terminal.Output();
     EXPECT_EQ(terminal.Output().find("Did you hear a tone?"), std::string::npos) << "a canceled test asks no more";
@@ -173,9 +175,8 @@ TEST(HostTerminal, ACanceledRunLeavesItsBarAboveTheVerdict) {
 TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
-    terminal.Type(ctrlC);
-    // The tone still sounds for two seconds before the canceled test can end by itself.
-    ASSERT_TRUE(terminal.WaitFor("Ctrl-C again quits at once")) << terminal.Output();
+    // The second as soon as the first is taken: its cancel ends the test within milliseconds.
+    ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
     terminal.Type(ctrlC);
     EXPECT_EQ(terminal.Finish(milliseconds(1500)), 128 + SIGINT) << terminal.Output();
     EXPECT_EQ(terminal.Output().find("result: "), std::string::npos) << terminal.Output();
