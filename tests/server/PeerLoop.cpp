@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "tests/harness/server/SoundServerStation.h"
 
@@ -11,6 +17,48 @@ namespace {
 
 // The client's stream needs a moment to be linked into the loop before the recording starts.
 constexpr const char* playerLead = "0.2";
+// How long the recording and the tone last. On a busy machine a player's stream may reach the
+// loop a second or more after it was started: the levels are taken from where the tone is first
+// heard (SoundOnset), and the recording and the tone are long enough to hold that window then.
+constexpr const char* recordingSeconds = "3";
+constexpr const char* toneSeconds = "4";
+// Past the start of the sound: the window the levels are taken from.
+constexpr double windowStart = 0.2, windowLength = 0.6;
+// A sample at 1 % of full scale is sound; the loop's quietest tone is half of it.
+constexpr int onsetThreshold = 328;
+
+std::uint32_t LittleEndian(const unsigned char* bytes, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// Seconds from the start of a 16-bit PCM WAV file to its first sample of sound on any
+// channel; 0 when it is silent throughout or cannot be read.
+double SoundOnset(const std::string& wav) {
+    std::ifstream file(wav, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return 0;
+    unsigned int channels = 0, rate = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = LittleEndian(&bytes[at + 4], 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && body + 16 <= bytes.size()) {
+            channels = LittleEndian(&bytes[body + 2], 2);
+            rate = LittleEndian(&bytes[body + 4], 4);
+        } else if (std::memcmp(&bytes[at], "data", 4) == 0 && channels > 0 && rate > 0) {
+            const std::size_t end = std::min<std::size_t>(bytes.size(), body + size);
+            for (std::size_t sample = body; sample + 2 <= end; sample += 2) {
+                const auto value = static_cast<std::int16_t>(LittleEndian(&bytes[sample], 2));
+                if (std::abs(static_cast<int>(value)) >= onsetThreshold)
+                    return static_cast<double>((sample - body) / 2 / channels) / rate;
+            }
+            return 0;
+        }
+        at = body + size + (size & 1);
+    }
+    return 0;
+}
 
 // The "RMS lev dB" row of `sox ... stats`: overall, left, right.
 ChannelLevels ParseRmsRow(const std::string& statistics) {
@@ -33,11 +81,12 @@ PeerLoop::PeerLoop(const SoundServerStation& station) : station(station) {}
 std::string PeerLoop::Record(int frequency, int rate) {
     const std::string number = std::to_string(++recordings);
     const std::string recording = directory.Path() + "/recording-" + number + ".wav";
-    const std::string record = "arecord -q -D default -f S16_LE -c 2 -r " + std::to_string(rate) + " -d 1 " + recording;
+    const std::string record =
+        "arecord -q -D default -f S16_LE -c 2 -r " + std::to_string(rate) + " -d " + recordingSeconds + " " + recording;
     std::string command = record;
     if (frequency > 0) {
         const std::string tone = directory.Path() + "/tone-" + number + ".wav";
-        command = "sox -q -n -r " + std::to_string(rate) + " -c 2 -b 16 " + tone + " synth 1.5 sine " +
+        command = "sox -q -n -r " + std::to_string(rate) + " -c 2 -b 16 " + tone + " synth " + toneSeconds + " sine " +
                   std::to_string(frequency) + " vol 0.5 && { aplay -q -D default " + tone + " & sleep " + playerLead +
                   "; " + record + "; recorded=$?; wait; exit $recorded; }";
     }
@@ -52,7 +101,9 @@ std::string PeerLoop::Record(int frequency, int rate) {
 
 ChannelLevels PeerLoop::Levels(const std::string& wav, const std::string& effect) const {
     std::string output;
-    const int status = station.RunClient("sox " + wav + " -n " + effect + " trim 0.2 0.6 stats", output);
+    std::ostringstream window;
+    window << " trim " << SoundOnset(wav) + windowStart << " " << windowLength;
+    const int status = station.RunClient("sox " + wav + " -n " + effect + window.str() + " stats", output);
     if (status != 0) {
         ADD_FAILURE() << "sox could not measure " << wav << ":\n" << output;
         return {};

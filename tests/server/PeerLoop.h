@@ -16,11 +16,12 @@ struct ChannelLevels {
 class PeerLoop {
 public:
     explicit PeerLoop(const SoundServerStation& station);
-    // Records one second, stereo, 16-bit, at `rate` while a 1.5 s tone of `frequency` Hz at half
+    // Records three seconds, stereo, 16-bit, at `rate` while a 4 s tone of `frequency` Hz at half
     // of full scale plays at the same rate (0: nothing plays). Returns the recording's path;
     // fails the current test and returns "" when a tool fails.
     std::string Record(int frequency, int rate);
-    // The levels of `wav` from 0.2 s to 0.8 s (past the stream's start), after a sox `effect`
+    // The levels of `wav` from 0.2 s to 0.8 s past the first sound on any channel (the start
+    // when there is none), after a sox `effect`
     // ("sinc 1900-2100" keeps one band; empty: the whole recording). The band is filtered before
     // the cut, whose sudden start would otherwise splash the tone into every band.
     ChannelLevels Levels(const std::string& wav, const std::string& effect = "") const;
