@@ -225,11 +225,15 @@ void AlsaBenchPcm::Played(const std::int16_t* samples, std::size_t frames) {
     playedMore.notify_all();
 }
 
-void AlsaBenchPcm::PlaybackEnded() {
+void AlsaBenchPcm::PlaybackEnded(std::uint64_t framesSounded) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!playing) return;
     log.push_back(strprintf("playback %d ch %d Hz %zu frames", playing->channels, playing->rate, playing->Frames()) +
                   Sizes(playingSetup));
+    // What a drop left queued never sounds: a recording that follows hears the next playback
+    // alone, not that one's tail summed with it.
+    if (framesSounded < playing->Frames())
+        playing->samples.resize(static_cast<std::size_t>(framesSounded) * static_cast<std::size_t>(playing->channels));
     lastPlayed = std::move(playing);
     lastPlayedTaken = !playingHeard;
     playing.reset();
@@ -304,6 +308,7 @@ void AlsaBenchPcm::CaptureStarted(const AlsaPcmStreamSetup& setup) {
         aligned->channels = 2;
         aligned->rate = setup.rate;
         aligned->leadFrames = static_cast<std::size_t>(std::lround(alignedLeadSeconds * setup.rate));
+        WaitForPlayedUpTo(lock, aligned->leadFrames);
         AlignUpTo(aligned->leadFrames);
         reference = aligned;
     } else {

@@ -44,8 +44,9 @@ public:
 //
 // When it keeps time (SetKeepsTime), streams move by the wall clock and a recording hears
 // what sounded when it records: its frame at time t is the playback frame that sounded at t,
-// silence before a playback started or after it ended, so a player that returns before its
-// sound has played, or starts late, shows as a gap in the recording.
+// silence before a playback started or after it ended (a drop ends it at once, whatever it
+// still had queued), so a player that returns before its sound has played, or starts late,
+// shows as a gap in the recording.
 //
 // A busy card refuses a non-blocking open at once with EBUSY; a blocking one waits until the
 // card is released, at most the busy wait (5 s), then gets EBUSY. A card given its PCM
@@ -113,7 +114,7 @@ public:
     std::chrono::milliseconds CaptureStartDelay() override;
     void PlaybackStarted(const AlsaPcmStreamSetup& setup) override;
     void Played(const std::int16_t* samples, std::size_t frames) override;
-    void PlaybackEnded() override;
+    void PlaybackEnded(std::uint64_t framesSounded) override;
     void CaptureStarted(const AlsaPcmStreamSetup& setup) override;
     void Capture(void* samples, std::size_t frames, std::uint64_t position) override;
     void CaptureEnded(std::uint64_t framesTaken) override;

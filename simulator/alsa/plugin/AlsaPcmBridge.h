@@ -44,10 +44,11 @@ public:
     // server's monitor gives a new stream's when its sink next renders; its clock runs from
     // then on. None by default.
     virtual std::chrono::milliseconds CaptureStartDelay() { return std::chrono::milliseconds(0); }
-    // Playback: a stream is set up, carries frames, and ends (drained, dropped or closed).
+    // Playback: a stream is set up, carries frames, and ends (drained, dropped or closed)
+    // having sounded its first `framesSounded` frames: a drop silences what was still queued.
     virtual void PlaybackStarted(const AlsaPcmStreamSetup& setup) = 0;
     virtual void Played(const std::int16_t* samples, std::size_t frames) = 0;
-    virtual void PlaybackEnded() = 0;
+    virtual void PlaybackEnded(std::uint64_t framesSounded) = 0;
     // Capture: a stream starts, is asked for frames from frame `position` of the stream on (the
     // same frames may be asked for again before the reader takes them), and ends, its reader
     // having taken `framesTaken`.

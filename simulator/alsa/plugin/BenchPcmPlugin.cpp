@@ -75,18 +75,6 @@ snd_pcm_uframes_t ClockFrames(const BenchPcm* pcm) {
     return static_cast<snd_pcm_uframes_t>(elapsed.count() / 1000 * pcm->io.rate / 1000000);
 }
 
-void End(BenchPcm* pcm) {
-    pcm->pending.clear();
-    if (!pcm->running) return;
-    pcm->running = false;
-    AlsaPcmEndpoint* endpoint = CurrentAlsaPcmEndpoint();
-    if (!endpoint) return;
-    if (IsCapture(&pcm->io))
-        endpoint->CaptureEnded(pcm->io.appl_ptr);
-    else
-        endpoint->PlaybackEnded();
-}
-
 // Unpaced, playback has taken everything written and a recording always has a buffer full
 // waiting; paced, both follow the clock, held back where the writer or reader is.
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
@@ -94,6 +82,20 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
     const snd_pcm_uframes_t limit = IsCapture(io) ? io->appl_ptr + io->buffer_size : io->appl_ptr;
     if (!pcm->keepsTime) return static_cast<snd_pcm_sframes_t>(limit);
     return static_cast<snd_pcm_sframes_t>(std::min(limit, ClockFrames(pcm)));
+}
+
+// A playback that ends has sounded what its pointer passed, read before the clock stops.
+void End(BenchPcm* pcm) {
+    pcm->pending.clear();
+    if (!pcm->running) return;
+    const auto sounded = static_cast<std::uint64_t>(Pointer(&pcm->io));
+    pcm->running = false;
+    AlsaPcmEndpoint* endpoint = CurrentAlsaPcmEndpoint();
+    if (!endpoint) return;
+    if (IsCapture(&pcm->io))
+        endpoint->CaptureEnded(pcm->io.appl_ptr);
+    else
+        endpoint->PlaybackEnded(sounded);
 }
 
 // Frames the reader may read or the writer may write now.

@@ -320,6 +320,38 @@ TEST_F(AlsaBenchPcmTest, APacedRecordingHearsThePlaybackWhenItSounded) {
     EXPECT_TRUE(std::all_of(recorded.begin() + first + 9600, recorded.end(), [](std::int16_t s) { return s == 0; }));
 }
 
+// A playback dropped with a second of its sound still queued falls silent at once: a recording
+// hears it up to the drop, never its queued rest. The clock readings bracket the playback's
+// start and its drop, so the bound holds however late the machine runs this thread.
+TEST_F(AlsaBenchPcmTest, APacedPlaybackDroppedFallsSilentAtOnce) {
+    pcm->SetKeepsTime(true);
+    Pcm recorder("hw:0", SND_PCM_STREAM_CAPTURE);
+    Pcm player("hw:0", SND_PCM_STREAM_PLAYBACK);
+    ASSERT_EQ(recorder.error, 0);
+    ASSERT_EQ(player.error, 0);
+    ASSERT_EQ(recorder.Configure(1, pacedRate), 0);
+    ASSERT_EQ(player.Configure(2, pacedRate, 1000000, 50000), 0);
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    ASSERT_EQ(snd_pcm_get_params(player.Get(), &buffer, &period), 0);
+    ASSERT_GE(buffer, pacedRate / 2);
+    const std::vector<std::int16_t> tone(2 * buffer, 8000);
+    ASSERT_EQ(snd_pcm_start(recorder.Get()), 0);
+    std::vector<std::int16_t> recorded;
+    std::thread reader([&] { recorded = recorder.Record(2 * pacedRate, 1); });
+    const Clock::time_point beforeStart = Clock::now();
+    const snd_pcm_sframes_t written = snd_pcm_writei(player.Get(), tone.data(), buffer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int dropped = snd_pcm_drop(player.Get());
+    const double soundedAtMost = SecondsSince(beforeStart) * pacedRate;
+    reader.join();
+    EXPECT_EQ(written, static_cast<snd_pcm_sframes_t>(buffer));
+    EXPECT_EQ(dropped, 0);
+    ASSERT_EQ(recorded.size(), 2u * pacedRate);
+    const auto heard = std::count(recorded.begin(), recorded.end(), 8000);
+    EXPECT_GE(heard, 2400) << "50 ms at least sounded before the drop";
+    EXPECT_LE(static_cast<double>(heard), soundedAtMost + 1) << "of " << buffer << " frames queued";
+}
+
 // On a machine of several cards only the station's card is cabled: what another card plays
 // reaches no recording, and what it records is silence.
 TEST_F(AlsaBenchPcmTest, OnlyTheStationCardIsCabled) {
