@@ -140,6 +140,11 @@ std::size_t AlsaBenchPcm::FramesPlayingNow() const {
     return playing ? playing->Frames() : 0;
 }
 
+std::chrono::steady_clock::time_point AlsaBenchPcm::LatestStart(bool capture) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return capture ? captureSetup.started : playingSetup.started;
+}
+
 bool AlsaBenchPcm::ReachesStation(const std::string& card) const {
     return stationCard.empty() || card == stationCard || card == "default";
 }
@@ -228,12 +233,12 @@ void AlsaBenchPcm::Played(const std::int16_t* samples, std::size_t frames) {
 void AlsaBenchPcm::PlaybackEnded(std::uint64_t framesSounded) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!playing) return;
-    log.push_back(strprintf("playback %d ch %d Hz %zu frames", playing->channels, playing->rate, playing->Frames()) +
-                  Sizes(playingSetup));
     // What a drop left queued never sounds: a recording that follows hears the next playback
     // alone, not that one's tail summed with it.
     if (framesSounded < playing->Frames())
         playing->samples.resize(static_cast<std::size_t>(framesSounded) * static_cast<std::size_t>(playing->channels));
+    log.push_back(strprintf("playback %d ch %d Hz %zu frames", playing->channels, playing->rate, playing->Frames()) +
+                  Sizes(playingSetup));
     lastPlayed = std::move(playing);
     lastPlayedTaken = !playingHeard;
     playing.reset();

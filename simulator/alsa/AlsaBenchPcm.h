@@ -56,7 +56,8 @@ public:
 // "open 0 capture: busy" (refused at once), "open 0 playback: waited busy" (refused after the
 // wait), "open 0 capture: no such device"; when it ends "playback 2 ch 22050 Hz 11025 frames,
 // buffer 4800 period 960", "capture 1 ch 48000 Hz U8 24000 frames, buffer 4800 period 960"
-// (the frames taken; U8 or S16; the sizes the reader set).
+// (the frames taken, of a playback the frames that sounded; U8 or S16; the sizes the reader
+// set).
 class AlsaBenchPcm : public AlsaPcmEndpoint {
 public:
     using CaptureFactory = std::function<std::unique_ptr<BenchCapture>(std::shared_ptr<const BenchPlayedSound> played,
@@ -106,6 +107,9 @@ public:
     std::shared_ptr<const BenchPlayedSound> LastPlayed() const;
     // Frames the playback now open has taken; 0 when none is open.
     std::size_t FramesPlayingNow() const;
+    // When the latest capture or playback stream started: its frame n is recorded or played
+    // n / rate after it.
+    std::chrono::steady_clock::time_point LatestStart(bool capture) const;
 
     int Open(const std::string& card, int device, bool capture, bool nonblocking) override;
     std::vector<unsigned int> Rates(const std::string& card) override;

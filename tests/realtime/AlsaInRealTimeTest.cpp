@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "tests/boundary/AlsaBoundary.h"
-#include "tests/boundary/LoadScale.h"
 
 namespace {
 
@@ -34,20 +34,28 @@ class AlsaInRealTime : public AlsaBoundary, public testing::WithParamInterface<T
 }  // namespace
 
 // On a device that keeps time, each recording hears its tone from its first frame, and no stop
-// waits for the rest of its tone: a run that did would last its tones' 2 s each. (How close a
-// run comes to its recordings' time through a real server is in the benchmark table.)
+// waits for the rest of its tone. The bench's own clock says so: a playback's log line gives
+// the frames that sounded before it ended, which for a stop that waited would be the whole
+// tone's 2 s, however fast or slow the machine ran the component. (How close a run comes to
+// its recordings' time through a real server is in the benchmark table.)
 TEST_P(AlsaInRealTime, HearsTheToneFromTheFirstFrameAndTakesItsRecordingsTime) {
     AlsaMachineLayout machine = AlsaMachineLayout::Desktop(FakeCaptureLayout::PerInputSwitches);
     machine.keepsTime = true;
     Start(machine);
     component->Execute("<id/>");
-    const auto began = std::chrono::steady_clock::now();
     XmlObject result = RunOnStation(GetParam().test, GetParam().attributes);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(StateOf(result), "passed") << ErrorOf(result) << "\n" << testing::PrintToString(station->LogLines());
-    if (GetParam().recordings > 0 && !InstrumentedRun()) {
-        EXPECT_LT(seconds, GetParam().recordings * 2.0) << "seconds";
+    if (GetParam().recordings == 0) return;
+    int playbacks = 0;
+    for (const std::string& line : Pcm().Log()) {
+        int channels = 0;
+        unsigned int rate = 0;
+        unsigned long frames = 0;
+        if (std::sscanf(line.c_str(), "playback %d ch %u Hz %lu frames", &channels, &rate, &frames) != 3) continue;
+        ++playbacks;
+        EXPECT_LT(frames, 2ul * rate) << line;
     }
+    EXPECT_GE(playbacks, GetParam().recordings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, AlsaInRealTime, testing::ValuesIn(timedRows));

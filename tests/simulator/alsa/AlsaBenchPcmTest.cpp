@@ -266,7 +266,6 @@ TEST_F(AlsaBenchPcmTest, APacedStreamsDescriptorIsReadyOnlyWhenAPeriodIs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const snd_pcm_sframes_t available = snd_pcm_avail_update(device.Get());
     ASSERT_GE(available, 960);
-    ASSERT_EQ(device.Record(static_cast<std::size_t>(available), 1).size(), static_cast<std::size_t>(available));
     pollfd descriptor{};
     ASSERT_EQ(snd_pcm_poll_descriptors(device.Get(), &descriptor, 1), 1);
     auto readyWithin = [&](int milliseconds) {
@@ -280,8 +279,21 @@ TEST_F(AlsaBenchPcmTest, APacedStreamsDescriptorIsReadyOnlyWhenAPeriodIs) {
         } while (!(revents & POLLIN) && Clock::now() < deadline);
         return (revents & POLLIN) != 0;
     };
+    // Not ready with less than a period there: judged when what is there after the poll is
+    // still less than a period, as it was at the poll. A thread the machine held up for a
+    // period's time between the read and the poll tries again.
+    int judged = 0;
+    for (int attempt = 0; attempt < 20 && judged == 0; ++attempt) {
+        const snd_pcm_sframes_t there = snd_pcm_avail_update(device.Get());
+        ASSERT_GE(there, 0);
+        ASSERT_EQ(device.Record(static_cast<std::size_t>(there), 1).size(), static_cast<std::size_t>(there));
+        const bool ready = readyWithin(0);
+        if (snd_pcm_avail_update(device.Get()) >= 960) continue;
+        ++judged;
+        EXPECT_FALSE(ready) << "ready with less than a period there";
+    }
+    EXPECT_EQ(judged, 1);
     const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(readyWithin(0)) << "ready with less than a period there";
     EXPECT_TRUE(readyWithin(200));
     const double waited = SecondsSince(start);
     EXPECT_GT(waited, 0.0);
@@ -300,20 +312,20 @@ TEST_F(AlsaBenchPcmTest, APacedRecordingHearsThePlaybackWhenItSounded) {
     ASSERT_EQ(recorder.Configure(1, pacedRate), 0);
     ASSERT_EQ(player.Configure(2, pacedRate), 0);
     ASSERT_EQ(snd_pcm_start(recorder.Get()), 0);
-    const Clock::time_point recordingStarted = Clock::now();
     std::vector<std::int16_t> recorded;
     std::thread reader([&] { recorded = recorder.Record(24000, 1); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const Clock::time_point playbackStarted = Clock::now();
     const int played = player.Play(9600, 2, 8000);
     reader.join();
     ASSERT_EQ(played, 0);
     ASSERT_EQ(recorded.size(), 24000u);
     const auto first = std::find(recorded.begin(), recorded.end(), 8000) - recorded.begin();
-    const auto expected = std::chrono::duration<double>(playbackStarted - recordingStarted).count() * pacedRate;
-    // The two clock readings bracket the streams' starts within a few milliseconds on a loaded
-    // machine (1.3 ms seen under ASan on two processors); a start-up gap is 20 ms and more.
-    EXPECT_NEAR(static_cast<double>(first), expected, 5e-3 * pacedRate);
+    // The frame of the recording that the playback's first frame sounded at, by the streams'
+    // own clocks, whenever a loaded machine let this thread start them.
+    const auto expected =
+        std::chrono::duration<double>(pcm->LatestStart(false) - pcm->LatestStart(true)).count() * pacedRate;
+    EXPECT_GT(expected, 0.0);
+    EXPECT_NEAR(static_cast<double>(first), expected, 1.0);
     EXPECT_TRUE(std::all_of(recorded.begin(), recorded.begin() + first, [](std::int16_t s) { return s == 0; }));
     // Both streams step at the same rate; their phase may put one frame either way.
     EXPECT_NEAR(static_cast<double>(std::count(recorded.begin(), recorded.end(), 8000)), 9600.0, 1.0);
