@@ -141,21 +141,23 @@ TEST_F(WaveRecordTestCancelled, StopsItsRecordingSoonAfterTheHostCancels) {
     WorkingDirectory here(scratch.Path());
     dsp->SetRealTimePacing(true);
     host.AnswerPrompts({"0", "0", "0"});
-    std::chrono::steady_clock::time_point cancelledAt{};
+    std::size_t servedAtCancel = 0;
     std::thread hostThread([&] {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (dsp->Served().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        cancelledAt = std::chrono::steady_clock::now();
         Cancel(card, "waveRecordTest");
+        servedAtCancel = dsp->Served().size();
     });
     XmlObject result = Run(card, "waveRecordTest");
-    auto ended = std::chrono::steady_clock::now();
     hostThread.join();
 
     EXPECT_EQ(StateOf(result), "canceled") << result.GetXmlString();
-    EXPECT_LT(ended - cancelledAt, std::chrono::milliseconds(500)) << "not the whole five seconds";
+    // By what the paced device served after the cancel, which a busy machine does not stretch
+    // as it stretches the wall clock: the read under way at most, never the rest of the five
+    // seconds. A read is 20 ms (441 frames).
+    EXPECT_LE(dsp->Served().size() - servedAtCancel, 2u * 441 * 2) << "not the whole five seconds";
     EXPECT_THAT(PromptsShown(host), ElementsAre(recordPrompts[0])) << "no playback of a recording cut short";
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/tempfile.wav"));
     EXPECT_THAT(player.Runs(), IsEmpty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,19 @@ std::string LockError(Mutex& mutex, unsigned int seconds, int line, const char* 
         return error.what();
     }
     return std::string();
+}
+
+// The shortest of a few runs of `call`, in seconds: a lock that waits a retry step (10 ms)
+// before its first try waits it every time, while a busy machine delays only some of the runs.
+template <class Call>
+double FastestOf(const Call& call) {
+    double fastest = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        TickTimer timer;
+        call();
+        fastest = std::min(fastest, timer.GetElapsedSeconds());
+    }
+    return fastest;
 }
 
 // Holds the mutex on a thread of its own until released, as another user of it would.
@@ -47,9 +61,8 @@ private:
 
 TEST(Mutex, ZeroSecondsRaisesAtOnceEvenWhenFree) {
     Mutex mutex;
-    TickTimer timer;
     EXPECT_EQ("Mutex Locking ErrorFile: Source.cpp   Line: 12", LockError(mutex, 0, 12, "Source.cpp"));
-    EXPECT_LT(timer.GetElapsedSeconds(), 0.005);
+    EXPECT_LT(FastestOf([&] { LockError(mutex, 0, 12, "Source.cpp"); }), 0.005);
     EXPECT_EQ(0, mutex.GetLine());
     EXPECT_EQ("", LockError(mutex, 1, 13, "Source.cpp"));
     mutex.Unlock();
@@ -62,9 +75,12 @@ TEST(Mutex, NoFileGivesAnEmptyName) {
 
 TEST(Mutex, LockOfAFreeMutexKeepsTheLineUntilUnlock) {
     Mutex mutex;
-    TickTimer timer;
+    EXPECT_LT(FastestOf([&] {
+                  mutex.Lock(1, 41, "Source.cpp");
+                  mutex.Unlock();
+              }),
+              0.005);
     mutex.Lock(1, 42, "Source.cpp");
-    EXPECT_LT(timer.GetElapsedSeconds(), 0.005);
     EXPECT_EQ(42, mutex.GetLine());
     mutex.Unlock();
     EXPECT_EQ(0, mutex.GetLine());
@@ -103,10 +119,13 @@ TEST(MutexLock, ReleasesOnDestruction) {
         EXPECT_TRUE(lock.IsHeld());
         EXPECT_EQ(20, mutex.GetLine());
     }
-    TickTimer timer;
     EXPECT_EQ("", LockError(mutex, 1, 21, nullptr));
-    EXPECT_LT(timer.GetElapsedSeconds(), 0.005);
     mutex.Unlock();
+    EXPECT_LT(FastestOf([&] {
+                  LockError(mutex, 1, 22, nullptr);
+                  mutex.Unlock();
+              }),
+              0.005);
 }
 
 // After an explicit Unlock the destructor must leave alone whoever holds the mutex next.

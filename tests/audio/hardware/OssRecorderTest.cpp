@@ -211,11 +211,11 @@ TEST_F(RecorderBench, ACancelStopsTheRecordingPromptlyAndLeavesNoFile) {
     dsp->SetRealTimePacing(true);
     StartTone();
     std::atomic<bool> canceled{false};
-    auto cancelAt = std::chrono::steady_clock::time_point::max();
+    std::size_t servedAtCancel = 0;
     std::thread host([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cancelAt = std::chrono::steady_clock::now();
         canceled = true;
+        servedAtCancel = dsp->Served().size();
     });
     std::string description;
     {
@@ -226,10 +226,12 @@ TEST_F(RecorderBench, ACancelStopsTheRecordingPromptlyAndLeavesNoFile) {
             description = error.what();
         }
     }
-    auto stopped = std::chrono::steady_clock::now();
     host.join();
     EXPECT_EQ(description, "Cancel");
-    EXPECT_LT(stopped - cancelAt, std::chrono::milliseconds(150)) << "a four-second recording stops soon after";
+    // Measured in what the paced device served rather than by the wall clock, which a busy
+    // machine stretches: after the cancel the read under way ends and no other begins (a read
+    // is 20 ms, 882 bytes of 8-bit stereo; the four seconds are 176,400).
+    EXPECT_LE(dsp->Served().size() - servedAtCancel, 2u * 882) << "a four-second recording stops soon after";
     EXPECT_THAT(FileNames(scratch.Path()), IsEmpty());
     unsigned char* data = nullptr;
     unsigned int size = 0;

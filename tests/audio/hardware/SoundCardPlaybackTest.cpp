@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -32,9 +33,8 @@ FakePlayer::Options Playing() {
 TEST(WavePlay, WithoutWaitingReturnsWhileThePlayerStillPlays) {
     FakePlayer player(Playing());
     SoundCard card("Audio1");
-    auto start = Clock::now();
+    // The player plays until it is killed: a call that waited for it would never return.
     card.WavePlay("1KM208L.WAV", false);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     ASSERT_TRUE(player.WaitForStarts(1, bound));
     std::vector<FakePlayer::StartedRun> started = player.StartedRuns();
     EXPECT_THAT(started[0].arguments, ElementsAre("1KM208L.WAV"));
@@ -105,9 +105,15 @@ TEST(StopWavePlayer, KillsAPlayerThatIgnoresTheRequestToStop) {
 
 TEST(StopWavePlayer, DoesNothingWhenNoPlayerWasStarted) {
     FakePlayer player;
-    auto start = Clock::now();
-    StopWavePlayer();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    // A stop that waited its grace (300 ms) would wait it every time; the fastest of a few
+    // stops shows what the stop itself takes, not how late a busy machine ran it.
+    auto fastest = Clock::duration::max();
+    for (int stop = 0; stop < 5; ++stop) {
+        auto start = Clock::now();
+        StopWavePlayer();
+        fastest = std::min(fastest, Clock::now() - start);
+    }
+    EXPECT_LT(fastest, std::chrono::milliseconds(50));
     EXPECT_THAT(player.StartedRuns(), IsEmpty());
 }
 
