@@ -113,16 +113,22 @@ std::vector<pid_t> FakePlayer::LeftoverPids() const {
 void FakePlayer::InstallScript(const Options& options) const {
     std::string script = directory.Path() + "/bin/play";
     // The pause runs in the background so that a SIGTERM ends the player at once, taking the
-    // pause with it instead of leaving an orphaned sleep behind.
-    std::string pause = options.untilKilled   ? "while :; do sleep 1 & pause=$!; wait $pause; done\n"
-                        : options.seconds > 0 ? strprintf("sleep %.3f & pause=$!\nwait $pause\n", options.seconds)
-                                              : "";
+    // pause with it instead of leaving an orphaned sleep behind. It begins before the start is
+    // logged: a stop sent as soon as the start shows must find the pause's pid to end it (a busy
+    // machine once left a 30 s sleep holding the test's output open). Nor does the pause hold
+    // the player's output: one that a SIGKILL orphans keeps no pipe of the test open.
+    const std::string begin = options.untilKilled   ? "sleep 1 <&- >&- 2>&- & pause=$!\n"
+                              : options.seconds > 0 ? strprintf("sleep %.3f <&- >&- 2>&- & pause=$!\n", options.seconds)
+                                                    : "";
+    const std::string pause = options.untilKilled   ? "while :; do wait $pause; sleep 1 <&- >&- 2>&- & pause=$!; done\n"
+                              : options.seconds > 0 ? "wait $pause\n"
+                                                    : "";
     std::ofstream(script) << "#!/bin/sh\n"
                           << "pause=\n"
                           << (options.ignoresStop
                                   ? "trap '' TERM INT HUP\n"
                                   : "trap '[ -n \"$pause\" ] && kill $pause 2>/dev/null; exit 143' TERM INT\n")
-                          << "line=$(printf '%s\\037' \"$$\" \"$(pwd -P)\" \"$@\")\n"
+                          << begin << "line=$(printf '%s\\037' \"$$\" \"$(pwd -P)\" \"$@\")\n"
                           << "printf '%s\\n' \"$line\" >> '" << startLogPath << "'\n"
                           << pause << "{\n"
                           << "  for argument in \"$@\"; do printf '%s\\037' \"$argument\"; done\n"
