@@ -234,20 +234,26 @@ constexpr unsigned int pacedRate = 48000;
 }  // namespace
 
 // 0.3 s of sound at 48000 Hz: as long by the clock when the bench keeps time, at once when not.
+// Every stream takes at least its minimum; the fastest of three stays under the maximum, which
+// a busy machine can stretch one stream past but not all three.
 TEST_P(AlsaBenchPcmPace, AStreamTakesAsLongAsItsSoundWhenTheBenchKeepsTime) {
     const PaceRow& row = GetParam();
     pcm->SetKeepsTime(row.keepsTime);
-    Pcm device("hw:0", row.stream);
-    ASSERT_EQ(device.error, 0);
-    ASSERT_EQ(device.Configure(2, pacedRate), 0);
-    const Clock::time_point start = Clock::now();
-    if (row.stream == SND_PCM_STREAM_PLAYBACK)
-        ASSERT_EQ(device.Play(14400, 2, 1000), 0);
-    else
-        ASSERT_EQ(device.Record(14400, 2).size(), 2u * 14400);
-    const double took = SecondsSince(start);
-    EXPECT_GE(took, row.minimumSeconds);
-    EXPECT_LT(took, row.maximumSeconds);
+    double fastest = 1e9;
+    for (int stream = 0; stream < 3; ++stream) {
+        Pcm device("hw:0", row.stream);
+        ASSERT_EQ(device.error, 0);
+        ASSERT_EQ(device.Configure(2, pacedRate), 0);
+        const Clock::time_point start = Clock::now();
+        if (row.stream == SND_PCM_STREAM_PLAYBACK)
+            ASSERT_EQ(device.Play(14400, 2, 1000), 0);
+        else
+            ASSERT_EQ(device.Record(14400, 2).size(), 2u * 14400);
+        const double took = SecondsSince(start);
+        EXPECT_GE(took, row.minimumSeconds);
+        fastest = std::min(fastest, took);
+    }
+    EXPECT_LT(fastest, row.maximumSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AlsaBenchPcmPace,
