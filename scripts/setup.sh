@@ -24,6 +24,8 @@ packages=(
   dpkg-dev help2man lintian man-db bash-completion
   # Third-party readers of the result files: the JSON against its schema, the JUnit file.
   python3-jsonschema python3-junitparser
+  # The load beside the timing-dependent tests (scripts/stress-timing.sh).
+  stress-ng
 )
 missing=()
 for p in "${packages[@]}"; do
