@@ -4,15 +4,15 @@
 # the plain build and in the sanitizer builds, and reports each test's passes. Confine it with
 # taskset: `taskset -c 8-12 scripts/stress-timing.sh` loads and uses those five processors only.
 #
-#   scripts/stress-timing.sh [--repeat N] [--no-server] [BUILD_DIR...]
+#   scripts/stress-timing.sh [--repeat N] [--no-server | --server-only] [BUILD_DIR...]
 #
 # The build folders default to build/, build-asan/ and build-tsan/ (scripts/build.sh and
 # scripts/sanitize.sh make them; a missing one is skipped with a note). The sanitizer builds run
 # the tests with the options scripts/sanitize.sh gives them, and never the tests labelled
 # "server" (they run on a real sound server in real time, the plain build only, and are left
-# out with --no-server or STRESS_TIMING_SERVER=0). STRESS_TIMING_JOBS tests run side by side
-# (2). Every run's CTest output is kept in BUILD_DIR/stress-timing/. Fails when a test passed
-# fewer than REPEAT times.
+# out with --no-server or STRESS_TIMING_SERVER=0; --server-only runs them alone).
+# STRESS_TIMING_JOBS tests run side by side (2). Every run's CTest output is kept in
+# BUILD_DIR/stress-timing/. Fails when a test passed fewer than REPEAT times.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 repeat=${STRESS_TIMING_REPEAT:-20}
@@ -23,7 +23,8 @@ while (($#)); do
   case $1 in
     --repeat) repeat=$2; shift 2 ;;
     --no-server) server=0; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    --server-only) server=only; shift ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) builds+=("$1"); shift ;;
   esac
 done
@@ -73,6 +74,10 @@ for dir in "${builds[@]}"; do
   fi
   dir=$(cd "$dir" && pwd)
   name=$(basename "$dir")
+  if [[ $server == only && $name == *san* ]]; then
+    echo "== $name: the server tests run in the plain build only, skipped"
+    continue
+  fi
   logs=$dir/stress-timing
   mkdir -p "$logs"
   rm -f "$logs"/run-*.log
@@ -86,10 +91,13 @@ for dir in "${builds[@]}"; do
   esac
   began=$SECONDS
   for ((run = 1; run <= repeat; run++)); do
-    (cd "$dir" && env "${environment[@]}" ctest --timeout 900 -j"$jobs" "${selections[@]}" \
-       >"$logs/run-$run.log" 2>&1) || true
-    if [[ $server == 1 && $name != *san* ]]; then
-      (cd "$dir" && ctest --timeout 900 -L '^server$' >"$logs/run-$run-server.log" 2>&1) || true
+    if [[ $server != only ]]; then
+      (cd "$dir" && env "${environment[@]}" ctest --output-on-failure --timeout 900 -j"$jobs" "${selections[@]}" \
+         >"$logs/run-$run.log" 2>&1) || true
+    fi
+    if [[ $server != 0 && $name != *san* ]]; then
+      (cd "$dir" && ctest --output-on-failure --timeout 900 -j"$jobs" -L '^server$' \
+         >"$logs/run-$run-server.log" 2>&1) || true
     fi
     echo "   $name: run $run of $repeat done ($((SECONDS - began)) s)"
   done
