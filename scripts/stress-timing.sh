@@ -31,13 +31,15 @@ done
 ((${#builds[@]})) || builds=("$top/build" "$top/build-asan" "$top/build-tsan")
 
 # The tests that measure the wall clock or run against a bench that keeps it: the paced ALSA
-# bench and the real-time runs on it (a recording that starts late among them), the players' start allowance and stop grace, cancels that
-# must end a recording or a wait soon, the timed mutex, the PCI scan and the expression
-# evaluator's bounds. docs/testing.md says how each is kept from failing under load.
+# bench and the real-time runs on it (a recording that starts late among them), the players'
+# start allowance and stop grace, cancels that must end a recording, a playback, a sleep or a
+# wait soon, the timed mutex, the PCI scan and the expression evaluator's bounds.
+# docs/testing.md says how each is kept from failing under load.
 timing='^(Tests/AlsaInRealTime|Delays/AlsaRecordingStartingLate|Streams/AlsaBenchPcmPace|AlsaBenchPcmTest\.APaced|AlsaMachine\.APaced'
 timing+='|Mutex\.|MutexLock\.|WavePlay\.|StopWavePlayer\.|StartWavePlayer\.|FakePlayer\.|PlayerProcess'
 timing+='|RecorderBench\.ACancel|WaveRecordTestCancelled\.|AlsaWatchdog\.|PciConfig\.FullScan'
-timing+='|NumericParameterEvaluation\.FinishesLong|Players/StationDspSourceBench\.)'
+timing+='|NumericParameterEvaluation\.FinishesLong|Players/StationDspSourceBench\.|RunCancelMark\.'
+timing+='|AlsaSoundCardTest\.ACancelStops)'
 
 processors=$(nproc)
 set -m
