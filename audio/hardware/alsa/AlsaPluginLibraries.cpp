@@ -8,6 +8,18 @@
 
 #include "common/Debug.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RODADEV_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef RODADEV_HAS_ADDRESS_SANITIZER
+#define RODADEV_HAS_ADDRESS_SANITIZER 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || RODADEV_HAS_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 std::set<std::string> LoadedObjects() {
@@ -24,8 +36,16 @@ std::set<std::string> LoadedObjects() {
 
 std::mutex keptMutex;
 // Leaked on purpose: an abandoned call's thread may still come here while the process exits.
+// Once the host has unloaded the component nothing points at it any more, so a leak checker
+// is told that it is meant (with what it holds).
 std::set<std::string>& KeptObjects() {
-    static auto* kept = new std::set<std::string>;
+    static auto* kept = [] {
+        auto* objects = new std::set<std::string>;
+#if defined(__SANITIZE_ADDRESS__) || RODADEV_HAS_ADDRESS_SANITIZER
+        __lsan_ignore_object(objects);
+#endif
+        return objects;
+    }();
     return *kept;
 }
 
