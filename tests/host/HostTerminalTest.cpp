@@ -175,9 +175,11 @@ TEST(HostTerminal, ACanceledRunLeavesItsBarAboveTheVerdict) {
 TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
-    // The second as soon as the first is taken: its cancel ends the test within milliseconds.
+    // The second as soon as the first is taken. The first one's cancel ends the test within
+    // a millisecond or so, and on a busy machine the run may have printed its result by the time
+    // the second arrives: what shows the quit is the status, since a host that let the second
+    // pass would end with the canceled run's.
     ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
     terminal.Type(ctrlC);
     EXPECT_EQ(terminal.Finish(milliseconds(1500)), 128 + SIGINT) << terminal.Output();
-    EXPECT_EQ(terminal.Output().find("result: "), std::string::npos) << terminal.Output();
 }
