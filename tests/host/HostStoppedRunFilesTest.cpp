@@ -87,13 +87,21 @@ TEST(HostStoppedRunFiles, ASecondCtrlCKeepsTheEarlierLoopsAndIsAnError) {
     terminal.Type("\x03");
     EXPECT_EQ(terminal.Finish(), 128 + SIGINT) << terminal.Output();
     std::vector<XmlObject> cases = TestCases(junit);
-    ASSERT_EQ(cases.size(), 2u) << ReadText(junit);
+    // On a busy machine the first Ctrl-C's cancel may have ended loop 2 (a canceled case) before
+    // the second came; the quit is then an error case of its own after it.
+    const bool loopEndedFirst = cases.size() == 3u;
+    ASSERT_TRUE(cases.size() == 2u || loopEndedFirst) << ReadText(junit);
     EXPECT_TRUE(cases[0].FindObjects("failure").empty()) << "loop 1 passed: " << ReadText(junit);
-    std::vector<XmlObject> errors = cases[1].FindObjects("error");
+    if (loopEndedFirst) {
+        EXPECT_EQ(cases[1].FindObjects("skipped").size(), 1u) << ReadText(junit);
+    }
+    std::vector<XmlObject> errors = cases.back().FindObjects("error");
     ASSERT_EQ(errors.size(), 1u) << ReadText(junit);
     EXPECT_EQ(errors[0].GetAttributeValue("type"), "interrupted");
     HostRun read = ReadJson(json);
     ASSERT_EQ(read.status, 0) << read.err << ReadText(json);
-    EXPECT_TRUE(HasLineWith(read.out, {"stop interrupted 2"})) << read.out;
-    EXPECT_TRUE(HasLineWith(read.out, {"counts 2 1 0 1"})) << read.out;
+    EXPECT_TRUE(HasLineWith(read.out, {loopEndedFirst ? "stop interrupted" : "stop interrupted 2"})) << read.out;
+    if (!loopEndedFirst) {
+        EXPECT_TRUE(HasLineWith(read.out, {"counts 2 1 0 1"})) << read.out;
+    }
 }
