@@ -8,18 +8,6 @@
 
 #include "common/Debug.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RODADEV_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef RODADEV_HAS_ADDRESS_SANITIZER
-#define RODADEV_HAS_ADDRESS_SANITIZER 0
-#endif
-#if defined(__SANITIZE_ADDRESS__) || RODADEV_HAS_ADDRESS_SANITIZER
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 std::set<std::string> LoadedObjects() {
@@ -34,20 +22,23 @@ std::set<std::string> LoadedObjects() {
     return names;
 }
 
-std::mutex keptMutex;
-// Leaked on purpose: an abandoned call's thread may still come here while the process exits.
-// Once the host has unloaded the component nothing points at it any more, so a leak checker
-// is told that it is meant (with what it holds).
-std::set<std::string>& KeptObjects() {
-    static auto* kept = [] {
-        auto* objects = new std::set<std::string>;
-#if defined(__SANITIZE_ADDRESS__) || RODADEV_HAS_ADDRESS_SANITIZER
-        __lsan_ignore_object(objects);
-#endif
-        return objects;
-    }();
-    return *kept;
-}
+// The objects marked so far. It goes with the component (at its unloading or the process's exit);
+// an abandoned call's thread that comes back while the process exits finds it closed and marks
+// nothing, rather than a list already destroyed: the component stays loaded while such a thread
+// is out (AlsaWatchdog), so this only happens at exit, where the storage is still there.
+class KeptObjects {
+public:
+    ~KeptObjects() {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        names.clear();
+    }
+    std::mutex mutex;
+    bool closed = false;
+    std::set<std::string> names;
+};
+
+KeptObjects kept;
 
 }  // namespace
 
@@ -55,20 +46,21 @@ void AlsaPluginLibraries::KeepWhatLoads(const std::function<void()>& call) {
     const std::set<std::string> before = LoadedObjects();
     call();
     const std::set<std::string> after = LoadedObjects();
-    std::lock_guard<std::mutex> lock(keptMutex);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.closed) return;
     for (const std::string& name : after) {
-        if (before.count(name) || KeptObjects().count(name)) continue;
+        if (before.count(name) || kept.names.count(name)) continue;
         // RTLD_NODELETE on an object already loaded marks it never to be unloaded; the reference
         // taken here is given back at once, the mark stays.
         void* handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
         if (!handle) continue;  // closed meanwhile by another thread's device
         ::dlclose(handle);
-        KeptObjects().insert(name);
+        kept.names.insert(name);
         dbgprintf("[alsa] kept loaded: %s\n", name.c_str());
     }
 }
 
 int AlsaPluginLibraries::Kept() {
-    std::lock_guard<std::mutex> lock(keptMutex);
-    return static_cast<int>(KeptObjects().size());
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    return static_cast<int>(kept.names.size());
 }
