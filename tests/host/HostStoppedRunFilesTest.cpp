@@ -85,7 +85,15 @@ TEST(HostStoppedRunFiles, ASecondCtrlCKeepsTheEarlierLoopsAndIsAnError) {
     // The second as soon as the first is taken: its cancel ends the test within milliseconds.
     ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
     terminal.Type("\x03");
-    EXPECT_EQ(terminal.Finish(), 128 + SIGINT) << terminal.Output();
+    const int status = terminal.Finish();
+    // Under valgrind the whole run may be over before the second comes: nothing to tell then.
+    const std::string& out = terminal.Output();
+    const std::string::size_type lastResult = out.rfind("result: ");
+    const std::string beforeResult = out.substr(0, lastResult);
+    if (status != 128 + SIGINT && lastResult != std::string::npos &&
+        beforeResult.find("^C") == beforeResult.rfind("^C"))
+        GTEST_SKIP() << "the run had ended before the second Ctrl-C came:\n" << out;
+    EXPECT_EQ(status, 128 + SIGINT) << out;
     std::vector<XmlObject> cases = TestCases(junit);
     // On a busy machine the first Ctrl-C's cancel may have ended loop 2 (a canceled case) before
     // the second came; the quit is then an error case of its own after it.

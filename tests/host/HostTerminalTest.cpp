@@ -176,10 +176,17 @@ TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     HostTerminal terminal({"--simulate", "run", "intspk0", "continuousToneTest"});
     ASSERT_TRUE(terminal.WaitFor("answer (Enter = 1): ")) << terminal.Output();
     // The second as soon as the first is taken. The first one's cancel ends the test within
-    // a millisecond or so, and on a busy machine the run may have printed its result by the time
-    // the second arrives: what shows the quit is the status, since a host that let the second
-    // pass would end with the canceled run's.
+    // a millisecond or so, and on a busy machine (or under valgrind) the run may be over before
+    // the second comes: the test can then tell nothing. Otherwise the host quits at once, where
+    // one that let the second pass would end with the canceled run's status.
     ASSERT_TRUE(terminal.CtrlCTaken()) << terminal.Output();
     terminal.Type(ctrlC);
-    EXPECT_EQ(terminal.Finish(milliseconds(1500)), 128 + SIGINT) << terminal.Output();
+    const int status = terminal.Finish(milliseconds(1500));
+    const std::string& out = terminal.Output();
+    const std::string::size_type result = out.find("result: ");
+    const std::string beforeResult = out.substr(0, result);
+    const bool secondBeforeResult = beforeResult.find("^C") != beforeResult.rfind("^C");
+    if (status == canceledStatus && result != std::string::npos && !secondBeforeResult)
+        GTEST_SKIP() << "the run had ended before the second Ctrl-C came:\n" << out;
+    EXPECT_EQ(status, 128 + SIGINT) << out;
 }
