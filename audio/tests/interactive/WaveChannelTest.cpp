@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "audio/component/audioxml.h"
 #include "audio/hardware/SoundCard.h"
@@ -155,14 +156,18 @@ bool WaveChannelTest::TestWaveChannel(char channel) {
     if (!prompt.start()) prompt.go();
     using std::chrono::milliseconds;
     RunCancelMark::Sleep(milliseconds(delaySeconds * 1000));
-    while (!IsCanceled()) {
+    // The prompt's thread must have ended before the prompt goes: after a cancel nothing more
+    // plays, and the loop only waits for the host to close the question.
+    do {
+        if (IsCanceled()) {
+            std::this_thread::sleep_for(milliseconds(20));
+            continue;
+        }
         card.WavePlay(soundFiles[index], true);
         RunCancelMark::Sleep(milliseconds(replayPauseMilliseconds));
-        if (prompt.isFinished()) break;
-    }
-    // A cancel gives the question up; the prompt's thread ends with the prompt, and the run
-    // ends as cancelled whatever the channel's verdict.
-    if (!prompt.isFinished()) return false;
+    } while (!prompt.isFinished());
+    // A cancelled run ends as cancelled whatever the channel's verdict.
+    if (IsCanceled()) return false;
     prompt.RethrowFailure();
     return prompt.GetResult() != index;
 }
