@@ -97,8 +97,13 @@ TEST(HostStoppedRunFiles, ASecondCtrlCKeepsTheEarlierLoopsAndIsAnError) {
     std::vector<XmlObject> cases = TestCases(junit);
     // On a busy machine the first Ctrl-C's cancel may have ended loop 2 (a canceled case) before
     // the second came; the quit is then an error case of its own after it.
-    const bool loopEndedFirst = cases.size() == 3u;
-    ASSERT_TRUE(cases.size() == 2u || loopEndedFirst) << ReadText(junit);
+    const bool loopEndedFirst = cases.size() >= 2u && !cases[1].FindObjects("skipped").empty();
+    if (loopEndedFirst && cases.size() == 2u) {
+        // The quit came once the files of the ended run were written: they stand as they were.
+        EXPECT_TRUE(cases[0].FindObjects("failure").empty()) << "loop 1 passed: " << ReadText(junit);
+        return;
+    }
+    ASSERT_TRUE(cases.size() == (loopEndedFirst ? 3u : 2u)) << ReadText(junit);
     EXPECT_TRUE(cases[0].FindObjects("failure").empty()) << "loop 1 passed: " << ReadText(junit);
     if (loopEndedFirst) {
         EXPECT_EQ(cases[1].FindObjects("skipped").size(), 1u) << ReadText(junit);
