@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
-#include <vector>
 
+#include "common/PcmWave.h"
 #include "tests/harness/server/SoundServerStation.h"
 
 namespace {
@@ -25,38 +22,16 @@ constexpr const char* toneSeconds = "4";
 // Past the start of the sound: the window the levels are taken from.
 constexpr double windowStart = 0.2, windowLength = 0.6;
 // A sample at 1 % of full scale is sound; the loop's quietest tone is half of it.
-constexpr int onsetThreshold = 328;
+constexpr float onsetThreshold = 0.01f;
 
-std::uint32_t LittleEndian(const unsigned char* bytes, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
-
-// Seconds from the start of a 16-bit PCM WAV file to its first sample of sound on any
-// channel; 0 when it is silent throughout or cannot be read.
+// Seconds from the start of a PCM WAV file to its first sample of sound on any channel; 0 when
+// it is silent throughout or cannot be read.
 double SoundOnset(const std::string& wav) {
-    std::ifstream file(wav, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return 0;
-    unsigned int channels = 0, rate = 0;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::uint32_t size = LittleEndian(&bytes[at + 4], 4);
-        const std::size_t body = at + 8;
-        if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && body + 16 <= bytes.size()) {
-            channels = LittleEndian(&bytes[body + 2], 2);
-            rate = LittleEndian(&bytes[body + 4], 4);
-        } else if (std::memcmp(&bytes[at], "data", 4) == 0 && channels > 0 && rate > 0) {
-            const std::size_t end = std::min<std::size_t>(bytes.size(), body + size);
-            for (std::size_t sample = body; sample + 2 <= end; sample += 2) {
-                const auto value = static_cast<std::int16_t>(LittleEndian(&bytes[sample], 2));
-                if (std::abs(static_cast<int>(value)) >= onsetThreshold)
-                    return static_cast<double>((sample - body) / 2 / channels) / rate;
-            }
-            return 0;
-        }
-        at = body + size + (size & 1);
-    }
+    const std::optional<PcmWave> sound = PcmWave::Read(wav);
+    if (!sound || sound->channels <= 0 || sound->rate <= 0) return 0;
+    for (std::size_t at = 0; at < sound->samples.size(); ++at)
+        if (std::fabs(sound->samples[at]) >= onsetThreshold)
+            return static_cast<double>(at / static_cast<std::size_t>(sound->channels)) / sound->rate;
     return 0;
 }
 
