@@ -102,6 +102,13 @@ bool HostTerminal::CtrlCTaken(std::chrono::milliseconds limit) {
     return true;
 }
 
+bool HostTerminal::EndedBeforeSecondCtrlC() const {
+    const std::string::size_type lastResult = output.rfind("result: ");
+    if (lastResult == std::string::npos) return false;
+    const std::string beforeResult = output.substr(0, lastResult);
+    return beforeResult.find("^C") == beforeResult.rfind("^C");
+}
+
 void HostTerminal::Signal(int number) {
     if (child > 0 && !ended) kill(child, number);
 }

@@ -41,6 +41,9 @@ public:
     // Returns within a few milliseconds of the host's end, with all it wrote.
     int Finish(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     const std::string& Output() const { return output; }
+    // True when the run's last result came before a second Ctrl-C's echo: the run was over
+    // before the second came, so nothing can be told of what the second does.
+    bool EndedBeforeSecondCtrlC() const;
     pid_t Pid() const { return child; }
 
 private:

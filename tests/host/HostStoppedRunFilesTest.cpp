@@ -88,10 +88,7 @@ TEST(HostStoppedRunFiles, ASecondCtrlCKeepsTheEarlierLoopsAndIsAnError) {
     const int status = terminal.Finish();
     // Under valgrind the whole run may be over before the second comes: nothing to tell then.
     const std::string& out = terminal.Output();
-    const std::string::size_type lastResult = out.rfind("result: ");
-    const std::string beforeResult = out.substr(0, lastResult);
-    if (status != 128 + SIGINT && lastResult != std::string::npos &&
-        beforeResult.find("^C") == beforeResult.rfind("^C"))
+    if (status != 128 + SIGINT && terminal.EndedBeforeSecondCtrlC())
         GTEST_SKIP() << "the run had ended before the second Ctrl-C came:\n" << out;
     EXPECT_EQ(status, 128 + SIGINT) << out;
     std::vector<XmlObject> cases = TestCases(junit);

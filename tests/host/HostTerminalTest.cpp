@@ -183,10 +183,7 @@ TEST(HostTerminal, SecondCtrlCQuitsAtOnce) {
     terminal.Type(ctrlC);
     const int status = terminal.Finish(milliseconds(1500));
     const std::string& out = terminal.Output();
-    const std::string::size_type result = out.find("result: ");
-    const std::string beforeResult = out.substr(0, result);
-    const bool secondBeforeResult = beforeResult.find("^C") != beforeResult.rfind("^C");
-    if (status == canceledStatus && result != std::string::npos && !secondBeforeResult)
+    if (status == canceledStatus && terminal.EndedBeforeSecondCtrlC())
         GTEST_SKIP() << "the run had ended before the second Ctrl-C came:\n" << out;
     EXPECT_EQ(status, 128 + SIGINT) << out;
 }
